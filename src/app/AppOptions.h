@@ -1,0 +1,29 @@
+#pragma once
+// Command-line options shared by the game and the demo, and the entry points that run them.
+#include <cstdint>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;
+    int64_t frames = -1;  // run this many frames, then quit cleanly; < 0 runs until the window closes
+    uint64_t seed = 1;
+    std::string dataDir;
+    std::string lang;
+    std::string screenshot;  // PNG written from the last frame
+    bool autoplay = false;
+    bool verbose = false;
+};
+
+void AddRunFlags(CLI::App& cli, AppOptions& opt);
+
+// Each returns the process exit code.
+int RunGame(const AppOptions& opt);
+int RunDemo(const AppOptions& opt);
+
+}  // namespace app

@@ -1,0 +1,39 @@
+// roadscoop: the one program. Windowed or headless game, the engine demo, and the save tools.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "app/SaveTool.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Roadscoop: steer the scoop, push the balls into the pit."};
+    cli.set_version_flag("--version", ROADSCOOP_VERSION);
+    app::AppOptions opt;
+    app::AddRunFlags(cli, opt);
+
+    auto* demo = cli.add_subcommand("demo", "Engine demo: a scoop pushes 50 balls into a counting pit");
+    app::AddRunFlags(*demo, opt);
+
+    auto* save = cli.add_subcommand("save", "Inspect or edit a save file");
+    save->require_subcommand(1);
+    std::string file, json;
+    auto* dump = save->add_subcommand("dump", "Print a save file as JSON");
+    dump->add_option("FILE", file, "save file")->required();
+    auto* write = save->add_subcommand("write", "Write a save file from JSON (atomically)");
+    write->add_option("JSON", json, "JSON file as printed by 'save dump'")->required();
+    write->add_option("FILE", file, "save file to write")->required();
+    auto* check = save->add_subcommand("check", "Exit 0 for a readable save, 1 with a reason otherwise");
+    check->add_option("FILE", file, "save file")->required();
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (*dump) return app::SaveDump(file);
+    if (*write) return app::SaveWrite(json, file);
+    if (*check) return app::SaveCheck(file);
+    if (*demo) return app::RunDemo(opt);
+    return app::RunGame(opt);
+}

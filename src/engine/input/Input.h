@@ -1,0 +1,51 @@
+#pragma once
+// Pointer and keyboard state, sampled once at the start of every frame.
+// A finger, the mouse and a scripted source (tests, the autoplay bot) all feed the same state.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <unordered_set>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Input {
+public:
+    // --- read by the game ---
+    bool PointerHeld() const { return held_; }
+    bool PointerDown() const { return down_; }      // pressed this frame
+    bool PointerReleased() const { return up_; }    // released this frame
+    Vec2 PointerPosition() const { return pos_; }   // pixels, origin top-left
+    bool KeyHeld(int32_t key) const { return keys_.count(key) != 0; }
+    bool KeyPressed(int32_t key) const { return pressed_.count(key) != 0; }
+    bool AnyPointerActivity() const { return held_ || down_ || up_; }
+
+    // --- fed by the platform (SDL events) between frames ---
+    void FeedPointer(bool held, Vec2 pos);
+    void FeedPointerMove(Vec2 pos);
+    void FeedKey(int32_t key, bool down);
+
+    // --- scripted source: a function asked once per frame for the pointer, before sampling ---
+    struct PointerSample {
+        bool held = false;
+        Vec2 pos{0};
+    };
+    using Script = std::function<bool(uint64_t frame, PointerSample& out)>;  // false: no change this frame
+    void SetScript(Script script) { script_ = std::move(script); }
+    bool HasScript() const { return bool(script_); }
+
+    // Called by the world at the start of a frame.
+    void Sample(uint64_t frame);
+
+private:
+    bool held_ = false, down_ = false, up_ = false;
+    Vec2 pos_{0};
+    bool rawHeld_ = false;
+    bool rawPressedSinceSample_ = false, rawReleasedSinceSample_ = false;
+    Vec2 rawPos_{0};
+    std::unordered_set<int32_t> keys_, pressed_, rawPressed_;
+    Script script_;
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/scene/Component.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+World& Component::GetWorld() const { return object_->GetWorld(); }
+
+const Time& Component::GetTime() const { return object_->GetWorld().GetTime(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!object_ || !awoken_ || !object_->ActiveInHierarchy() || object_->IsDestroyed()) return;
+    World& w = GetWorld();
+    if (enabled)
+        w.Guard(this, "OnEnable", [&] { OnEnable(); });
+    else
+        w.Guard(this, "OnDisable", [&] { OnDisable(); });
+}
+
+void Component::BindRaw(const std::string& method, MethodFn fn) {
+    for (auto& m : methods_)
+        if (m.name == method) {
+            m.fn = std::move(fn);
+            return;
+        }
+    methods_.push_back({method, std::move(fn)});
+}
+
+bool Component::HasMethod(const std::string& method) const {
+    return std::any_of(methods_.begin(), methods_.end(), [&](const Method& m) { return m.name == method; });
+}
+
+bool Component::Call(const std::string& method, const MethodArg& arg) {
+    for (auto& m : methods_)
+        if (m.name == method) {
+            MethodFn fn = m.fn;  // the call may rebind
+            GetWorld().Guard(this, method.c_str(), [&] { fn(*this, arg); });
+            return true;
+        }
+    LogWarn("'" + object_->name + "' (" + TypeName() + ") has no method '" + method + "'");
+    return false;
+}
+
+void Component::Invoke(const std::string& method, double delay) {
+    GetWorld().GetScheduler().Invoke(*this, method, GetTime().time + delay, -1);
+}
+
+void Component::InvokeRepeating(const std::string& method, double delay, double rate) {
+    GetWorld().GetScheduler().Invoke(*this, method, GetTime().time + delay, rate);
+}
+
+void Component::CancelInvoke(const std::string& method) { GetWorld().GetScheduler().Cancel(*this, method); }
+
+void Component::CancelInvoke() { GetWorld().GetScheduler().CancelAll(*this); }
+
+bool Component::IsInvoking(const std::string& method) const {
+    return GetWorld().GetScheduler().IsPending(*this, method);
+}
+
+bool Component::IsInvoking() const { return GetWorld().GetScheduler().HasAny(*this); }
+
+void Component::StartRoutine(Routine routine) {
+    if (!IsActiveAndEnabled() && !(object_ && object_->ActiveInHierarchy())) {
+        LogWarn("routine not started: '" + object_->name + "' is inactive");
+        return;
+    }
+    GetWorld().GetScheduler().Start(*this, std::move(routine), GetTime());
+}
+
+void Component::StopAllRoutines() { GetWorld().GetScheduler().StopRoutines(*this); }
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#pragma once
+// Components: behaviour attached to a scene object, called by the frame loop.
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/scene/Contact.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
+#include "engine/time/Routine.h"
+
+namespace engine {
+
+class World;
+struct Time;
+
+// Argument of a method called by name (animation events, ad callbacks).
+using MethodArg = std::variant<std::monostate, int, float, std::string>;
+
+class Component : public Handled {
+public:
+    Component() = default;
+    // Copies field values and bindings; the copy belongs to no object until attached.
+    Component(const Component& o) : Handled(o), enabled_(o.enabled_), methods_(o.methods_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    // --- lifecycle, called by the frame loop; override what you need ---
+    virtual void Awake() {}        // once, when created on an active object (or on its first activation)
+    virtual void Start() {}        // once, before the first Update/FixedUpdate
+    virtual void Update() {}       // every frame
+    virtual void LateUpdate() {}   // every frame, after all Update calls
+    virtual void FixedUpdate() {}  // every physics step, before the physics engine steps
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+    virtual void OnCollisionEnter(const Contact&) {}
+    virtual void OnCollisionExit(const Contact&) {}
+    virtual void OnTriggerEnter(const Contact&) {}
+    virtual void OnTriggerExit(const Contact&) {}
+
+    // Type name for logs and data files.
+    virtual const char* TypeName() const { return "Component"; }
+
+    Object& GetObject() const { return *object_; }
+    Object* operator->() const { return object_; }
+    World& GetWorld() const;
+    const Time& GetTime() const;
+    const std::string& Name() const { return object_->name; }
+
+    // Enabled components get Update/FixedUpdate/contacts; disabled ones keep their state.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const { return enabled_ && object_->ActiveInHierarchy() && !object_->IsDestroyed(); }
+
+    // --- methods by name (delayed calls, animation events, callbacks) ---
+    // Bind in the constructor: Bind("CheckResult", &Gate::CheckResult). Bindings hold no `this`,
+    // so copies made from templates call their own instance.
+    template <class T>
+    void Bind(const std::string& method, void (T::*fn)()) {
+        BindRaw(method, [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); });
+    }
+    template <class T>
+    void Bind(const std::string& method, void (T::*fn)(int)) {
+        BindRaw(method, [fn](Component& c, const MethodArg& a) {
+            const int* i = std::get_if<int>(&a);
+            (static_cast<T&>(c).*fn)(i ? *i : 0);
+        });
+    }
+    template <class T>
+    void Bind(const std::string& method, void (T::*fn)(const MethodArg&)) {
+        BindRaw(method, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a); });
+    }
+    using MethodFn = std::function<void(Component&, const MethodArg&)>;
+    void BindRaw(const std::string& method, MethodFn fn);
+    bool HasMethod(const std::string& method) const;
+    // Calls the named method; false (and a log line) when there is none.
+    bool Call(const std::string& method, const MethodArg& arg = {});
+
+    // --- delayed calls by name (game time), owned by this component ---
+    void Invoke(const std::string& method, double delay);
+    void InvokeRepeating(const std::string& method, double delay, double rate);
+    void CancelInvoke(const std::string& method);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& method) const;
+    bool IsInvoking() const;
+
+    // --- routines, owned by this component; stopped when it is destroyed or its object deactivated ---
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+
+    // Scene-data copies (templates): a copy of this component with the same field values.
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+
+private:
+    friend class Object;
+    friend class World;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyCalled_ = false;
+    size_t registryIndex_ = 0;
+    struct Method {
+        std::string name;
+        MethodFn fn;
+    };
+    std::vector<Method> methods_;
+};
+
+// Helper base that gives a component a type name and a copy for templates:
+//     class Ball : public ComponentOf<Ball> { ... };
+template <class Derived>
+class ComponentOf : public Component {
+public:
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+// The world: every scene object, the clock, the random generator, input, the scheduler and the
+// engine systems, and the frame loop that drives them in a fixed order:
+//   input sampled -> physics steps (FixedUpdate, systems' FixedStep: tweens on the step, Bullet,
+//   contacts) -> Start/Update -> LateUpdate -> delayed calls and routines -> systems' Frame (tweens,
+//   animators, particles) -> visibility -> draw -> end-of-frame routines -> removals.
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/System.h"
+#include "engine/time/Scheduler.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the running game uses; the most recently created one unless set.
+    static World* Current();
+    static void SetCurrent(World* w);
+
+    // --- objects ---
+    Object* CreateObject(const std::string& name, Object* parent = nullptr);
+    // Removed at the end of the frame, with its children; until then still found by name.
+    void Destroy(Object* obj);
+    void Destroy(Component* c);
+    // Removed now (use sparingly: never from inside a physics callback).
+    void DestroyImmediate(Object* obj);
+    const std::vector<Object*>& Roots() const { return roots_; }
+    // First root object with this name (or a path "Root/Child").
+    Object* Find(const std::string& path) const;
+    Object* FindWithTag(const std::string& tag) const;
+    std::vector<Object*> FindAllWithTag(const std::string& tag) const;
+    template <class T>
+    T* FindComponent() const {
+        for (Object* r : roots_)
+            if (auto* t = r->GetComponentInChildren<T>(true)) return t;
+        return nullptr;
+    }
+    size_t ObjectCount() const { return objectCount_; }
+
+    // --- frame loop ---
+    // Runs one frame of `frameSeconds` real time (headless passes 1/60).
+    void Frame(float frameSeconds, bool draw = false);
+    // Requests the loop to end after this frame (the app quits cleanly).
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    // Called when the app quits cleanly, before the world is torn down (saving on exit).
+    std::vector<std::function<void()>> onQuit;
+
+    Time& GetTime() { return time_; }
+    const Time& GetTime() const { return time_; }
+    Random& GetRandom() { return random_; }
+    Input& GetInput() { return input_; }
+    Scheduler& GetScheduler() { return scheduler_; }
+
+    // --- systems: created on first use, one per type ---
+    template <class T>
+    T& Sys() {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        if (it != systems_.end()) return static_cast<T&>(*it->second);
+        auto sys = std::make_unique<T>();
+        T& ref = *sys;
+        AddSystem(std::type_index(typeid(T)), std::move(sys));
+        return ref;
+    }
+    template <class T>
+    T* FindSys() const {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // --- scenes: named factories that fill the world ---
+    using SceneFactory = std::function<void(World&)>;
+    void RegisterScene(const std::string& name, SceneFactory factory);
+    // At the end of this frame: every object not kept is destroyed, then the scene's factory runs.
+    void LoadScene(const std::string& name);
+    const std::string& SceneName() const { return sceneName_; }
+    // Objects marked so survive scene loads.
+    void KeepOnLoad(Object* root);
+
+    // Logs an exception thrown by a component with its object's name; the loop goes on.
+    void ReportFailure(const Component& c, const char* where, const char* what);
+
+private:
+    friend class Object;
+    friend class Component;
+    void AddSystem(std::type_index type, std::unique_ptr<System> sys);
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void ActivityChanged(Object* obj, bool nowActive);
+    void RunAwake(Component* c);
+    void RunStart(Component* c);
+    void RunFixedStep();
+    void ProcessRemovals();
+    void RemoveNow(Object* obj);
+    void RemoveComponentNow(Component* c);
+    template <class F>
+    void Guard(Component* c, const char* where, F&& f);
+
+    std::vector<Object*> roots_;
+    size_t objectCount_ = 0;
+    std::vector<Component*> components_;  // in creation order; null slots compacted each frame
+    std::vector<Object*> pendingObjects_;
+    std::vector<Component*> pendingComponents_;
+    std::map<std::type_index, std::unique_ptr<System>> systems_;
+    std::vector<System*> orderedSystems_;
+    Time time_;
+    Random random_;
+    Input input_;
+    Scheduler scheduler_;
+    double accumulator_ = 0;
+    bool quitRequested_ = false;
+    std::map<std::string, SceneFactory> scenes_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    std::vector<Ref<Object>> kept_;
+    bool tearingDown_ = false;
+};
+
+}  // namespace engine
+
+namespace engine {
+
+template <class F>
+void World::Guard(Component* c, const char* where, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ReportFailure(*c, where, e.what());
+    } catch (...) {
+        ReportFailure(*c, where, "unknown exception");
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/serial/nrbf/Value.h"
+
+#include <algorithm>
+
+namespace nrbf {
+
+Value* Map::Find(const Key& k) {
+    for (auto& [key, value] : entries)
+        if (key == k) return &value;
+    return nullptr;
+}
+
+const Value* Map::Find(const Key& k) const { return const_cast<Map*>(this)->Find(k); }
+
+void Map::Set(const Key& k, Value v) {
+    if (Value* existing = Find(k))
+        *existing = std::move(v);
+    else
+        entries.emplace_back(k, std::move(v));
+}
+
+bool Map::Remove(const Key& k) {
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == k; });
+    if (it == entries.end()) return false;
+    entries.erase(it);
+    return true;
+}
+
+}  // namespace nrbf

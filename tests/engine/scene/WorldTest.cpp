@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace {
+
+// Records the lifecycle calls it receives into a shared log.
+struct Probe : ComponentOf<Probe> {
+    std::vector<std::string>* log = nullptr;
+    std::string id;
+    Probe(std::vector<std::string>* l, std::string i) : log(l), id(std::move(i)) {}
+    void Awake() override { log->push_back(id + ".Awake"); }
+    void Start() override { log->push_back(id + ".Start"); }
+    void Update() override { log->push_back(id + ".Update"); }
+    void FixedUpdate() override { log->push_back(id + ".FixedUpdate"); }
+    void OnDisable() override { log->push_back(id + ".OnDisable"); }
+    void OnDestroy() override { log->push_back(id + ".OnDestroy"); }
+};
+
+struct StepCounter : ComponentOf<StepCounter> {
+    int steps = 0, frames = 0;
+    void FixedUpdate() override { ++steps; }
+    void Update() override { ++frames; }
+};
+
+}  // namespace
+
+TEST(World, PhysicsStepsFollowTheAccumulator) {
+    // 60 frames of 1/60 s make 50 steps of 0.02 s; partial steps carry over between frames.
+    struct Case {
+        int frames;
+        float frameTime;
+        float timeScale;
+        int steps;
+    } cases[] = {{1, 1 / 60.f, 1, 0}, {2, 1 / 60.f, 1, 1}, {3, 1 / 60.f, 1, 2}, {6, 1 / 60.f, 1, 5},
+                 {60, 1 / 60.f, 1, 50}, {60, 1 / 60.f, 0, 0}, {60, 1 / 60.f, 2, 100}, {1, 1.f, 1, 12}};
+    for (const Case& c : cases) {
+        World w;
+        w.GetTime().timeScale = c.timeScale;
+        auto* sc = w.CreateObject("counter")->AddComponent<StepCounter>();
+        for (int i = 0; i < c.frames; ++i) w.Frame(c.frameTime);
+        EXPECT_EQ(sc->steps, c.steps) << c.frames << " frames of " << c.frameTime << " at scale " << c.timeScale;
+        EXPECT_EQ(sc->frames, c.frames);
+        EXPECT_EQ(w.GetTime().frameCount, uint64_t(c.frames));
+    }
+}
+
+TEST(World, LifecycleOrderAndStartBeforeFirstStep) {
+    std::vector<std::string> log;
+    World w;
+    w.CreateObject("a")->AddComponent<Probe>(&log, "a");
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Awake"}));
+    w.Frame(0.02f);  // one step, then the frame
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.Start", "a.FixedUpdate", "a.Update"}));
+}
+
+TEST(World, InactiveObjectsWakeOnFirstActivation) {
+    std::vector<std::string> log;
+    World w;
+    Object* parent = w.CreateObject("p");
+    parent->SetActive(false);
+    Object* child = w.CreateObject("c", parent);
+    child->AddComponent<Probe>(&log, "c");
+    w.Frame(1 / 60.f);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    parent->SetActive(true);
+    EXPECT_TRUE(child->ActiveInHierarchy());
+    EXPECT_EQ(log, (std::vector<std::string>{"c.Awake"}));
+}
+
+TEST(World, DestructionTakesEffectAtTheEndOfTheFrame) {
+    std::vector<std::string> log;
+    World w;
+    Object* root = w.CreateObject("UI");
+    Object* screen = w.CreateObject("Store", root);
+    Object* inner = w.CreateObject("Button", screen);
+    inner->AddComponent<Probe>(&log, "button");
+    Ref<Object> screenRef(screen), innerRef(inner);
+
+    w.Destroy(screen);
+    EXPECT_EQ(root->FindChild("Store"), screen);  // still found by name until the frame ends
+    EXPECT_TRUE(screenRef);
+    EXPECT_TRUE(screen->IsDestroyed());
+    w.Frame(1 / 60.f);
+    EXPECT_FALSE(screenRef);
+    EXPECT_FALSE(innerRef);
+    EXPECT_EQ(root->FindChild("Store"), nullptr);
+    // A destroyed object gets no more Start/Update, only its teardown.
+    EXPECT_EQ(log, (std::vector<std::string>{"button.Awake", "button.OnDisable", "button.OnDestroy"}));
+
+    // A new object reusing the freed slot is not reachable through the old handle.
+    Object* again = w.CreateObject("Store", root);
+    EXPECT_FALSE(screenRef);
+    EXPECT_EQ(Ref<Object>(again).Get(), again);
+}
+
+TEST(World, ThrowingComponentIsLoggedAndTheLoopGoesOn) {
+    struct Thrower : ComponentOf<Thrower> {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    World w;
+    w.CreateObject("Bomb")->AddComponent<Thrower>();
+    auto* sc = w.CreateObject("counter")->AddComponent<StepCounter>();
+    std::vector<std::string> lines;
+    auto old = SetLogSink([&](LogLevel, const std::string& m) { lines.push_back(m); });
+    w.Frame(1 / 60.f);
+    w.Frame(1 / 60.f);
+    SetLogSink(old);
+    EXPECT_EQ(sc->frames, 2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("'Bomb'"), std::string::npos);
+    EXPECT_NE(lines[0].find("boom"), std::string::npos);
+}
+
+TEST(World, TransformsComposeThroughParents) {
+    World w;
+    Object* p = w.CreateObject("p");
+    p->SetPosition({10, 0, 0});
+    p->SetEuler({0, 90, 0});
+    Object* c = w.CreateObject("c", p);
+    c->SetLocalPosition({0, 0, 1});  // one unit forward of the parent, which faces +x
+    Vec3 pos = c->Position();
+    EXPECT_NEAR(pos.x, 11, 1e-5);
+    EXPECT_NEAR(pos.z, 0, 1e-5);
+    c->SetParent(nullptr);  // keeps its world placement
+    EXPECT_NEAR(c->Position().x, 11, 1e-5);
+    EXPECT_NEAR(c->Euler().y, 90, 1e-3);
+    EXPECT_EQ(w.Find("p/c"), nullptr);
+    EXPECT_EQ(w.Find("c"), c);
+}
