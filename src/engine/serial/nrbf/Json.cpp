@@ -1,0 +1,222 @@
+#include "engine/serial/nrbf/Json.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/serial/nrbf/Nrbf.h"
+
+namespace nrbf {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kMissionPrefix = "Mission.";
+constexpr const char* kMissionNames[] = {"Fruit", "Level", "Object"};
+constexpr const char* kInt64Tag = "$int64";
+constexpr const char* kIntArrayTag = "$int32[]";
+constexpr const char* kEnumTag = "$enum";
+
+std::string MissionName(int32_t value) {
+    std::string name = kMissionPrefix;
+    if (value >= 0 && value < 3) return name + kMissionNames[value];
+    return name + std::to_string(value);
+}
+
+Json ToJsonValue(const Value& value);
+
+Json ToJsonMap(const Map& map) {
+    Json object = Json::object();
+    for (const auto& [key, value] : map.entries) {
+        const auto* s = std::get_if<std::string>(&key);
+        object[s ? *s : MissionName(std::get<EnumValue>(key).value)] = ToJsonValue(value);
+    }
+    return object;
+}
+
+Json ToJsonValue(const Value& value) {
+    if (const auto* i = value.As<int32_t>()) return *i;
+    if (const auto* l = value.As<int64_t>()) return Json{{kInt64Tag, *l}};
+    if (const auto* b = value.As<bool>()) return *b;
+    if (const auto* s = value.As<std::string>()) return *s;
+    if (const auto* e = value.As<EnumValue>()) return Json{{kEnumTag, MissionName(e->value)}};
+    if (const auto* m = value.As<MapPtr>(); m && *m) return ToJsonMap(**m);
+    if (const auto* a = value.As<BoolArray>(); a && *a) return Json(**a);
+    if (const auto* a = value.As<IntArray>(); a && *a) {
+        if ((*a)->empty()) return Json{{kIntArrayTag, Json::array()}};
+        return Json(**a);
+    }
+    return nullptr;
+}
+
+// Parses the JSON form; every failure names the path of the offending value.
+class Parser {
+  public:
+    std::string error;
+
+    bool MapFrom(const Json& j, const std::string& path, MapPtr* out) {
+        auto map = MakeMap();
+        for (const auto& [name, item] : j.items()) {
+            std::string at = path.empty() ? name : path + "." + name;
+            Key key;
+            Value value;
+            if (!KeyFrom(name, at, &key) || !ValueFrom(item, at, &value)) return false;
+            if (map->Contains(key)) return Fail(at, "duplicate key");
+            map->entries.emplace_back(std::move(key), std::move(value));
+        }
+        *out = std::move(map);
+        return true;
+    }
+
+  private:
+    bool Fail(const std::string& path, const std::string& what) {
+        error = (path.empty() ? std::string("top level") : path) + ": " + what;
+        return false;
+    }
+
+    bool MissionFrom(const std::string& text, const std::string& path, EnumValue* out) {
+        std::string name = text.substr(std::string(kMissionPrefix).size());
+        int32_t value = -1;
+        for (int32_t i = 0; i < 3; ++i)
+            if (name == kMissionNames[i]) value = i;
+        if (value < 0) {
+            size_t used = 0;
+            long long n = 0;
+            try {
+                n = std::stoll(name, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != name.size() || n < INT32_MIN || n > INT32_MAX)
+                return Fail(path, "unknown mission kind \"" + text + "\"");
+            value = int32_t(n);
+        }
+        *out = EnumValue{value, kMissionTypeName, kMissionLibrary};
+        return true;
+    }
+
+    bool KeyFrom(const std::string& name, const std::string& path, Key* out) {
+        if (name.rfind(kMissionPrefix, 0) != 0) {
+            *out = name;
+            return true;
+        }
+        EnumValue e;
+        if (!MissionFrom(name, path, &e)) return false;
+        *out = std::move(e);
+        return true;
+    }
+
+    bool Int32From(const Json& j, const std::string& path, int32_t* out) {
+        if (j.is_number_float()) return Fail(path, "not an integer");
+        if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t(INT32_MAX)
+                                   : j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX)
+            return Fail(path, "number out of Int32 range (write {\"$int64\": N} for a 64-bit value)");
+        *out = int32_t(j.get<int64_t>());
+        return true;
+    }
+
+    bool ArrayFrom(const Json& j, bool forceInts, const std::string& path, Value* out) {
+        bool bools =
+            !forceInts && std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_boolean(); });
+        if (bools) {
+            *out = std::make_shared<std::vector<bool>>(j.get<std::vector<bool>>());
+            return true;
+        }
+        auto ints = std::make_shared<std::vector<int32_t>>();
+        for (size_t i = 0; i < j.size(); ++i) {
+            std::string at = path + "[" + std::to_string(i) + "]";
+            if (!j[i].is_number())
+                return Fail(at, "an array must hold only booleans (Boolean[]) or only integers (Int32[])");
+            int32_t v = 0;
+            if (!Int32From(j[i], at, &v)) return false;
+            ints->push_back(v);
+        }
+        *out = std::move(ints);
+        return true;
+    }
+
+    bool TaggedFrom(const std::string& tag, const Json& j, const std::string& path, Value* out) {
+        if (tag == kInt64Tag) {
+            if (!j.is_number_integer() || (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)))
+                return Fail(path, "$int64 needs an integer in the Int64 range");
+            *out = j.get<int64_t>();
+            return true;
+        }
+        if (tag == kIntArrayTag) {
+            if (!j.is_array()) return Fail(path, "$int32[] needs an array");
+            return ArrayFrom(j, true, path, out);
+        }
+        EnumValue e;
+        if (!j.is_string() || j.get<std::string>().rfind(kMissionPrefix, 0) != 0)
+            return Fail(path, "$enum needs a string \"Mission.<kind>\"");
+        if (!MissionFrom(j.get<std::string>(), path, &e)) return false;
+        *out = std::move(e);
+        return true;
+    }
+
+    bool ValueFrom(const Json& j, const std::string& path, Value* out) {
+        switch (j.type()) {
+            case Json::value_t::null:
+                *out = Null{};
+                return true;
+            case Json::value_t::boolean:
+                *out = j.get<bool>();
+                return true;
+            case Json::value_t::string:
+                *out = j.get<std::string>();
+                return true;
+            case Json::value_t::number_integer:
+            case Json::value_t::number_unsigned:
+            case Json::value_t::number_float: {
+                int32_t v = 0;
+                if (!Int32From(j, path, &v)) return false;
+                *out = v;
+                return true;
+            }
+            case Json::value_t::array:
+                return ArrayFrom(j, false, path, out);
+            case Json::value_t::object: {
+                if (j.size() == 1) {
+                    const std::string& tag = j.begin().key();
+                    if (tag == kInt64Tag || tag == kIntArrayTag || tag == kEnumTag)
+                        return TaggedFrom(tag, j.begin().value(), path, out);
+                }
+                MapPtr m;
+                if (!MapFrom(j, path, &m)) return false;
+                *out = std::move(m);
+                return true;
+            }
+            default:
+                return Fail(path, "unsupported JSON value");
+        }
+    }
+};
+
+}  // namespace
+
+std::string ToJson(const Map& root, int indent) {
+    return ToJsonMap(root).dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+MapPtr FromJson(const std::string& text, std::string* error) {
+    Json j;
+    try {
+        j = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        *error = std::string("invalid JSON: ") + e.what();
+        return nullptr;
+    }
+    Parser parser;
+    MapPtr root;
+    if (!j.is_object()) {
+        *error = "top level: a save must be a JSON object";
+        return nullptr;
+    }
+    if (!parser.MapFrom(j, "", &root)) {
+        *error = parser.error;
+        return nullptr;
+    }
+    return root;
+}
+
+}  // namespace nrbf

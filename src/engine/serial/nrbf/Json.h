@@ -1,0 +1,20 @@
+#pragma once
+// A JSON form of a save's value tree, for inspecting and hand-editing saves. Maps are objects in
+// entry order; Int32 values are numbers, Int64 values {"$int64": N}; Boolean[] and Int32[] are arrays of
+// booleans and of numbers (an empty Int32[] is {"$int32[]": []}, a plain [] is Boolean[]); mission-kind
+// enum keys are "Mission.Fruit", "Mission.Level", "Mission.Object" or "Mission.<n>", and an enum value
+// is {"$enum": "Mission.Fruit"}.
+#include <string>
+
+#include "engine/serial/nrbf/Value.h"
+
+namespace nrbf {
+
+// `root` must be acyclic, as every tree from Read is.
+std::string ToJson(const Map& root, int indent = 2);
+
+// The inverse of ToJson; nullptr and a one-line reason in `error` for malformed JSON or a value the
+// save format cannot hold.
+MapPtr FromJson(const std::string& text, std::string* error);
+
+}  // namespace nrbf
