@@ -95,6 +95,8 @@ public:
 
     // Scene-data copies (templates): a copy of this component with the same field values.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+    // After a tree is copied: point references into the original tree at the copy instead.
+    virtual void RemapRefs(const class CloneMap&) {}
 
 private:
     friend class Object;

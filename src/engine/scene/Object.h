@@ -112,6 +112,12 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Attaches a component made elsewhere (copies of templates).
+    Component* AttachComponent(std::unique_ptr<Component> c) {
+        Component* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
 
     // Calls the named method on every component of this object that has it; returns whether any did.
     bool SendMessage(const std::string& method);

@@ -102,7 +102,18 @@ void World::AddSystem(std::type_index type, std::unique_ptr<System> sys) {
 void World::Register(Component* c) {
     c->registryIndex_ = components_.size();
     components_.push_back(c);
-    if (c->object_->ActiveInHierarchy()) RunAwake(c);
+    if (batchDepth_ > 0)
+        batchAwake_.emplace_back(c);
+    else if (c->object_->ActiveInHierarchy())
+        RunAwake(c);
+}
+
+void World::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    auto pending = std::exchange(batchAwake_, {});
+    for (auto& ref : pending)
+        if (Component* c = ref.Get())
+            if (c->object_->ActiveInHierarchy() && !c->object_->destroyed_) RunAwake(c);
 }
 
 void World::Unregister(Component* c) {
@@ -128,6 +139,9 @@ void World::ActivityChanged(Object* obj, bool nowActive) {
     for (size_t i = 0; i < obj->components_.size(); ++i) {
         Component* c = obj->components_[i].get();
         if (nowActive) {
+            if (batchDepth_ > 0 && !c->awoken_ &&
+                std::any_of(batchAwake_.begin(), batchAwake_.end(), [&](const Ref<Component>& r) { return r == c; }))
+                continue;  // woken when the batch closes
             if (!c->awoken_)
                 RunAwake(c);
             else if (c->enabled_)

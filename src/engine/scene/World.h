@@ -93,6 +93,11 @@ public:
     // Objects marked so survive scene loads.
     void KeepOnLoad(Object* root);
 
+    // While a batch is open, new components wait for Awake until the batch closes, so a tree built
+    // in several calls (templates, copies) is complete, with its references set, before any Awake runs.
+    void BeginBatch() { ++batchDepth_; }
+    void EndBatch();
+
     // Logs an exception thrown by a component with its object's name; the loop goes on.
     void ReportFailure(const Component& c, const char* where, const char* what);
 
@@ -130,6 +135,8 @@ private:
     std::string pendingScene_;
     std::vector<Ref<Object>> kept_;
     bool tearingDown_ = false;
+    int batchDepth_ = 0;
+    std::vector<Ref<Component>> batchAwake_;
 };
 
 }  // namespace engine

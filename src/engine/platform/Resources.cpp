@@ -1,0 +1,110 @@
+#include "engine/platform/Resources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+std::string& RootDir() {
+    static std::string root = ROADSCOOP_ASSETS_DIR;
+    return root;
+}
+std::map<std::string, TemplatePtr>& Cache() {
+    static std::map<std::string, TemplatePtr> cache;
+    return cache;
+}
+std::map<std::string, TemplatePtr>& Registered() {
+    static std::map<std::string, TemplatePtr> reg;
+    return reg;
+}
+}  // namespace
+
+void Resources::SetRoot(const std::string& dir) {
+    RootDir() = dir;
+    ClearCache();
+}
+
+const std::string& Resources::Root() {
+    return RootDir();
+}
+
+bool Resources::IsSafePath(const std::string& path) {
+    if (path.empty() || path.size() > 512) return false;
+    if (path.front() == '/' || path.find('\\') != std::string::npos || path.find(':') != std::string::npos)
+        return false;
+    for (char c : path)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    std::stringstream ss(path);
+    std::string part;
+    while (std::getline(ss, part, '/'))
+        if (part.empty() || part == "." || part == "..") return false;
+    return true;
+}
+
+std::optional<std::string> Resources::Resolve(const std::string& path,
+                                              const std::vector<std::string>& extensions) {
+    if (!IsSafePath(path)) {
+        LogWarn("resource path refused: '" + path + "'");
+        return std::nullopt;
+    }
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(fs::path(RootDir()), ec);
+    std::vector<std::string> candidates{path};
+    for (const auto& ext : extensions) candidates.push_back(path + ext);
+    for (const auto& cand : candidates) {
+        fs::path full = root / cand;
+        if (!fs::is_regular_file(full, ec)) continue;
+        // Links inside the folder may not lead out of it.
+        fs::path real = fs::weakly_canonical(full, ec);
+        if (ec) continue;
+        auto [rootEnd, _] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+        if (rootEnd != root.end()) {
+            LogWarn("resource path refused (leaves the assets folder): '" + path + "'");
+            return std::nullopt;
+        }
+        return real.string();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path,
+                                               const std::vector<std::string>& extensions) {
+    auto file = Resolve(path, extensions);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TemplatePtr Resources::LoadTemplate(const std::string& path) {
+    if (auto it = Registered().find(path); it != Registered().end()) return it->second;
+    if (auto it = Cache().find(path); it != Cache().end()) return it->second;
+    TemplatePtr t;
+    if (auto text = LoadText(path, {".json"})) {
+        std::string error;
+        t = Template::FromJson(path, *text, &error);
+        if (!t) LogWarn("resource '" + path + "': " + error);
+    }
+    Cache()[path] = t;  // misses are cached too: a missing stage is looked up once
+    return t;
+}
+
+void Resources::RegisterTemplate(const std::string& path, TemplatePtr t) {
+    Registered()[path] = std::move(t);
+}
+
+void Resources::ClearCache() {
+    Cache().clear();
+}
+
+}  // namespace engine

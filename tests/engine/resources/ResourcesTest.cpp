@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Resources.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+// A scratch assets folder with one stage and one file outside it.
+struct AssetsFixture : ::testing::Test {
+    fs::path base = fs::temp_directory_path() / ("rs-assets-" + std::to_string(::getpid()));
+    fs::path root = base / "assets";
+    std::string oldRoot = Resources::Root();
+    void SetUp() override {
+        fs::create_directories(root / "Stages");
+        std::ofstream(root / "Stages" / "12.json") << R"({"name":"Stage12","children":[{"name":"Ball0"}]})";
+        std::ofstream(root / "Stages" / "bad.json") << "{not json";
+        std::ofstream(base / "secret.txt") << "outside";
+        fs::create_symlink(base / "secret.txt", root / "Stages" / "link.txt");
+        Resources::SetRoot(root.string());
+    }
+    void TearDown() override {
+        Resources::SetRoot(oldRoot);
+        fs::remove_all(base);
+    }
+};
+}  // namespace
+
+TEST_F(AssetsFixture, PathsThatWouldLeaveTheAssetsFolderAreRefused) {
+    std::vector<std::string> logged;
+    auto old = SetLogSink([&](LogLevel, const std::string& m) { logged.push_back(m); });
+    const char* refused[] = {"../secret.txt", "Stages/../../secret.txt", "/etc/passwd", "Stages\\12", "",
+                             "Stages//12", "./Stages/12", "Stages/link.txt", "C:/x"};
+    for (const char* p : refused) EXPECT_FALSE(Resources::LoadText(p)) << p;
+    SetLogSink(old);
+    EXPECT_GE(logged.size(), 8u);  // each refusal is logged
+    EXPECT_TRUE(Resources::LoadText("Stages/12"));
+    EXPECT_FALSE(Resources::LoadText("Stages/13"));  // missing: nothing, no log needed
+}
+
+TEST_F(AssetsFixture, TemplatesLoadByPathAndMalformedOnesAreNothing) {
+    auto t = Resources::LoadTemplate("Stages/12");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t.get(), Resources::LoadTemplate("Stages/12").get());  // cached
+    auto old = SetLogSink([](LogLevel, const std::string&) {});
+    EXPECT_FALSE(Resources::LoadTemplate("Stages/bad"));
+    EXPECT_FALSE(Resources::LoadTemplate("Stages/404"));
+    SetLogSink(old);
+}
+
+TEST(Device, LocalesMapToThePlatformsLanguageNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en_US.UTF-8", "English"},       {"tr_TR", "Turkish"},       {"zh-Hans", "ChineseSimplified"},
+        {"zh_CN", "ChineseSimplified"},   {"zh_TW", "ChineseTraditional"}, {"zh-Hant-HK", "ChineseTraditional"},
+        {"pt_BR", "Portuguese"},          {"ja", "Japanese"},         {"nb_NO", "Norwegian"},
+        {"xx_YY", "Unknown"},             {"../../etc", "Unknown"}};
+    for (auto [loc, name] : cases) EXPECT_EQ(Device::LanguageFromLocale(loc), name) << loc;
+    EXPECT_TRUE(Device::IsLanguageName("Turkish"));
+    EXPECT_FALSE(Device::IsLanguageName("../English"));
+}
+
+TEST(Device, OnlyWebAndStoreLinksAreOpened) {
+    std::vector<std::string> opened;
+    Device::SetOpener([&](const std::string& u) {
+        opened.push_back(u);
+        return true;
+    });
+    auto old = SetLogSink([](LogLevel, const std::string&) {});
+    EXPECT_TRUE(Device::OpenURL("market://details?id=com.roadscoop.game"));
+    EXPECT_TRUE(Device::OpenURL("https://example.org/privacy"));
+    EXPECT_FALSE(Device::OpenURL("file:///etc/passwd"));
+    EXPECT_FALSE(Device::OpenURL("javascript:alert(1)"));
+    SetLogSink(old);
+    Device::SetOpener(nullptr);
+    EXPECT_EQ(opened.size(), 2u);
+}
