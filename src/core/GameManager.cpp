@@ -1,0 +1,6 @@
+#include "core/GameManager.h"
+
+#include "persistence/Database.h"
+
+GameManager::GameManager() = default;
+GameManager::~GameManager() = default;

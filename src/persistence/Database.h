@@ -1,0 +1,68 @@
+#pragma once
+// Copies the game manager's persisted fields into the save file and back, and its device settings
+// into the preference store. Holds no progress of its own.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/serial/nrbf/Value.h"
+
+class GameManager;
+namespace engine {
+class PrefStore;
+}
+
+class Database {
+  public:
+    // Uses the app's data directory, preference store, clock and version.
+    explicit Database(GameManager* game);
+    // Uses the save file in `dataDir` and the given preference store (tests, tools).
+    Database(GameManager* game, std::string dataDir, engine::PrefStore* prefs);
+
+    // Reads "haptic", "sound" and "lowpoly" into the game manager; a missing one gets its default,
+    // which is stored and flushed at once.
+    void LoadPrefs();
+    // Writes the three settings from the game manager and flushes the store.
+    void SavePrefs();
+
+    // Fills every persisted field from the save file (new-player values when there is none), then
+    // rewrites the file in the current shape. An unreadable file is moved aside and the backup
+    // taken instead.
+    void Load();
+    // Writes the save file from the game manager's fields; false (and a log line) on failure.
+    bool Save();
+    // Sets the new-player values and writes the file.
+    void Create();
+
+    // Each builder sets one nested record of the game manager from the loaded root map, or to its
+    // defaults when `root` is null, bringing a record of an older shape up to date.
+    void GetMission(const nrbf::Map* root);
+    void GetTip(const nrbf::Map* root);
+    void GetCRM(const nrbf::Map* root);
+    void GetSkin(const nrbf::Map* root);
+    void GetUnlocked(const nrbf::Map* root);
+    void GetVip(const nrbf::Map* root);
+
+    // The boxed key of a mission kind's count in the mission record.
+    static nrbf::EnumValue MissionKey(int32_t kind);
+
+    // The save file; its backup ("<path>.bak") and moved-aside copies ("<path>.broken-<time>") lie beside it.
+    std::string Path() const { return path; }
+    std::string BackupPath() const { return path + ".bak"; }
+
+    GameManager* game;
+    engine::PrefStore* prefs;
+    // Current time in Unix seconds.
+    std::function<int64_t()> clock;
+    // Version string of the running build, stored by a first start.
+    std::string appVersion;
+
+  private:
+    int Today() const;
+    void ApplyRoot(const nrbf::Map& root);
+    void MoveAside(const std::string& why);
+
+    std::string path;
+    // Set once Load or Create has filled the fields: until then Save would write an empty state.
+    bool ready = false;
+};

@@ -1,0 +1,582 @@
+#include "persistence/Database.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "core/GameManager.h"
+#include "core/Global.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/platform/Storage.h"
+#include "engine/serial/nrbf/Nrbf.h"
+
+namespace fs = std::filesystem;
+using nrbf::BoolArray;
+using nrbf::IntArray;
+using nrbf::Map;
+using nrbf::MapPtr;
+using nrbf::Value;
+
+namespace {
+
+constexpr int64_t kNow = 1700000000;  // 2023-11-14
+const char* const kRunningVersion = "9.9.9";
+
+int DayOfMonth(int64_t unix) {
+    std::time_t t = static_cast<std::time_t>(unix);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local.tm_mday;
+}
+
+std::vector<int> TrueIds(const BoolArray& marks) {
+    std::vector<int> ids;
+    for (size_t i = 0; i < marks->size(); ++i)
+        if ((*marks)[i]) ids.push_back(static_cast<int>(i));
+    return ids;
+}
+
+template <class T>
+T Get(const MapPtr& map, const nrbf::Key& key) {
+    const Value* v = map->Find(key);
+    if (!v) ADD_FAILURE() << "key missing";
+    const T* t = v ? v->As<T>() : nullptr;
+    if (v && !t) ADD_FAILURE() << "key of another kind";
+    return t ? *t : T{};
+}
+
+bool GetBool(const MapPtr& map, const char* key) {
+    return Get<bool>(map, std::string(key));
+}
+std::vector<int32_t> GetInts(const MapPtr& map, const char* key) {
+    IntArray a = Get<IntArray>(map, std::string(key));
+    return a ? *a : std::vector<int32_t>{};
+}
+nrbf::Key Kind(Global::Mission kind) {
+    return Database::MissionKey(static_cast<int32_t>(kind));
+}
+
+BoolArray Bools(size_t n, std::initializer_list<int> set) {
+    auto b = std::make_shared<std::vector<bool>>(n, false);
+    for (int i : set) (*b)[static_cast<size_t>(i)] = true;
+    return b;
+}
+IntArray Ints(std::vector<int32_t> v) {
+    return std::make_shared<std::vector<int32_t>>(std::move(v));
+}
+
+// A change to a stored file and what the game must see after loading it.
+struct EditCase {
+    const char* name;
+    std::function<void(Map&)> edit;
+    std::function<void(const GameManager&)> check;
+};
+
+class DatabaseTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/roadscoop-db-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        prefs = std::make_unique<engine::PrefStore>(dir + "/prefs.json");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string SavePath() const { return dir + "/" + Global::DbFile; }
+
+    // A game manager with its database attached, as the game creates it, before anything is read.
+    std::unique_ptr<GameManager> NewGame(int64_t now = kNow) {
+        auto game = std::make_unique<GameManager>();
+        game->db = std::make_unique<Database>(game.get(), dir, prefs.get());
+        game->db->clock = [now] { return now; };
+        game->db->appVersion = kRunningVersion;
+        return game;
+    }
+    // A game start: preferences, then the save file.
+    std::unique_ptr<GameManager> Start(int64_t now = kNow) {
+        auto game = NewGame(now);
+        game->db->LoadPrefs();
+        game->db->Load();
+        return game;
+    }
+
+    void WriteSave(const Map& root) {
+        std::string error;
+        ASSERT_TRUE(engine::WriteFileAtomic(SavePath(), nrbf::Write(root), &error)) << error;
+    }
+    void WriteRaw(const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::string error;
+        ASSERT_TRUE(engine::WriteFileAtomic(path, bytes, &error)) << error;
+    }
+    MapPtr ReadSave() {
+        auto bytes = engine::ReadFile(SavePath());
+        if (!bytes) return nullptr;
+        nrbf::ReadResult r = nrbf::Read(*bytes);
+        EXPECT_NE(r.root, nullptr) << r.error;
+        return r.root;
+    }
+    std::vector<std::string> BrokenFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            std::string name = e.path().filename().string();
+            if (name.rfind(std::string(Global::DbFile) + ".broken-", 0) == 0) names.push_back(name);
+        }
+        return names;
+    }
+
+    // The file of a player well into the game, every value away from its default.
+    MapPtr Veteran() {
+        auto game = Start();
+        game->level = 7;
+        game->score = 120;
+        game->key = 2;
+        game->keyLevel = 6;
+        (*game->skins)[3] = true;
+        game->skin = 3;
+        game->sweeperId = 1;
+        game->levelSkin = 2;
+        game->ballSkin = 4;
+        game->version = "1.0.0";
+        (*game->challengeUnlocked)[1] = true;
+        (*game->challengeCompleted)[0] = true;
+        game->installDate = 1600000000;
+        game->tip->Set(std::string("Store"), true);
+        game->mission->Set(Kind(Global::Mission::Fruit), 3);
+        game->crm->Set(std::string("ClaimX"), 4);
+        game->unlocked->Set(std::string("Blade"), true);
+        game->vip->assign(36, false);
+        (*game->vip)[10] = (*game->vip)[27] = true;
+        game->vipGiftDate = 12;
+        game->vipGiftCount = 3;
+        game->selectedLang = "Deutsch";
+        EXPECT_TRUE(game->db->Save());
+        return ReadSave();
+    }
+
+    // Loads each edited copy of the veteran's file; the result holds on a second start too, since
+    // the first one rewrote the file in the current shape.
+    void LoadEdited(const std::vector<EditCase>& cases) {
+        const MapPtr veteran = Veteran();
+        for (const EditCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            Map root = *veteran;
+            c.edit(root);
+            WriteSave(root);
+            auto game = Start();
+            c.check(*game);
+            EXPECT_EQ(game->key, 2);  // the other keys keep their stored values
+            EXPECT_TRUE(BrokenFiles().empty());
+            auto again = Start();
+            c.check(*again);
+        }
+    }
+
+    std::string dir;
+    std::unique_ptr<engine::PrefStore> prefs;
+};
+
+TEST_F(DatabaseTest, FirstStartCreatesNewPlayerAndWritesFile) {
+    auto game = Start();
+
+    EXPECT_EQ(game->level, 1);
+    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->key, 0);
+    EXPECT_EQ(game->keyLevel, 0);
+    EXPECT_EQ(game->skin, 8);
+    EXPECT_EQ(game->sweeperId, 0);
+    EXPECT_EQ(game->levelSkin, 0);
+    EXPECT_EQ(game->ballSkin, 8);
+    EXPECT_EQ(game->version, kRunningVersion);
+    EXPECT_EQ(game->installDate, kNow);
+    EXPECT_EQ(game->vipGiftDate, 0);
+    EXPECT_EQ(game->vipGiftCount, 0);
+    EXPECT_FALSE(game->selectedLang.has_value());
+    EXPECT_EQ(TrueIds(game->challengeUnlocked), (std::vector<int>{0}));
+    EXPECT_EQ(game->challengeUnlocked->size(), 10u);
+    EXPECT_EQ(TrueIds(game->challengeCompleted), (std::vector<int>{}));
+    EXPECT_EQ(game->challengeCompleted->size(), 10u);
+
+    EXPECT_EQ(game->skins->size(), 54u);
+    EXPECT_EQ(TrueIds(game->skins), (std::vector<int>{8, 27, 53}));
+    EXPECT_EQ(game->vip->size(), 36u);
+    EXPECT_EQ(TrueIds(game->vip), (std::vector<int>{9, 27}));
+
+    EXPECT_EQ(Get<int32_t>(game->mission, std::string("Date")), DayOfMonth(kNow));
+    EXPECT_EQ(Get<int32_t>(game->mission, std::string("Played")), 0);
+    for (auto kind : {Global::Mission::Fruit, Global::Mission::Level, Global::Mission::Object})
+        EXPECT_EQ(Get<int32_t>(game->mission, Kind(kind)), 0);
+    for (const char* done : {"DoneFruit", "DoneLevel", "DoneObject"})
+        EXPECT_FALSE(GetBool(game->mission, done));
+
+    for (const char* mark : {"Challenge", "Store", "Mission", "Vip", "GetSkin", "GetTheme"})
+        EXPECT_FALSE(GetBool(game->tip, mark)) << mark;
+    for (const char* badge : {"NewChallenge", "NewStore", "NewMission"})
+        EXPECT_TRUE(GetBool(game->tip, badge)) << badge;
+
+    EXPECT_EQ(Get<int32_t>(game->crm, std::string("ClaimX")), 2);
+    EXPECT_EQ(Get<int32_t>(game->crm, std::string("StartPowerIndex")), 0);
+    EXPECT_EQ(GetInts(game->crm, "AskUnlockCount"), (std::vector<int32_t>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(GetInts(game->crm, "AskUnlockIndex"), (std::vector<int32_t>{0, 0, 0, 0, 1}));
+    EXPECT_FALSE(GetBool(game->crm, "Expert"));
+    EXPECT_EQ(game->unlocked->Size(), 9u);
+    for (const auto& [key, value] : game->unlocked->entries)
+        EXPECT_TRUE(value.Is<bool>() && !*value.As<bool>());
+
+    // The file exists at once, holds the keys in their fixed order, and a null language.
+    MapPtr root = ReadSave();
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : root->entries) keys.push_back(std::get<std::string>(key));
+    EXPECT_EQ(keys, (std::vector<std::string>{"level",
+                                              "score",
+                                              "key",
+                                              "keyLevel",
+                                              "skins",
+                                              "skin",
+                                              "sweeperId",
+                                              "levelSkin",
+                                              "ballSkin",
+                                              "version",
+                                              "challengeUnloked",
+                                              "challengeCompleted",
+                                              "installDate",
+                                              "tip",
+                                              "mission",
+                                              "crm",
+                                              "unlocked",
+                                              "vip",
+                                              "vipGiftDate",
+                                              "vipGiftCount",
+                                              "lang"}));
+    ASSERT_TRUE(root->Contains(std::string("lang")));
+    EXPECT_TRUE(root->Find(std::string("lang"))->IsNull());
+    EXPECT_TRUE(root->Find(std::string("installDate"))->Is<int64_t>());
+    EXPECT_TRUE(root->Find(std::string("vipGiftDate"))->Is<int64_t>());
+    EXPECT_TRUE(root->Find(std::string("level"))->Is<int32_t>());
+    EXPECT_TRUE(Get<MapPtr>(root, std::string("mission"))->Contains(Kind(Global::Mission::Object)));
+}
+
+TEST_F(DatabaseTest, SavedStateLoadsBackUnchanged) {
+    MapPtr veteran = Veteran();
+    auto game = Start(kNow + 1000);
+    EXPECT_EQ(game->level, 7);
+    EXPECT_EQ(game->score, 120);
+    EXPECT_EQ(game->version, "1.0.0");
+    EXPECT_EQ(game->installDate, 1600000000);
+    EXPECT_EQ(game->selectedLang, "Deutsch");
+    EXPECT_EQ(TrueIds(game->vip), (std::vector<int>{10, 27}));
+    MapPtr rewritten = ReadSave();
+    ASSERT_NE(rewritten, nullptr);
+    EXPECT_TRUE(nrbf::DeepEqual(*veteran, *rewritten));
+}
+
+// Files of earlier builds, or with values of the wrong kind: each key takes its default alone.
+TEST_F(DatabaseTest, RootKeysMissingOrOfWrongKindTakeTheirDefaults) {
+    auto drop = [](const char* key) { return [key](Map& m) { m.Remove(std::string(key)); }; };
+    auto put = [](const char* key, Value v) { return [key, v](Map& m) { m.Set(std::string(key), v); }; };
+    LoadEdited({
+        {"no level", drop("level"), [](const GameManager& g) { EXPECT_EQ(g.level, 1); }},
+        {"no score", drop("score"), [](const GameManager& g) { EXPECT_EQ(g.score, 0); }},
+        {"no skin", drop("skin"), [](const GameManager& g) { EXPECT_EQ(g.skin, 8); }},
+        {"no ballSkin", drop("ballSkin"), [](const GameManager& g) { EXPECT_EQ(g.ballSkin, 8); }},
+        {"no version", drop("version"), [](const GameManager& g) { EXPECT_EQ(g.version, kRunningVersion); }},
+        {"stored version", [](Map&) {}, [](const GameManager& g) { EXPECT_EQ(g.version, "1.0.0"); }},
+        {"no installDate", drop("installDate"), [](const GameManager& g) { EXPECT_EQ(g.installDate, kNow); }},
+        {"no vipGiftDate", drop("vipGiftDate"), [](const GameManager& g) { EXPECT_EQ(g.vipGiftDate, 0); }},
+        {"no challenge arrays",
+         [](Map& m) {
+             m.Remove(std::string("challengeUnloked"));
+             m.Remove(std::string("challengeCompleted"));
+         },
+         [](const GameManager& g) {
+             EXPECT_EQ(TrueIds(g.challengeUnlocked), (std::vector<int>{0}));
+             EXPECT_EQ(TrueIds(g.challengeCompleted), (std::vector<int>{}));
+             EXPECT_EQ(g.challengeCompleted->size(), 10u);
+         }},
+        {"no lang", drop("lang"), [](const GameManager& g) { EXPECT_EQ(g.selectedLang, "English"); }},
+        {"null lang", put("lang", nrbf::Null{}), [](const GameManager& g) { EXPECT_FALSE(g.selectedLang); }},
+        {"level as string", put("level", "7"), [](const GameManager& g) { EXPECT_EQ(g.level, 1); }},
+        {"score as 64-bit", put("score", int64_t{55}), [](const GameManager& g) { EXPECT_EQ(g.score, 55); }},
+        {"installDate as 32-bit", put("installDate", int32_t{12345}),
+         [](const GameManager& g) { EXPECT_EQ(g.installDate, 12345); }},
+        {"lang as integer", put("lang", 3),
+         [](const GameManager& g) { EXPECT_EQ(g.selectedLang, "English"); }},
+        {"skins as integer", put("skins", 3),
+         [](const GameManager& g) {
+             EXPECT_EQ(TrueIds(g.skins), (std::vector<int>{8, 27, 53}));
+         }},
+        {"tip as Boolean", put("tip", true),
+         [](const GameManager& g) { EXPECT_FALSE(GetBool(g.tip, "Store")); }},
+        {"short challenge array", put("challengeCompleted", Bools(3, {2})),
+         [](const GameManager& g) { EXPECT_EQ(*g.challengeCompleted, *Bools(10, {2})); }},
+    });
+}
+
+TEST_F(DatabaseTest, DefaultsTakenOnLoadAreWrittenBackAtOnce) {
+    Map root = *Veteran();
+    root.Remove(std::string("installDate"));
+    WriteSave(root);
+    Start(kNow);
+    auto later = Start(kNow + 86400);
+    EXPECT_EQ(later->installDate, kNow);
+}
+
+TEST_F(DatabaseTest, OlderRecordsAreBroughtToTheCurrentShape) {
+    LoadEdited({
+        {"30 skins widen to 54 and own the starting items",
+         [](Map& m) {
+             m.Set(std::string("skins"), Bools(30, {0, 29}));
+         },
+         [](const GameManager& g) {
+             EXPECT_EQ(g.skins->size(), 54u);
+             EXPECT_EQ(TrueIds(g.skins), (std::vector<int>{0, 8, 27, 29, 53}));
+         }},
+        {"54 skins stay as stored", [](Map& m) { m.Set(std::string("skins"), Bools(54, {3})); },
+         [](const GameManager& g) { EXPECT_EQ(TrueIds(g.skins), (std::vector<int>{3})); }},
+        {"longer skins stay as stored", [](Map& m) { m.Set(std::string("skins"), Bools(60, {59})); },
+         [](const GameManager& g) { EXPECT_EQ(TrueIds(g.skins), (std::vector<int>{59})); }},
+        {"short vip widens",
+         [](Map& m) {
+             m.Set(std::string("vip"), Bools(20, {0, 10}));
+         },
+         [](const GameManager& g) {
+             EXPECT_EQ(TrueIds(g.vip), (std::vector<int>{0, 9, 10, 27}));
+         }},
+        {"unlocked as eight Booleans",
+         [](Map& m) {
+             m.Set(std::string("unlocked"), Bools(8, {1, 7}));
+         },
+         [](const GameManager& g) {
+             EXPECT_TRUE(GetBool(g.unlocked, "Blade"));
+             EXPECT_TRUE(GetBool(g.unlocked, "Oceon"));
+             for (const char* k : {"All", "Skin7", "Magnet", "Skin6", "Arm", "Scale", "Emoji"})
+                 EXPECT_FALSE(GetBool(g.unlocked, k)) << k;
+         }},
+        {"mission of the string-keyed shape is reset",
+         [](Map& m) {
+             MapPtr old = nrbf::MakeMap();
+             old->Set(std::string("Date"), 3);
+             old->Set(std::string("Level"), 9);
+             m.Set(std::string("mission"), old);
+         },
+         [](const GameManager& g) {
+             EXPECT_EQ(Get<int32_t>(g.mission, std::string("Date")), DayOfMonth(kNow));
+             EXPECT_EQ(Get<int32_t>(g.mission, Kind(Global::Mission::Level)), 0);
+             EXPECT_FALSE(g.mission->Contains(std::string("Level")));
+         }},
+        {"mission keeps counts and gains missing marks",
+         [](Map& m) {
+             MapPtr mission = nrbf::MakeMap();
+             mission->Set(std::string("Date"), 3);
+             mission->Set(Kind(Global::Mission::Fruit), 4);
+             m.Set(std::string("mission"), mission);
+         },
+         [](const GameManager& g) {
+             EXPECT_EQ(Get<int32_t>(g.mission, std::string("Date")), 3);
+             EXPECT_EQ(Get<int32_t>(g.mission, Kind(Global::Mission::Fruit)), 4);
+             EXPECT_EQ(Get<int32_t>(g.mission, Kind(Global::Mission::Object)), 0);
+             EXPECT_FALSE(GetBool(g.mission, "DoneObject"));
+         }},
+        {"crm of four categories",
+         [](Map& m) {
+             MapPtr crm = nrbf::MakeMap();
+             crm->Set(std::string("ClaimX"), 4);
+             crm->Set(std::string("AskUnlockCount"), Ints({1, 1, 1, 1}));
+             crm->Set(std::string("AskUnlockIndex"), Ints({2, 3, 4, 5}));
+             crm->Set(std::string("UnlockHero"), true);
+             m.Set(std::string("crm"), crm);
+         },
+         [](const GameManager& g) {
+             EXPECT_EQ(Get<int32_t>(g.crm, std::string("ClaimX")), 4);
+             EXPECT_EQ(GetInts(g.crm, "AskUnlockCount"), (std::vector<int32_t>{1, 1, 1, 1, 0}));
+             EXPECT_EQ(GetInts(g.crm, "AskUnlockIndex"), (std::vector<int32_t>{2, 3, 4, 5, 1}));
+             EXPECT_FALSE(GetBool(g.crm, "Expert"));
+             EXPECT_TRUE(GetBool(g.crm, "UnlockHero"));
+         }},
+        {"record key of the wrong kind",
+         [](Map& m) {
+             MapPtr tip = nrbf::MakeMap();
+             tip->Set(std::string("Store"), "yes");
+             tip->Set(std::string("Challenge"), true);
+             m.Set(std::string("tip"), tip);
+         },
+         [](const GameManager& g) {
+             EXPECT_FALSE(GetBool(g.tip, "Store"));
+             EXPECT_TRUE(GetBool(g.tip, "Challenge"));
+             EXPECT_TRUE(GetBool(g.tip, "NewMission"));
+         }},
+    });
+}
+
+TEST_F(DatabaseTest, SaveWritesTheRecordsTheGameChangedInPlace) {
+    auto game = Start();
+    game->tip->Set(std::string("Store"), true);
+    (*Get<IntArray>(game->crm, std::string("AskUnlockIndex")))[4] = 3;
+    (*game->skins)[12] = true;
+    game->mission->Set(Kind(Global::Mission::Level), 2);
+    ASSERT_TRUE(game->db->Save());
+
+    auto next = Start();
+    EXPECT_TRUE(GetBool(next->tip, "Store"));
+    EXPECT_EQ(GetInts(next->crm, "AskUnlockIndex"), (std::vector<int32_t>{0, 0, 0, 0, 3}));
+    EXPECT_TRUE((*next->skins)[12]);
+    EXPECT_EQ(Get<int32_t>(next->mission, Kind(Global::Mission::Level)), 2);
+}
+
+TEST_F(DatabaseTest, SaveBeforeLoadLeavesTheFileAlone) {
+    Veteran();
+    auto before = engine::ReadFile(SavePath());
+    auto game = NewGame();
+    EXPECT_FALSE(game->db->Save());
+    EXPECT_EQ(engine::ReadFile(SavePath()), before);
+}
+
+TEST_F(DatabaseTest, CreateResetsProgressButKeepsLanguage) {
+    Veteran();
+    auto game = Start();
+    game->db->Create();
+    EXPECT_EQ(game->level, 1);
+    EXPECT_EQ(TrueIds(game->skins), (std::vector<int>{8, 27, 53}));
+    EXPECT_EQ(game->selectedLang, "Deutsch");
+    auto next = Start();
+    EXPECT_EQ(next->level, 1);
+    EXPECT_EQ(next->score, 0);
+}
+
+// A file that cannot be read is moved aside, never overwritten; the backup of the last good load
+// is taken when it is readable.
+TEST_F(DatabaseTest, UnreadableFileIsMovedAsideAndBackupRestored) {
+    // A root that is a plain string instead of a hash table.
+    const std::vector<uint8_t> stringRoot = {0x00, 1, 0, 0, 0,    0xff, 0xff, 0xff, 0xff, 1, 0,   0,   0,
+                                             0,    0, 0, 0, 0x06, 1,    0,    0,    0,    2, 'h', 'i', 0x0b};
+    struct Case {
+        const char* name;
+        std::function<std::vector<uint8_t>(const std::vector<uint8_t>& good)> corrupt;
+    };
+    const Case cases[] = {
+        {"truncated",
+         [](const std::vector<uint8_t>& good) {
+             return std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2);
+         }},
+        {"empty", [](const std::vector<uint8_t>&) { return std::vector<uint8_t>{}; }},
+        {"garbage", [](const std::vector<uint8_t>&) { return std::vector<uint8_t>(300, 0xA7); }},
+        {"string root", [&](const std::vector<uint8_t>&) { return stringRoot; }},
+    };
+    for (const Case& c : cases) {
+        for (bool withBackup : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (withBackup ? " with backup" : " without backup"));
+            for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+            Veteran();
+            if (withBackup) Start();  // a good load keeps the backup
+            const auto good = *engine::ReadFile(SavePath());
+            const auto broken = c.corrupt(good);
+            WriteRaw(SavePath(), broken);
+
+            auto game = Start(kNow + 5);
+            EXPECT_EQ(game->level, withBackup ? 7 : 1);
+            EXPECT_EQ(game->score, withBackup ? 120 : 0);
+            ASSERT_EQ(BrokenFiles(), (std::vector<std::string>{std::string(Global::DbFile) + ".broken-" +
+                                                               std::to_string(kNow + 5)}));
+            EXPECT_EQ(engine::ReadFile(dir + "/" + BrokenFiles()[0]), broken);
+            ASSERT_NE(ReadSave(), nullptr);
+        }
+    }
+}
+
+TEST_F(DatabaseTest, BackupIsTheLastFileThatLoaded) {
+    EXPECT_FALSE(fs::exists(SavePath() + ".bak"));
+    Veteran();
+    const auto good = engine::ReadFile(SavePath());
+    auto game = Start();
+    EXPECT_EQ(engine::ReadFile(game->db->BackupPath()), good);
+}
+
+TEST_F(DatabaseTest, LeftoverTemporaryFilesAreRemovedOnLoad) {
+    Veteran();
+    WriteRaw(SavePath() + ".tmp-1-0", {1, 2, 3});
+    Start();
+    EXPECT_FALSE(fs::exists(SavePath() + ".tmp-1-0"));
+}
+
+TEST_F(DatabaseTest, KilledWhileSavingAlwaysLeavesALoadableSave) {
+    Start();
+    std::mt19937 rng(20240601);
+    std::uniform_int_distribution<int> delayUs(0, 15000);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto game = Start();
+            for (int i = 0;; ++i) {
+                game->level = i + 1;
+                game->score = i;
+                game->db->Save();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        auto game = Start();
+        EXPECT_TRUE(BrokenFiles().empty());
+        EXPECT_EQ(game->score, game->level - 1);
+    }
+}
+
+TEST_F(DatabaseTest, PreferencesAbsentTakeDefaultsAndAreStored) {
+    auto game = NewGame();
+    game->haptic = game->sound = false;
+    game->lowpoly = true;
+    game->db->LoadPrefs();
+    EXPECT_TRUE(game->haptic);
+    EXPECT_TRUE(game->sound);
+    EXPECT_FALSE(game->lowpoly);
+    engine::PrefStore onDisk(dir + "/prefs.json");
+    EXPECT_EQ(onDisk.GetInt("haptic", -1), 1);
+    EXPECT_EQ(onDisk.GetInt("sound", -1), 1);
+    EXPECT_EQ(onDisk.GetInt("lowpoly", -1), 0);
+}
+
+TEST_F(DatabaseTest, PreferencesReadOneAsOnAndAnythingElseAsOff) {
+    struct Case {
+        int stored;
+        bool on;
+    };
+    for (Case c : {Case{1, true}, Case{0, false}, Case{2, false}, Case{-1, false}}) {
+        SCOPED_TRACE(c.stored);
+        prefs->SetInt("haptic", c.stored);
+        prefs->SetInt("sound", c.stored);
+        prefs->SetInt("lowpoly", c.stored);
+        auto game = NewGame();
+        game->db->LoadPrefs();
+        EXPECT_EQ(game->haptic, c.on);
+        EXPECT_EQ(game->sound, c.on);
+        EXPECT_EQ(game->lowpoly, c.on);
+        EXPECT_EQ(prefs->GetInt("haptic"), c.stored);
+    }
+}
+
+TEST_F(DatabaseTest, SavePrefsStoresAndFlushesAllThree) {
+    auto game = NewGame();
+    game->haptic = false;
+    game->sound = true;
+    game->lowpoly = false;
+    game->db->SavePrefs();
+    engine::PrefStore onDisk(dir + "/prefs.json");
+    EXPECT_EQ(onDisk.GetInt("haptic", -1), 0);
+    EXPECT_EQ(onDisk.GetInt("sound", -1), 1);
+    EXPECT_EQ(onDisk.GetInt("lowpoly", -1), 0);
+}
+
+}  // namespace
