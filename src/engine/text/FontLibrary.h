@@ -1,0 +1,64 @@
+#pragma once
+// Inside the text module: font names -> installed font files (fontconfig), and open SDL_ttf fonts.
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+typedef struct _FcCharSet FcCharSet;
+
+namespace engine::text {
+
+// One installed face: a file and the face index inside it.
+struct FontFace {
+    std::string file;
+    int index = 0;
+    FcCharSet* charset = nullptr;  // owned by the library
+    bool Has(char32_t cp) const;
+};
+
+// A font name resolved: the primary face and the faces tried, in order, for missing characters.
+struct FontChoice {
+    int primary = -1;            // face id, -1 when no font at all is installed
+    std::vector<int> fallbacks;  // face ids
+};
+
+class FontLibrary {
+public:
+    static FontLibrary& Get();
+    ~FontLibrary();
+
+    // The faces for a font name ("Latin", or a fontconfig pattern).
+    const FontChoice& Resolve(const std::string& font);
+    // The face drawing `cp`: the primary when it has it, else the first fallback that has it, else
+    // the best installed face fontconfig finds; the primary when none has it (notdef box).
+    int FaceFor(const std::string& font, char32_t cp);
+    const FontFace& Face(int id) const { return faces_[size_t(id)]; }
+
+    // An open font for a face at a pixel size; null when the file cannot be opened (logged once).
+    TTF_Font* Open(int face, int pixelSize, int outline, bool bold);
+
+    // Reads the name table (assets/fonts/fonts.txt) again; used by tests that point the assets elsewhere.
+    void ReloadNames();
+
+private:
+    FontLibrary();
+    int FaceFromPattern(const std::string& pattern, bool warnIfMissing);
+    int AddFace(const std::string& file, int index, FcCharSet* charset);
+    int SearchAll(const std::string& font, char32_t cp);
+
+    bool fcReady_ = false;
+    bool ttfReady_ = false;
+    std::vector<FontFace> faces_;
+    std::map<std::pair<std::string, int>, int> faceIds_;
+    std::map<std::string, std::vector<std::string>> names_;  // name -> patterns
+    std::unordered_map<std::string, FontChoice> choices_;
+    std::map<std::pair<std::string, char32_t>, int> charFaces_;
+    std::map<std::tuple<int, int, int, bool>, TTF_Font*> open_;
+    std::map<int, bool> openFailed_;
+};
+
+}  // namespace engine::text

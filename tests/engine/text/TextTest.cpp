@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/text/Text.h"
+
+using namespace engine;
+
+namespace {
+
+struct Ink {
+    int count = 0;
+    double sumX = 0;
+    double MeanX() const { return count ? sumX / count : -1; }
+};
+
+// Pixels whose colour is mostly `channel` (0 red, 1 green, 2 blue) and clearly visible.
+Ink InkOf(const Texture& t, int channel) {
+    Ink ink;
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            const uint8_t* p = &t.rgba[(size_t(y) * size_t(t.width) + size_t(x)) * 4];
+            if (p[3] < 128) continue;
+            bool dominant = true;
+            for (int k = 0; k < 3; ++k)
+                if (k != channel && p[k] > 100) dominant = false;
+            if (dominant && p[channel] > 150) {
+                ++ink.count;
+                ink.sumX += x;
+            }
+        }
+    return ink;
+}
+
+int OpaquePixels(const Texture& t) {
+    int n = 0;
+    for (size_t i = 3; i < t.rgba.size(); i += 4) n += t.rgba[i] > 0;
+    return n;
+}
+
+TextStyle Style(float size = 40) {
+    TextStyle s;
+    s.size = size;
+    return s;
+}
+
+}  // namespace
+
+TEST(Text, RasterisesLatinWithInkAndMeasuredSize) {
+    TextStyle s = Style();
+    TexturePtr t = RasterizeText("DRAG TO START", s);
+    ASSERT_TRUE(t);
+    TextMetrics m = MeasureText("DRAG TO START", s);
+    EXPECT_EQ(t->width, int(std::ceil(m.width)));
+    EXPECT_EQ(t->height, int(std::ceil(m.height)));
+    EXPECT_GT(m.width, m.height * 3);
+    EXPECT_GT(OpaquePixels(*t), 500);
+    EXPECT_EQ(m.lines, 1);
+    EXPECT_FALSE(RasterizeText("", s));
+}
+
+TEST(Text, LinesBreakAtNewlinesAndWrapAtSpaces) {
+    TextStyle s = Style(30);
+    TextMetrics one = MeasureText("NO THANKS", s);
+    TextMetrics two = MeasureText("NO\nTHANKS", s);
+    EXPECT_EQ(two.lines, 2);
+    EXPECT_GT(two.height, one.height * 1.5f);
+    EXPECT_LT(two.width, one.width);
+
+    s.maxWidth = one.width * 0.8f;
+    TextMetrics wrapped = MeasureText("NO THANKS", s);
+    EXPECT_EQ(wrapped.lines, 2);
+    EXPECT_LE(wrapped.width, s.maxWidth);
+    // A single word wider than the line is not broken.
+    s.maxWidth = 10;
+    EXPECT_EQ(MeasureText("CONGRATULATIONS", s).lines, 1);
+}
+
+TEST(Text, ArabicIsShapedNotDrawnAsIsolatedForms) {
+    // Joined (shaped) Arabic is narrower than the same letters drawn one by one in isolated forms.
+    TextStyle s = Style(48);
+    s.font = kFontOther;
+    const std::vector<std::string> letters = {"\u0645", "\u0631", "\u062D", "\u0628", "\u0627"};  // مرحبا
+    std::string word;
+    float isolated = 0;
+    for (const auto& l : letters) {
+        word += l;
+        isolated += MeasureText(l, s).width;
+    }
+    float shaped = MeasureText(word, s).width;
+    EXPECT_GT(shaped, 0);
+    EXPECT_LT(shaped, isolated * 0.95f);
+}
+
+TEST(Text, RightToLeftRunsAreOrderedFromTheRight) {
+    TextStyle s = Style(48);
+    s.font = kFontOther;
+    s.richText = true;
+    // Two Arabic words: the first in reading order is drawn on the right.
+    TexturePtr ar = RasterizeText("<color=#FF0000>\u0645\u0631\u062D\u0628\u0627</color> "
+                                  "<color=#0000FF>\u0633\u0644\u0627\u0645</color>",
+                                  s);
+    ASSERT_TRUE(ar);
+    Ink red = InkOf(*ar, 0), blue = InkOf(*ar, 2);
+    ASSERT_GT(red.count, 20);
+    ASSERT_GT(blue.count, 20);
+    EXPECT_GT(red.MeanX(), blue.MeanX());
+
+    // A Latin word after Arabic text in a right-to-left line lands on its left.
+    TexturePtr mixed = RasterizeText("<color=#FF0000>\u0633\u0644\u0627\u0645</color> <color=#0000FF>VIP</color>", s);
+    ASSERT_TRUE(mixed);
+    EXPECT_GT(InkOf(*mixed, 0).MeanX(), InkOf(*mixed, 2).MeanX());
+
+    // Left-to-right text keeps its order.
+    TexturePtr ltr = RasterizeText("<color=#FF0000>LEVEL</color> <color=#0000FF>COMPLETE</color>", s);
+    ASSERT_TRUE(ltr);
+    EXPECT_LT(InkOf(*ltr, 0).MeanX(), InkOf(*ltr, 2).MeanX());
+}
+
+TEST(Text, MissingGlyphsComeFromFallbackFonts) {
+    std::string latin = FontFileFor(kFontLatin);
+    ASSERT_FALSE(latin.empty());
+    struct Case {
+        const char* text;
+        char32_t cp;
+    };
+    for (Case c : {Case{"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", U'\u0E2A'},        // Thai
+                   Case{"\u0928\u092E\u0938\u094D\u0924\u0947", U'\u0928'},        // Devanagari
+                   Case{"\u6BCE\u65E5\u30C1\u30E3\u30EC\u30F3\u30B8", U'\u6BCE'},  // Japanese
+                   Case{"\uD55C\uAD6D\uC5B4", U'\uD55C'}}) {                        // Korean
+        SCOPED_TRACE(c.text);
+        std::string file = FontFileForChar(kFontLatin, c.cp);
+        EXPECT_FALSE(file.empty());
+        EXPECT_NE(file, latin);
+        TexturePtr t = RasterizeText(std::string("LEVEL ") + c.text, Style(36));
+        ASSERT_TRUE(t);
+        EXPECT_GT(OpaquePixels(*t), 300);
+    }
+    EXPECT_EQ(FontFileForChar(kFontLatin, U'A'), latin);
+}
+
+TEST(Text, MissingFontWarnsOnceAndStillDraws) {
+    std::vector<std::string> warnings;
+    LogSink old = SetLogSink([&](LogLevel l, const std::string& m) {
+        if (l == LogLevel::Warn) warnings.push_back(m);
+    });
+    TextStyle s = Style();
+    s.font = "Nonexistent Display Face:style=Bold";
+    TexturePtr a = RasterizeText("STORE", s);
+    TexturePtr b = RasterizeText("VIP", s);
+    SetLogSink(old);
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(b);
+    EXPECT_GT(OpaquePixels(*a), 100);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Nonexistent Display Face"), std::string::npos);
+}
+
+TEST(Text, UncoveredScriptsAndBadBytesDoNotCrash) {
+    // Egyptian hieroglyphs, an unassigned code point and malformed UTF-8.
+    TextStyle s = Style();
+    TexturePtr t = RasterizeText("\U00013000\U00013001 \xF4\x90\x80\x80 \xC3 OK \xFF", s);
+    ASSERT_TRUE(t);
+    EXPECT_GT(OpaquePixels(*t), 0);
+    EXPECT_GT(MeasureText("\xE2\x82", s).width, 0);  // a truncated sequence draws a replacement mark
+}
+
+TEST(Text, OutlineSurroundsTheFill) {
+    TextStyle s = Style(40);
+    s.color = Color(1, 1, 1);
+    s.outline = 3;
+    s.outlineColor = Color(0, 0, 1);
+    TexturePtr t = RasterizeText("GO", s);
+    ASSERT_TRUE(t);
+    TextMetrics plain = MeasureText("GO", Style(40));
+    EXPECT_NEAR(float(t->width), plain.width + 6, 1.f);
+    EXPECT_GT(InkOf(*t, 2).count, 100);  // the outline is there
+    int white = 0;
+    for (size_t i = 0; i < t->rgba.size(); i += 4)
+        white += t->rgba[i] > 200 && t->rgba[i + 1] > 200 && t->rgba[i + 2] > 200 && t->rgba[i + 3] > 200;
+    EXPECT_GT(white, 100);  // and the fill is on top of it
+}
+
+TEST(Text, RichTextSizeMakesTextLarger) {
+    TextStyle s = Style(40);
+    s.richText = true;
+    TextMetrics plain = MeasureText("CLAIM 3X", s);
+    TextMetrics big = MeasureText("CLAIM <size=140%>3</size>X", s);
+    EXPECT_GT(big.height, plain.height * 1.2f);
+    EXPECT_GT(big.width, plain.width);
+    s.richText = false;
+    EXPECT_GT(MeasureText("CLAIM <size=140%>3</size>X", s).width, big.width);  // tags drawn as text
+}
+
+TEST(RichText, ParsesSpans) {
+    struct Case {
+        std::string in;
+        std::vector<std::pair<std::string, float>> spans;  // text, size scale
+    };
+    const std::vector<Case> cases = {
+        {"CLAIM <size=140%>3</size>X", {{"CLAIM ", 1}, {"3", 1.4f}, {"X", 1}}},
+        {"<size=50%>a<size=200%>b</size>c</size>d", {{"a", 0.5f}, {"b", 2}, {"c", 0.5f}, {"d", 1}}},
+        {"<size=80>big</size>", {{"big", 2}}},  // absolute, base size 40
+        {"<SIZE=150%>x</SIZE>", {{"x", 1.5f}}},
+        {"a</size>b", {{"ab", 1}}},                       // stray closing tag dropped
+        {"<size=abc>x</size>", {{"<size=abc>x", 1}}},     // bad value: drawn as text
+        {"1 < 2 > 0", {{"1 < 2 > 0", 1}}},
+        {"<size=140%>open", {{"open", 1.4f}}},            // unclosed tag runs to the end
+        {"<unknown>x", {{"<unknown>x", 1}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        auto spans = ParseRichText(c.in, 40);
+        ASSERT_EQ(spans.size(), c.spans.size());
+        for (size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_EQ(spans[i].text, c.spans[i].first);
+            EXPECT_FLOAT_EQ(spans[i].sizeScale, c.spans[i].second);
+        }
+    }
+}
+
+TEST(RichText, ParsesColoursAndBold) {
+    auto spans = ParseRichText("<color=#FF8000>hot</color><color=#00000080><b>dim</b></color>plain", 40);
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_TRUE(spans[0].hasColor);
+    EXPECT_EQ(spans[0].color, Color::Bytes(255, 128, 0));
+    EXPECT_FALSE(spans[0].bold);
+    EXPECT_EQ(spans[1].color, Color::Bytes(0, 0, 0, 128));
+    EXPECT_TRUE(spans[1].bold);
+    EXPECT_FALSE(spans[2].hasColor);
+    EXPECT_EQ(StripRichText("<color=red>A</color> <size=2>B</size>"), "A B");
+    EXPECT_EQ(ParseRichText("<color=#GG0000>x", 40)[0].text, "<color=#GG0000>x");
+}
+
+TEST(Text, CacheReturnsSameTextureAndEvictsLeastRecentlyUsed) {
+    ClearTextCache();
+    SetTextCacheLimits(2, size_t(64) << 20);
+    TextStyle s = Style(20);
+    TexturePtr a = RasterizeText("A", s);
+    EXPECT_EQ(RasterizeText("A", s), a);
+    TextStyle red = s;
+    red.color = Color(1, 0, 0);
+    EXPECT_NE(RasterizeText("A", red), a);  // colour is part of the key
+    RasterizeText("A", s);                  // A (white) is now the most recent
+    RasterizeText("B", s);                  // evicts red A
+    EXPECT_EQ(GetTextCacheStats().entries, 2u);
+    EXPECT_EQ(RasterizeText("A", s), a);
+    SetTextCacheLimits(512, size_t(64) << 20);
+}
