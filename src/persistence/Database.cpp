@@ -294,32 +294,30 @@ void Database::Load() {
         if (!engine::SnapshotFile(path, BackupPath(), &backupError))
             Log("cannot keep a backup: %s", backupError.c_str());
     } else {
-        MoveAside(error);
+        const std::string moved = MoveAside();
         std::string backupError;
         MapPtr backup = Parse(engine::ReadFile(BackupPath()), &backupError);
         if (!backup) {
-            Log("no usable backup (%s): starting as a new player", backupError.c_str());
+            Log("save file %s is unreadable (%s): %s; no usable backup (%s), starting as a new player",
+                path.c_str(), error.c_str(), moved.c_str(), backupError.c_str());
             Create();
             return;
         }
-        Log("restored the backup %s", BackupPath().c_str());
+        Log("save file %s is unreadable (%s): %s; restored the backup %s", path.c_str(), error.c_str(),
+            moved.c_str(), BackupPath().c_str());
         ApplyRoot(*backup);
     }
     ready = true;
     Save();
 }
 
-void Database::MoveAside(const std::string& why) {
+std::string Database::MoveAside() {
     std::string target = path + ".broken-" + std::to_string(clock());
     std::error_code ec;
     for (int n = 1; std::filesystem::exists(target, ec); ++n)
         target = path + ".broken-" + std::to_string(clock()) + "-" + std::to_string(n);
     std::filesystem::rename(path, target, ec);
-    if (ec)
-        Log("save file %s is unreadable (%s) and cannot be moved aside: %s", path.c_str(), why.c_str(),
-            ec.message().c_str());
-    else
-        Log("save file %s is unreadable (%s): moved to %s", path.c_str(), why.c_str(), target.c_str());
+    return ec ? "cannot be moved aside (" + ec.message() + ")" : "moved to " + target;
 }
 
 void Database::ApplyRoot(const Map& root) {

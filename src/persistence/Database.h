@@ -60,7 +60,8 @@ class Database {
   private:
     int Today() const;
     void ApplyRoot(const nrbf::Map& root);
-    void MoveAside(const std::string& why);
+    // Renames the unreadable save file out of the way; says where to, for the log.
+    std::string MoveAside();
 
     std::string path;
     // Set once Load or Create has filled the fields: until then Save would write an empty state.
