@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <cmath>
+
 namespace engine {
 
 void Input::FeedPointer(bool held, Vec2 pos) {
@@ -21,6 +23,23 @@ void Input::FeedKey(int32_t key, bool down) {
 }
 
 void Input::Sample(uint64_t frame) {
+    bool steer = std::abs(steerAxis_) > 0.15f && (!rawHeld_ || steering_);
+    if (steer) {
+        // A finger moving at about a third of the screen width per second at full deflection.
+        Vec2 p = steering_ ? rawPos_ : Vec2(screen_.x * 0.5f, screen_.y * 0.6f);
+        p.x += steerAxis_ * screen_.x * (0.35f / 60.f);
+        if (p.x < 0 || p.x > screen_.x) {
+            // Lift the virtual finger for a frame; it comes down again in the middle (a drag is relative).
+            FeedPointer(false, rawPos_);
+            steering_ = false;
+        } else {
+            FeedPointer(true, p);
+            steering_ = true;
+        }
+    } else if (steering_) {
+        FeedPointer(false, rawPos_);
+        steering_ = false;
+    }
     if (script_) {
         PointerSample s{rawHeld_, rawPos_};
         if (script_(frame, s)) FeedPointer(s.held, s.pos);

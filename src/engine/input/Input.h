@@ -25,6 +25,10 @@ public:
     void FeedPointer(bool held, Vec2 pos);
     void FeedPointerMove(Vec2 pos);
     void FeedKey(int32_t key, bool down);
+    // Keyboard or gamepad steering, -1..1. While it is non-zero and no finger or mouse is down, it
+    // drives a virtual pointer held at the screen's middle row, sliding sideways like a finger would.
+    void FeedSteerAxis(float axis) { steerAxis_ = axis; }
+    void SetScreenSize(Vec2 size) { screen_ = size; }
 
     // --- scripted source: a function asked once per frame for the pointer, before sampling ---
     struct PointerSample {
@@ -46,6 +50,9 @@ private:
     Vec2 rawPos_{0};
     std::unordered_set<int32_t> keys_, pressed_, rawPressed_;
     Script script_;
+    float steerAxis_ = 0;
+    bool steering_ = false;
+    Vec2 screen_{600, 1067};
 };
 
 }  // namespace engine

@@ -216,6 +216,13 @@ void World::Frame(float frameSeconds, bool draw) {
     scheduler_.RunEndOfFrame(time_);
     ProcessRemovals();
 
+    for (auto& load : loads_) {
+        if (load->isDone) continue;
+        if (load->progress < 0.9f)
+            load->progress = std::min(0.9f, load->progress + 0.3f);
+        else if (load->allowSceneActivation)
+            pendingScene_ = load->scene;
+    }
     if (!pendingScene_.empty()) {
         std::string name = std::exchange(pendingScene_, {});
         auto it = scenes_.find(name);
@@ -224,6 +231,12 @@ void World::Frame(float frameSeconds, bool draw) {
             if (!keep) RemoveNow(r);
         }
         sceneName_ = name;
+        for (auto& load : loads_)
+            if (load->scene == name && load->progress >= 0.9f) {
+                load->progress = 1;
+                load->isDone = true;
+            }
+        loads_.erase(std::remove_if(loads_.begin(), loads_.end(), [](auto& l) { return l->isDone; }), loads_.end());
         if (it != scenes_.end())
             it->second(*this);
         else
@@ -299,6 +312,14 @@ void World::RemoveNow(Object* obj) {
 void World::RegisterScene(const std::string& name, SceneFactory factory) { scenes_[name] = std::move(factory); }
 
 void World::LoadScene(const std::string& name) { pendingScene_ = name; }
+
+std::shared_ptr<World::SceneLoad> World::LoadSceneAsync(const std::string& name, bool allowActivation) {
+    auto load = std::make_shared<SceneLoad>();
+    load->scene = name;
+    load->allowSceneActivation = allowActivation;
+    loads_.push_back(load);
+    return load;
+}
 
 void World::KeepOnLoad(Object* root) { kept_.emplace_back(root); }
 

@@ -90,6 +90,15 @@ public:
     // At the end of this frame: every object not kept is destroyed, then the scene's factory runs.
     void LoadScene(const std::string& name);
     const std::string& SceneName() const { return sceneName_; }
+    // Background load with activation held back: progress rises to 0.9 and holds there until
+    // `allowSceneActivation` is set; the switch then happens at the end of that frame and `isDone` is set.
+    struct SceneLoad {
+        std::string scene;
+        float progress = 0;
+        bool allowSceneActivation = true;
+        bool isDone = false;
+    };
+    std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name, bool allowActivation = true);
     // Objects marked so survive scene loads.
     void KeepOnLoad(Object* root);
 
@@ -133,6 +142,7 @@ private:
     std::map<std::string, SceneFactory> scenes_;
     std::string sceneName_;
     std::string pendingScene_;
+    std::vector<std::shared_ptr<SceneLoad>> loads_;
     std::vector<Ref<Object>> kept_;
     bool tearingDown_ = false;
     int batchDepth_ = 0;

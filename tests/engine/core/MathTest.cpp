@@ -49,3 +49,46 @@ TEST(Random, IntegerRangeIncludesBothEnds) {
     Random a(42), b(42);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000));
 }
+
+#include "engine/input/Input.h"
+
+TEST(Input, ClicksBetweenFramesAndScriptedPointer) {
+    Input in;
+    in.FeedPointer(true, {10, 20});
+    in.FeedPointer(false, {10, 20});  // pressed and released before the frame sampled it
+    in.Sample(1);
+    EXPECT_TRUE(in.PointerDown());
+    EXPECT_TRUE(in.PointerHeld());
+    in.Sample(2);
+    EXPECT_TRUE(in.PointerReleased());
+    EXPECT_FALSE(in.PointerHeld());
+
+    // A script drives the pointer exactly as a finger does.
+    in.SetScript([](uint64_t frame, Input::PointerSample& s) {
+        s.held = frame >= 5 && frame < 8;
+        s.pos = {100.f + float(frame) * 10, 500};
+        return true;
+    });
+    std::vector<int> held;
+    for (uint64_t f = 3; f < 10; ++f) {
+        in.Sample(f);
+        held.push_back(in.PointerHeld());
+    }
+    EXPECT_EQ(held, (std::vector<int>{0, 0, 1, 1, 1, 0, 0}));
+    EXPECT_FLOAT_EQ(in.PointerPosition().x, 190);
+}
+
+TEST(Input, SteeringAxisDrivesAVirtualDrag) {
+    Input in;
+    in.SetScreenSize({600, 1000});
+    in.FeedSteerAxis(1);
+    in.Sample(1);
+    ASSERT_TRUE(in.PointerHeld());
+    float x0 = in.PointerPosition().x;
+    in.Sample(2);
+    EXPECT_GT(in.PointerPosition().x, x0);
+    in.FeedSteerAxis(0);
+    in.Sample(3);
+    in.Sample(4);
+    EXPECT_FALSE(in.PointerHeld());
+}

@@ -135,3 +135,29 @@ TEST(World, TransformsComposeThroughParents) {
     EXPECT_EQ(w.Find("p/c"), nullptr);
     EXPECT_EQ(w.Find("c"), c);
 }
+
+TEST(World, SceneLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
+    World w;
+    int built = 0;
+    w.RegisterScene("Main", [&](World& world) {
+        ++built;
+        world.CreateObject("GameManager");
+    });
+    Object* boot = w.CreateObject("Loader");
+    Object* kept = w.CreateObject("Kept");
+    w.KeepOnLoad(kept);
+    auto load = w.LoadSceneAsync("Main", false);
+    for (int i = 0; i < 10; ++i) w.Frame(1 / 60.f);
+    EXPECT_FLOAT_EQ(load->progress, 0.9f);
+    EXPECT_FALSE(load->isDone);
+    EXPECT_EQ(built, 0);
+    EXPECT_EQ(w.Find("Loader"), boot);
+    load->allowSceneActivation = true;
+    w.Frame(1 / 60.f);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(w.Find("Loader"), nullptr);  // the boot scene went away
+    EXPECT_EQ(w.Find("Kept"), kept);
+    EXPECT_TRUE(w.Find("GameManager"));
+    EXPECT_EQ(w.SceneName(), "Main");
+}
