@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/AppOptions.h"
+#include "app/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Storage.h"
@@ -37,6 +38,7 @@ int RunLoop(engine::World& world, const AppOptions& opt) {
 int RunGame(const AppOptions& opt) {
     engine::World world;
     ApplyCommonFlags(opt, world);
+    world.CreateObject("GameSession")->AddComponent<GameSession>();
     return RunLoop(world, opt);
 }
 
