@@ -1,7 +1,5 @@
 #include "engine/serial/nrbf/Json.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/serial/nrbf/Nrbf.h"
@@ -115,23 +113,28 @@ class Parser {
         return true;
     }
 
+    // Boolean[] when the first element is a boolean (or the array is empty), else Int32[]; every
+    // element must be of the first one's kind.
     bool ArrayFrom(const Json& j, bool forceInts, const std::string& path, Value* out) {
-        bool bools =
-            !forceInts && std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_boolean(); });
-        if (bools) {
-            *out = std::make_shared<std::vector<bool>>(j.get<std::vector<bool>>());
-            return true;
-        }
-        auto ints = std::make_shared<std::vector<int32_t>>();
+        bool bools = !forceInts && (j.empty() || j[0].is_boolean());
+        auto boolArray = std::make_shared<std::vector<bool>>();
+        auto intArray = std::make_shared<std::vector<int32_t>>();
         for (size_t i = 0; i < j.size(); ++i) {
             std::string at = path + "[" + std::to_string(i) + "]";
-            if (!j[i].is_number())
+            if (bools ? !j[i].is_boolean() : !j[i].is_number())
                 return Fail(at, "an array must hold only booleans (Boolean[]) or only integers (Int32[])");
             int32_t v = 0;
-            if (!Int32From(j[i], at, &v)) return false;
-            ints->push_back(v);
+            if (bools)
+                boolArray->push_back(j[i].get<bool>());
+            else if (Int32From(j[i], at, &v))
+                intArray->push_back(v);
+            else
+                return false;
         }
-        *out = std::move(ints);
+        if (bools)
+            *out = std::move(boolArray);
+        else
+            *out = std::move(intArray);
         return true;
     }
 

@@ -484,10 +484,12 @@ bool Parser::Run() {
 }
 
 // Builds the value tree from the parsed objects. Maps and arrays are built once per object id, so a
-// table referenced twice yields one shared MapPtr, as it was one object when written.
+// table referenced twice yields one shared MapPtr, as it was one object when written. References let
+// a small file describe a huge tree (one long string or key array used a thousand times), so the
+// memory the tree takes is bounded by a multiple of the file's size.
 class Builder {
   public:
-    explicit Builder(Parser& parser) : parser(parser) {}
+    Builder(Parser& parser, size_t fileSize) : parser(parser), budget(64 * fileSize + (size_t(1) << 20)) {}
 
     bool MapFrom(int32_t id, int depth, MapPtr* out);
     std::string error;
@@ -496,6 +498,11 @@ class Builder {
     bool Fail(const std::string& what, const Object& at) {
         if (error.empty()) error = what + " at offset " + std::to_string(at.offset);
         return false;
+    }
+    bool Charge(size_t bytes, const Object& at) {
+        if (bytes > budget) return Fail("value tree too large for the file's size", at);
+        budget -= bytes;
+        return true;
     }
     const Object* Find(int32_t id) const {
         auto it = parser.objects.find(id);
@@ -517,6 +524,7 @@ class Builder {
     Parser& parser;
     std::unordered_map<int32_t, nrbf::Value> built;
     std::unordered_set<int32_t> open;  // tables being built: reaching one again is a cycle
+    size_t budget;                     // bytes the tree may still take
 };
 
 bool Builder::EnumFrom(const Object& o, EnumValue* out) {
@@ -556,6 +564,7 @@ bool Builder::KeyFrom(const Slot& s, const Object& owner, Key* out) {
     if (s.kind == Slot::Kind::Ref) {
         const Object& o = *Find(s.Id());
         if (o.kind == Object::Kind::String) {
+            if (!Charge(o.text.size(), o)) return false;
             *out = o.text;
             return true;
         }
@@ -575,6 +584,7 @@ bool Builder::PrimitiveArrayFrom(int32_t id, const Object& o, nrbf::Value* out) 
         *out = it->second;
         return true;
     }
+    if (!Charge(size_t(o.length) * PrimitiveSize(o.elementType), o)) return false;
     const uint8_t* p = parser.data + o.dataOffset;
     if (o.elementType == Primitive::Boolean) {
         auto a = std::make_shared<std::vector<bool>>(o.length);
@@ -619,13 +629,15 @@ bool Builder::ValueFrom(const Slot& s, const Object& owner, int depth, nrbf::Val
     const Object& o = *Find(s.Id());
     switch (o.kind) {
         case Object::Kind::String:
+            if (!Charge(o.text.size(), o)) return false;
             *out = o.text;
             return true;
         case Object::Kind::PrimitiveArray:
             return PrimitiveArrayFrom(s.Id(), o, out);
         case Object::Kind::ObjectArray:
-        case Object::Kind::StringArray:
             return Fail("unsupported value kind: object array", o);
+        case Object::Kind::StringArray:
+            return Fail("unsupported value kind: string array", o);
         case Object::Kind::Class:
             break;
     }
@@ -671,6 +683,7 @@ bool Builder::MapFrom(int32_t id, int depth, MapPtr* out) {
     if (!ArrayMember(table, "Keys", &keys) || !ArrayMember(table, "Values", &values)) return false;
     if (keys->length != values->length) return Fail("hashtable has different key and value counts", table);
 
+    if (!Charge(sizeof(Map) + keys->slots.size() * sizeof(std::pair<Key, nrbf::Value>), table)) return false;
     auto map = MakeMap();
     map->entries.reserve(keys->slots.size());
     std::unordered_set<std::string> stringKeys;
@@ -706,7 +719,7 @@ ReadResult Read(const uint8_t* data, size_t size) {
             result.error = parser.error;
             return result;
         }
-        Builder builder(parser);
+        Builder builder(parser, size);
         if (!builder.MapFrom(parser.rootId, 0, &result.root)) {
             result.root.reset();
             result.error = builder.error;
