@@ -1,6 +1,9 @@
 #pragma once
 // What the UI toolkit hands the renderer each frame: textured, tinted quads in screen pixels
 // (origin top-left, y down), in drawing order, each with an optional clip rectangle.
+// A quad is drawn as the triangles (0, 1, 2) and (0, 2, 3); its corners may form any convex shape
+// (rotated rects, radial-fill wedges with two equal corners). Textures hold straight (not
+// premultiplied) alpha: blend with SRC_ALPHA, ONE_MINUS_SRC_ALPHA.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -19,10 +22,15 @@ struct UiQuad {
     TexturePtr texture;  // null: plain colour
     bool clipped = false;
     UiRect clip;
+    // 0: an overlay drawn over everything. Otherwise the quad belongs to a canvas laid in front of
+    // the camera at this view distance: 3D geometry nearer than that may cover it.
+    float planeDistance = 0;
 };
 
 struct UiDrawList {
     std::vector<UiQuad> quads;
+    int screenWidth = 0;  // the pixel size the quads were laid out for
+    int screenHeight = 0;
     void Clear() { quads.clear(); }
 };
 

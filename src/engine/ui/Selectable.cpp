@@ -1,0 +1,83 @@
+#include "engine/ui/Selectable.h"
+
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+bool Selectable::IsInteractable() const {
+    if (!interactable) return false;
+    for (const Object* o = &GetObject(); o; o = o->Parent())
+        if (auto* g = o->GetComponent<CanvasGroup>(); g && !g->interactable) return false;
+    return true;
+}
+
+Graphic* Selectable::Target() const {
+    if (Graphic* g = targetGraphic.Get()) return g;
+    return GetObject().GetComponent<Graphic>();
+}
+
+void Selectable::UpdateLook() {
+    if (transition != Transition::ColorTint && transition != Transition::TintAndScale) return;
+    Graphic* g = Target();
+    if (!g) return;
+    g->stateTint = !IsInteractable() ? disabledColor : IsPressed() ? pressedColor : normalColor;
+}
+
+void Selectable::OnPointerDown(const PointerEvent&) {
+    if (!IsInteractable()) return;
+    pressed_ = true;
+    inside_ = true;
+}
+
+void Selectable::OnPointerUp(const PointerEvent&) {
+    pressed_ = false;
+    inside_ = false;
+}
+
+void Selectable::OnDisable() {
+    pressed_ = false;
+    inside_ = false;
+}
+
+void Button::RemapRefs(const CloneMap& map) {
+    Selectable::RemapRefs(map);
+    onClick.RemapRefs(map);
+}
+
+void Button::OnPointerClick(const PointerEvent&) { Click(); }
+
+void Button::Click() {
+    if (IsActiveAndEnabled() && IsInteractable()) onClick.Invoke();
+}
+
+void Toggle::RemapRefs(const CloneMap& map) {
+    Selectable::RemapRefs(map);
+    graphic = map.Map(graphic);
+    onValueChanged.RemapRefs(map);
+}
+
+void Toggle::OnPointerClick(const PointerEvent&) {
+    if (IsActiveAndEnabled() && IsInteractable()) SetIsOn(!isOn);
+}
+
+void Toggle::SetIsOn(bool on, bool notify) {
+    if (isOn == on) return;
+    isOn = on;
+    ShowGraphic();
+    if (notify) onValueChanged.Invoke(isOn);
+}
+
+void Toggle::ShowGraphic() {
+    if (Graphic* g = graphic.Get()) g->SetEnabled(isOn);
+}
+
+void PointerListener::RemapRefs(const CloneMap& map) {
+    onDown.RemapRefs(map);
+    onUp.RemapRefs(map);
+    onClick.RemapRefs(map);
+    onBeginDrag.RemapRefs(map);
+    onDrag.RemapRefs(map);
+    onEndDrag.RemapRefs(map);
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// Sprites: named rectangles of an atlas texture. The UI pictures are SVG files under assets/ui/,
+// rasterised into one atlas at start; a picture that is missing or cannot be read draws a
+// magenta checker instead (logged once).
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+struct Sprite {
+    std::string name;
+    TexturePtr texture;
+    UiRect rect;               // pixels inside the texture
+    Vec4 border{0};            // nine-slice insets in pixels: left, bottom, right, top
+    float pixelsPerUnit = 1;   // texture pixels per canvas unit
+    bool placeholder = false;  // drawn in place of a missing or broken picture
+
+    // The size in canvas units the picture was drawn for.
+    Vec2 NativeSize() const { return {rect.w / pixelsPerUnit, rect.h / pixelsPerUnit}; }
+    // Texture coordinates of a point given as 0..1 of the sprite (y up).
+    Vec2 Uv(Vec2 f) const;
+};
+using SpritePtr = std::shared_ptr<const Sprite>;
+
+class SpriteAtlas {
+public:
+    // Rasterises every .svg file of `dir` at `pixelsPerUnit` pixels per SVG unit into one texture.
+    // A file that cannot be read gets the placeholder under its name (logged).
+    static std::shared_ptr<SpriteAtlas> LoadFolder(const std::string& dir, float pixelsPerUnit = 1);
+    // Builds an atlas from SVG texts (name -> document); same rules as LoadFolder.
+    static std::shared_ptr<SpriteAtlas> FromSvgs(const std::map<std::string, std::string>& svgs,
+                                                float pixelsPerUnit = 1);
+    // The game's atlas: assets/ui/*.svg, loaded on first use.
+    static SpriteAtlas& Default();
+    static void SetDefault(std::shared_ptr<SpriteAtlas> atlas);
+
+    // The sprite of that name; the placeholder (logged once per name) when there is none.
+    SpritePtr Find(const std::string& name) const;
+    bool Has(const std::string& name) const { return sprites_.count(name) != 0; }
+    std::vector<std::string> Names() const;
+    const TexturePtr& Texture() const { return texture_; }
+    SpritePtr Placeholder() const { return placeholder_; }
+    // Names whose picture could not be drawn.
+    const std::vector<std::string>& Broken() const { return broken_; }
+    // A plain white sprite (solid panels and tinted rectangles).
+    SpritePtr White() const { return white_; }
+
+private:
+    std::map<std::string, SpritePtr> sprites_;
+    TexturePtr texture_;
+    SpritePtr placeholder_;
+    SpritePtr white_;
+    std::vector<std::string> broken_;
+    mutable std::vector<std::string> reported_;
+};
+
+}  // namespace engine
