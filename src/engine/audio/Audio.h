@@ -1,0 +1,46 @@
+#pragma once
+// Sound: clips, the output device and the master volume. The game's sounds are synthesised at start,
+// so no sound files ship. Without an opened device (headless runs, CI) every call still works and
+// nothing is heard: sources keep their timed playing state, so game logic reads the same.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;  // mono, -1..1
+    float Length() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0; }
+};
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+class Audio {
+public:
+    // Opens the output device through SDL_mixer; false (logged) leaves the silent device in place.
+    // Never called in headless runs: no SDL audio is touched there.
+    static bool OpenDevice();
+    static void CloseDevice();
+    static bool DeviceOpen();
+
+    // 0..1, multiplies every source (the sound setting switches it between 0 and 1).
+    static void SetMasterVolume(float volume);
+    static float MasterVolume();
+
+    // The game's sounds by name: "contact", "pop", "success", "coin", "key", "click", "chest".
+    // Null (logged once) for an unknown name.
+    static AudioClipPtr Clip(const std::string& name);
+    static std::vector<std::string> ClipNames();
+
+    // Low level, used by AudioSource: a voice id (0 when nothing could be played), stop, volume.
+    static uint64_t StartVoice(const AudioClipPtr& clip, float volume, bool loop);
+    static void StopVoice(uint64_t voice);
+    static void SetVoiceVolume(uint64_t voice, float volume);
+};
+
+// The synthesised sounds, for tests and tools: deterministic, at `sampleRate`.
+AudioClipPtr SynthesizeClip(const std::string& name, int sampleRate = 44100);
+
+}  // namespace engine
