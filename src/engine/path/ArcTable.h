@@ -1,0 +1,25 @@
+#pragma once
+// Cumulative lengths along a polyline: the shared core of the distance-sampled paths and splines.
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class ArcTable {
+  public:
+    // Lengths along `points` (at least one point for a meaningful table).
+    void Build(const std::vector<Vec3>& points);
+    double Length() const { return cumulative_.empty() ? 0 : cumulative_.back(); }
+    // The segment holding `distance` (clamped to the table) and how far into it, 0..1.
+    void Locate(double distance, size_t& segment, float& fraction) const;
+    // Distance along the polyline of its point nearest to `p`.
+    double Nearest(const std::vector<Vec3>& points, const Vec3& p) const;
+    size_t Size() const { return cumulative_.size(); }
+
+  private:
+    std::vector<double> cumulative_;
+};
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1 / 64.f;
+
+// Receives animation events and notes when they came.
+struct Receiver : ComponentOf<Receiver> {
+    std::vector<std::pair<std::string, double>> calls;
+    std::vector<int> args;
+    bool destroyOnOpen = false;
+    int* openCount = nullptr;  // outlives the receiver
+    Receiver() {
+        Bind("OnOpen", &Receiver::OnOpen);
+        Bind("StartBall", &Receiver::StartBall);
+    }
+    void OnOpen(int arg) {
+        calls.push_back({"OnOpen", GetTime().time});
+        args.push_back(arg);
+        if (openCount) ++*openCount;
+        if (destroyOnOpen) GetWorld().Destroy(&GetObject());
+    }
+    void StartBall() { calls.push_back({"StartBall", GetTime().time}); }
+};
+
+// Idle --"Tray"--> Open (1 s: the tray rises, OnOpen(7) at 0.5 s) --end--> Done.
+std::shared_ptr<AnimatorController> GateController() {
+    auto open = std::make_shared<AnimClip>();
+    open->name = "Open";
+    open->length = 1;
+    open->AddTrack("Tray", AnimTrack::Property::Position).Key(0, Vec3(0)).Key(1, Vec3(0, 2, 0));
+    open->AddEvent(0.5f, "OnOpen", 7);
+    auto ctrl = std::make_shared<AnimatorController>();
+    ctrl->AddParameter("Tray", AnimParamType::Trigger);
+    ctrl->AddState("Idle");
+    ctrl->AddState("Open", open);
+    ctrl->AddState("Done");
+    ctrl->AddTransition("Idle", "Open").When("Tray");
+    ctrl->AddTransition("Open", "Done").ExitTime(1);
+    return ctrl;
+}
+
+const char* kGateJson = R"({
+  "parameters": [{"name": "Tray", "type": "trigger"}],
+  "defaultState": "Idle",
+  "clips": [{"name": "Open", "length": 1,
+             "tracks": [{"path": "Tray", "property": "position", "keys": [[0, 0, 0, 0], {"t": 1, "v": [0, 2, 0]}]}],
+             "events": [{"time": 0.5, "method": "OnOpen", "arg": 7}]}],
+  "states": [{"name": "Idle", "transitions": [{"to": "Open", "conditions": [{"param": "Tray"}]}]},
+             {"name": "Open", "clip": "Open", "transitions": [{"to": "Done", "exitTime": 1}]},
+             {"name": "Done"}]
+})";
+
+struct Gate {
+    World w;
+    Object* gate = w.CreateObject("gate");
+    Object* tray = w.CreateObject("Tray", gate);
+    Receiver* rx = gate->AddComponent<Receiver>();
+    Animator* anim = gate->AddComponent<Animator>();
+
+    void Run(float seconds) {
+        for (int i = 0, n = int(seconds / kFrame + 0.5f); i < n; ++i) w.Frame(kFrame);
+    }
+};
+
+}  // namespace
+
+TEST(Animator, TriggerTransitionAndEventOnceAtItsTime) {
+    std::string error;
+    auto fromJson = AnimatorController::FromJson(kGateJson, &error);
+    ASSERT_TRUE(fromJson) << error;
+    struct Case {
+        std::shared_ptr<AnimatorController> ctrl;
+        float speed;
+    };
+    for (const Case& c : {Case{GateController(), 1}, Case{GateController(), 2}, Case{fromJson, 1}}) {
+        SCOPED_TRACE(c.speed);
+        Gate g;
+        g.anim->controller = c.ctrl;
+        g.anim->speed = c.speed;
+        g.Run(0.25f);
+        EXPECT_EQ(g.anim->CurrentStateName(), "Idle");
+        g.anim->SetTrigger("Tray");
+        double triggeredAt = g.w.GetTime().time;
+        g.w.Frame(kFrame);
+        EXPECT_EQ(g.anim->CurrentStateName(), "Open");
+        EXPECT_FALSE(g.anim->GetBool("Tray"));  // used up by the transition
+        g.Run(0.25f / c.speed);
+        EXPECT_NEAR(g.tray->LocalPosition().y, 0.5f, 0.07f);
+        EXPECT_NEAR(g.anim->NormalizedTime(), 0.25f, 0.02f);
+        g.Run(1.5f / c.speed);
+        ASSERT_EQ(g.rx->calls.size(), 1u);
+        EXPECT_EQ(g.rx->args, std::vector<int>{7});
+        // Entered one frame after the trigger; the event comes on the frame that reaches 0.5 s of clip.
+        EXPECT_NEAR(g.rx->calls[0].second - triggeredAt, kFrame + 0.5 / c.speed, kFrame + 1e-6);
+        EXPECT_EQ(g.anim->CurrentStateName(), "Done");
+        EXPECT_FLOAT_EQ(g.tray->LocalPosition().y, 2);  // Done holds the pose
+    }
+}
+
+TEST(Animator, IntegerParametersLoopingEventsAndPlay) {
+    auto fly = std::make_shared<AnimClip>();
+    fly->name = "Fly";
+    fly->length = 0.5f;
+    fly->loop = true;
+    fly->AddTrack("", AnimTrack::Property::Rotation).Key(0, Vec3(0)).Key(0.5f, Vec3(0, 180, 0));
+    fly->AddEvent(0, "StartBall");
+    auto ctrl = std::make_shared<AnimatorController>();
+    ctrl->AddParameter("FlyMode", AnimParamType::Int);
+    ctrl->AddState("Hover");
+    ctrl->AddState("Fly", fly);
+    ctrl->AddTransition("*", "Fly").When("FlyMode", AnimCondition::Op::Equals, 2);
+    ctrl->AddTransition("Fly", "Hover").When("FlyMode", AnimCondition::Op::Less, 1);
+
+    Gate g;
+    g.anim->controller = ctrl;
+    g.anim->SetInteger("FlyMode", 1);  // no transition for 1
+    g.Run(0.25f);
+    EXPECT_EQ(g.anim->CurrentStateName(), "Hover");
+    g.anim->SetInteger("FlyMode", 2);
+    EXPECT_EQ(g.anim->GetInteger("FlyMode"), 2);
+    g.w.Frame(kFrame);
+    ASSERT_EQ(g.anim->CurrentStateName(), "Fly");
+    g.Run(1.25f);  // starts of loops at 0, 0.5 and 1.0 s
+    EXPECT_EQ(g.rx->calls.size(), 3u);
+    EXPECT_EQ(g.anim->CurrentStateName(), "Fly");  // the any-state transition does not restart its own target
+
+    g.anim->SetInteger("FlyMode", 0);
+    g.w.Frame(kFrame);
+    EXPECT_EQ(g.anim->CurrentStateName(), "Hover");
+    EXPECT_TRUE(g.anim->Play("Fly", 0.5f));
+    EXPECT_FALSE(g.anim->Play("Nope"));
+    EXPECT_EQ(g.anim->CurrentStateName(), "Fly");
+}
+
+TEST(Animator, ColourAndActiveTracksAndResetWhenReactivated) {
+    auto blink = std::make_shared<AnimClip>();
+    blink->name = "Blink";
+    blink->length = 1;
+    blink->AddTrack("Tray", AnimTrack::Property::Active).Key(0, 1.f).Key(0.5f, 0.f);
+    blink->AddTrack("Tray", AnimTrack::Property::Color).Key(0, Color(1, 1, 1, 1)).Key(1, Color(1, 0, 0, 0));
+    auto ctrl = std::make_shared<AnimatorController>();
+    ctrl->AddParameter("Go", AnimParamType::Trigger);
+    ctrl->AddState("Idle");
+    ctrl->AddState("Blink", blink);
+    ctrl->AddTransition("Idle", "Blink").When("Go");
+
+    Gate g;
+    std::vector<Color> written;
+    g.anim->colorWriter = [&](Object& o, const Color& c) {
+        EXPECT_EQ(&o, g.tray);
+        written.push_back(c);
+    };
+    g.anim->controller = ctrl;
+    g.anim->SetTrigger("Go");
+    g.w.Frame(kFrame);
+    g.Run(0.25f);
+    EXPECT_TRUE(g.tray->ActiveSelf());
+    g.Run(0.5f);
+    EXPECT_FALSE(g.tray->ActiveSelf());
+    ASSERT_FALSE(written.empty());
+    EXPECT_NEAR(written.back().g, 0.25f, 0.03f);
+
+    g.gate->SetActive(false);
+    g.gate->SetActive(true);
+    EXPECT_EQ(g.anim->CurrentStateName(), "Idle");  // back to the default state, triggers cleared
+    g.Run(0.25f);
+    EXPECT_EQ(g.anim->CurrentStateName(), "Idle");
+}
+
+TEST(Animator, EventThatDestroysItsObjectEndsPlaybackSafely) {
+    Gate g;
+    g.anim->controller = GateController();
+    int opened = 0;
+    g.rx->destroyOnOpen = true;
+    g.rx->openCount = &opened;
+    g.anim->Play("Open");
+    g.Run(2);
+    EXPECT_EQ(opened, 1);  // then the receiver went with its object; nothing dangled
+    EXPECT_EQ(g.w.ObjectCount(), 0u);
+    EXPECT_EQ(g.w.Sys<Animators>().Count(), 0u);
+}
+
+TEST(AnimatorController, MalformedJsonIsRefusedWithAReason) {
+    const char* bad[] = {
+        "{",
+        "[]",
+        R"({"states": [{"name": "A", "transitions": [{"to": "B"}]}]})",
+        R"({"states": [{"name": "A", "clip": "Missing"}]})",
+        R"({"clips": [{"name": "C", "tracks": [{"property": "wobble", "keys": []}]}], "states": []})",
+        R"({"parameters": [{"name": "P", "type": "colour"}], "states": []})",
+        R"({"states": [{"name": "A"}, {"name": "A"}]})",
+        R"({"clips": [{"name": "C", "tracks": [{"property": "scale", "keys": [[]]}]}], "states": []})",
+    };
+    for (const char* text : bad) {
+        std::string error;
+        EXPECT_EQ(AnimatorController::FromJson(text, &error), nullptr) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
