@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+// Counts pixels of a sprite that are opaque and of the placeholder's magenta.
+int MagentaPixels(const Sprite& s) {
+    int n = 0;
+    for (int y = int(s.rect.y); y < int(s.rect.y + s.rect.h); ++y)
+        for (int x = int(s.rect.x); x < int(s.rect.x + s.rect.w); ++x) {
+            const uint8_t* p = s.texture->Pixel(x, y);
+            n += p[0] == 255 && p[1] == 0 && p[2] == 255 && p[3] == 255;
+        }
+    return n;
+}
+
+}  // namespace
+
+TEST(SpriteAtlas, GameAtlasHasEveryPicture) {
+    const SpriteAtlas& atlas = SpriteAtlas::Default();
+    const std::vector<std::string> names = {
+        "diamond", "key", "key_slot", "chest", "star", "star_empty", "lock", "badge_level", "badge_vip",
+        "button_green", "button_blue", "button_orange", "button_grey", "button_round", "panel", "icon_home",
+        "icon_settings", "icon_store", "icon_vip", "icon_missions", "icon_challenge", "icon_sound",
+        "icon_haptic", "icon_play", "icon_close", "icon_video", "icon_gift", "icon_check", "icon_arrow",
+        "hand", "stage_mark", "stage_mark_done", "stage_mark_vip", "bar_frame", "bar_fill", "tab", "tab_active",
+        "logo", "new_sign", "confetti"};
+    EXPECT_TRUE(atlas.Broken().empty()) << atlas.Broken().front();
+    for (const auto& n : names) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(atlas.Has(n));
+        SpritePtr s = atlas.Find(n);
+        EXPECT_FALSE(s->placeholder);
+        EXPECT_GT(s->rect.w, 8);
+        EXPECT_GT(s->rect.h, 8);
+        EXPECT_EQ(s->texture, atlas.Texture());
+        EXPECT_EQ(MagentaPixels(*s), 0);
+    }
+    // Sprites do not overlap.
+    std::vector<SpritePtr> all;
+    for (const auto& n : atlas.Names()) all.push_back(atlas.Find(n));
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            const UiRect &a = all[i]->rect, &b = all[j]->rect;
+            bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+            EXPECT_TRUE(apart) << all[i]->name << " overlaps " << all[j]->name;
+        }
+}
+
+TEST(SpriteAtlas, BrokenOrMissingPicturesShowThePlaceholderAndAreLogged) {
+    std::vector<std::string> errors;
+    LogSink old = SetLogSink([&](LogLevel l, const std::string& m) {
+        if (l == LogLevel::Error) errors.push_back(m);
+    });
+    auto atlas = SpriteAtlas::FromSvgs({
+        {"good", R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" fill="#0a0"/></svg>)"},
+        {"broken", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" <rect"},
+        {"empty", ""},
+        {"huge", R"(<svg xmlns="http://www.w3.org/2000/svg" width="90000" height="10"/>)"},
+    });
+    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_EQ(atlas->Broken().size(), 3u);
+    SpritePtr good = atlas->Find("good");
+    EXPECT_FALSE(good->placeholder);
+    EXPECT_EQ(good->NativeSize(), Vec2(40, 20));
+    const uint8_t* p = good->texture->Pixel(int(good->rect.x) + 5, int(good->rect.y) + 5);
+    EXPECT_EQ(p[1], 0xAA);
+    EXPECT_EQ(p[3], 255);
+    for (const char* n : {"broken", "empty", "huge"}) {
+        SpritePtr s = atlas->Find(n);
+        EXPECT_TRUE(s->placeholder) << n;
+        EXPECT_GT(MagentaPixels(*s), 100) << n;
+    }
+    errors.clear();
+    SpritePtr missing = atlas->Find("no_such_picture");
+    atlas->Find("no_such_picture");
+    SetLogSink(old);
+    EXPECT_EQ(missing, atlas->Placeholder());
+    EXPECT_EQ(errors.size(), 1u);  // once per name
+}
