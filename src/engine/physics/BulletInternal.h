@@ -1,0 +1,208 @@
+#pragma once
+// Private to src/engine/physics/*.cpp: the Bullet side of the physics system. Never include this from
+// any other file; the public physics headers stay free of Bullet.
+#include <btBulletDynamicsCommon.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Contact.h"
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 FromBt(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Vec3& p, const Quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+// Bits of btCollisionObject::getUserIndex() on our collision objects.
+enum PartFlags : int {
+    kPartDynamic = 1,
+    kPartKinematic = 2,
+    kPartTrigger = 4,
+    kFrictionShift = 8,  // 2 bits of PhysicCombine
+    kBounceShift = 10,   // 2 bits of PhysicCombine
+};
+
+// A collider's shape in world space, from its object's transform.
+struct ColliderGeom {
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 centre{0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 halfExtents{0};    // box
+    float radius = 0;       // sphere, capsule
+    float halfSegment = 0;  // capsule: half the distance between the cap centres
+    int axis = 1;           // capsule
+    Vec3 scale{1};          // mesh: applied to the points
+};
+ColliderGeom WorldGeom(const Collider& c);
+// Nearest point of the shape to p; `hull` is the collider's Bullet shape for meshes (may be null).
+Vec3 ClosestPointOn(const ColliderGeom& g, const Collider& c, const Vec3& p, const btConvexShape* hull);
+// A new Bullet shape for the geometry (owned by the caller).
+btCollisionShape* MakeShape(const ColliderGeom& g, const Collider& c);
+
+struct BodyRec;
+
+struct ColliderRec {
+    Collider* collider = nullptr;  // null once the component is gone
+    Object* obj = nullptr;
+    int id = -1;
+    BodyRec* body = nullptr;
+    int childIndex = -1;  // index in body->solids (the compound child index)
+    btCollisionShape* shape = nullptr;
+    btCollisionObject* trigger = nullptr;            // own collision object, for triggers
+    btTransform local = btTransform::getIdentity();  // pose relative to the body
+    Vec3 lossyScale{1};
+    uint64_t version = 0;  // the object's transform version when last synced
+    int layer = 0;
+    bool live = false;
+    bool queued = false;  // in the dirty list
+};
+
+struct BodyRec {
+    Object* obj = nullptr;
+    Rigidbody* rb = nullptr;  // null for a static body (and once the Rigidbody is gone)
+    bool isRigid = false;     // made for a Rigidbody
+    bool kinematic = false;
+    btRigidBody* bt = nullptr;        // null for a static body with only triggers
+    btCollisionShape* own = nullptr;  // compound or empty shape made for the body
+    bool compound = false;
+    std::vector<ColliderRec*> solids;
+    std::vector<ColliderRec*> triggers;
+    std::vector<ColliderRec*> childObjects;  // colliders on other objects than obj
+    uint64_t version = 0;
+    Vec3 lossyScale{1};
+    int layer = 0;
+    int depth = 0;
+    bool rebuild = false;
+    bool regroup = false;  // colliders below must find their body again
+    bool queued = false;
+    bool dead = false;
+    bool dying = false;
+    bool wasActive = false;
+    bool moved = false;
+    bool hasMovePos = false, hasMoveRot = false;
+    Vec3 movePos{0};
+    Quat moveRot{1, 0, 0, 0};
+    btVector3 preVelocity{0, 0, 0};
+};
+
+// A touching pair, by collider ids (a < b).
+struct Pair {
+    uint64_t key;
+    const btPersistentManifold* manifold;
+    bool operator<(const Pair& o) const { return key < o.key; }
+};
+
+struct Event {
+    bool begin;
+    bool trigger;
+    Ref<Collider> a, b;
+    Vec3 point{0};
+    Vec3 normalOnA{0};  // from b toward a
+    Vec3 velA{0}, velB{0};
+};
+
+// An end prepared when a collider left: only the side that stays receives it.
+struct QueuedEnd {
+    bool trigger;
+    Ref<Collider> receiver;
+    Contact contact;
+};
+
+class Filter final : public btOverlapFilterCallback {
+  public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct WorldImpl {
+    explicit WorldImpl(PhysicsWorld& self);
+    ~WorldImpl();
+
+    PhysicsWorld& self;
+    World* world = nullptr;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
+    btEmptyShape emptyShape;
+
+    Vec3 gravity{0, -9.81f, 0};
+    uint32_t matrix[32];
+    float sleepLinear = 0.1f, sleepAngular = 0.1f;
+
+    std::vector<ColliderRec*> colliders;  // by id; null slots are free
+    std::vector<int> freeIds;
+    std::vector<BodyRec*> bodies;  // ordered by depth, parents first
+    std::unordered_map<const Object*, BodyRec*> statics;
+    std::vector<ColliderRec*> dirtyColliders;
+    std::vector<BodyRec*> dirtyBodies;
+    bool dirty = false;
+    bool matrixDirty = false;
+    bool orderDirty = false;
+
+    std::vector<Pair> prev, cur;
+    std::vector<Event> events;
+    std::vector<QueuedEnd> queuedEnds;
+    int touching = 0;
+
+    // --- registration, from the components ---
+    void ColliderEnabled(Collider& c);
+    void ColliderChanged(Collider& c);
+    void ColliderRemoved(Collider& c);
+    void RigidbodyChanged(Rigidbody& rb, bool regroup);
+    void RigidbodyRemoved(Rigidbody& rb);
+    void MaterialChanged(Collider& c);
+
+    // --- structure ---
+    void Flush();
+    ColliderRec* NewColliderRec(Collider& c);
+    void QueueCollider(ColliderRec* r);
+    void QueueBody(BodyRec* b);
+    void QueueSubtree(Object& root);
+    BodyRec* BodyFor(ColliderRec* r);
+    BodyRec* RigidRec(Rigidbody& rb);
+    void Attach(ColliderRec* r, BodyRec* b);
+    void Detach(ColliderRec* r);
+    void Build(BodyRec* b);
+    void Unbuild(BodyRec* b);
+    void DeleteBody(BodyRec* b);
+    btVector3 Inertia(const BodyRec* b, const btCollisionShape* shape) const;
+    void ApplyBodySettings(BodyRec* b);
+    void ApplyMaterial(BodyRec* b);
+    int PartFlags(const BodyRec* b, const ColliderRec* trigger) const;
+    void EndPairsOf(ColliderRec* r, bool leaverGone);
+
+    // --- stepping ---
+    bool NeedsRebuild(const BodyRec* b) const;
+    void PushTransforms(bool stepping, float dt);
+    void PlaceTriggers(BodyRec* b);
+    void WriteBack(BodyRec* b);
+    void GatherContacts();
+    void Deliver();
+    int ColliderIdOf(const btCollisionObject* o, int childIndex) const;
+    void Send(Object* obj, bool trigger, bool begin, const Contact& c);
+    // To the collider's object, and to its body's object when that is another one.
+    void SendSide(Collider& c, bool trigger, bool begin, const Contact& contact);
+
+    void Step(float dt);
+};
+
+}  // namespace engine::physics_detail

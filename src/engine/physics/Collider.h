@@ -1,0 +1,128 @@
+#pragma once
+// Colliders: the shapes a scene object has in the physics simulation. The colliders on an object with a
+// Rigidbody and on its children (down to the next Rigidbody) form that body's shape; colliders with no
+// Rigidbody above them are static, grouped per object. Sizes follow the object's scale.
+#include <memory>
+#include <vector>
+
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Rigidbody;
+class PhysicsWorld;
+namespace physics_detail {
+struct ColliderRec;
+struct WorldImpl;
+}  // namespace physics_detail
+
+enum class ColliderShape { Box, Sphere, Capsule, ConvexMesh };
+
+class Collider : public Component {
+  public:
+    // Copies the settings; the copy joins the simulation once attached to an active object.
+    Collider(const Collider& o);
+    ~Collider() override;
+
+    ColliderShape Shape() const { return shape_; }
+    // A trigger reports OnTriggerEnter/Exit and lets everything pass through.
+    bool IsTrigger() const { return isTrigger_; }
+    void SetTrigger(bool trigger);
+    // Offset of the shape's centre in the object's local space (ignored by mesh colliders).
+    const Vec3& Center() const { return center_; }
+    void SetCenter(const Vec3& center);
+    const PhysicMaterial& Material() const { return material_; }
+    void SetMaterial(const PhysicMaterial& material);
+
+    // The body this collider belongs to; null for a static collider.
+    Rigidbody* AttachedRigidbody() const;
+    // The point of this collider nearest to `p`, in world space (`p` itself when inside).
+    Vec3 ClosestPoint(const Vec3& p) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  protected:
+    explicit Collider(ColliderShape shape) : shape_(shape) {}
+    // Size or shape changed: the body is rebuilt before the next step or query.
+    void GeometryChanged();
+
+  private:
+    friend class PhysicsWorld;
+    friend struct physics_detail::WorldImpl;
+    ColliderShape shape_;
+    bool isTrigger_ = false;
+    Vec3 center_{0};
+    PhysicMaterial material_;
+    PhysicsWorld* physics_ = nullptr;
+    physics_detail::ColliderRec* rec_ = nullptr;
+};
+
+class BoxCollider final : public Collider {
+  public:
+    BoxCollider() : Collider(ColliderShape::Box) {}
+    explicit BoxCollider(const Vec3& size, const Vec3& center = Vec3(0));
+    // Full edge lengths in the object's local space.
+    const Vec3& Size() const { return size_; }
+    void SetSize(const Vec3& size);
+    const char* TypeName() const override { return "BoxCollider"; }
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
+
+  private:
+    Vec3 size_{1};
+};
+
+class SphereCollider final : public Collider {
+  public:
+    SphereCollider() : Collider(ColliderShape::Sphere) {}
+    explicit SphereCollider(float radius, const Vec3& center = Vec3(0));
+    // Scaled by the largest axis of the object's scale.
+    float Radius() const { return radius_; }
+    void SetRadius(float radius);
+    const char* TypeName() const override { return "SphereCollider"; }
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<SphereCollider>(*this); }
+
+  private:
+    float radius_ = 0.5f;
+};
+
+class CapsuleCollider final : public Collider {
+  public:
+    CapsuleCollider() : Collider(ColliderShape::Capsule) {}
+    CapsuleCollider(float radius, float height, int direction = 1, const Vec3& center = Vec3(0));
+    float Radius() const { return radius_; }
+    // Total length including both caps.
+    float Height() const { return height_; }
+    // Axis of the capsule in the object's local space: 0 x, 1 y, 2 z.
+    int Direction() const { return direction_; }
+    void SetRadius(float radius);
+    void SetHeight(float height);
+    void SetDirection(int axis);
+    const char* TypeName() const override { return "CapsuleCollider"; }
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<CapsuleCollider>(*this); }
+
+  private:
+    float radius_ = 0.5f;
+    float height_ = 2.f;
+    int direction_ = 1;
+};
+
+// The convex hull of a point set (a mesh's vertices), in the object's local space.
+class MeshCollider final : public Collider {
+  public:
+    MeshCollider() : Collider(ColliderShape::ConvexMesh) {}
+    explicit MeshCollider(std::vector<Vec3> points);
+    const std::vector<Vec3>& Points() const;
+    // Copies made from templates share the point list.
+    void SetPoints(std::vector<Vec3> points);
+    void SetPoints(std::shared_ptr<const std::vector<Vec3>> points);
+    const char* TypeName() const override { return "MeshCollider"; }
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<MeshCollider>(*this); }
+
+  private:
+    std::shared_ptr<const std::vector<Vec3>> points_;
+};
+
+}  // namespace engine

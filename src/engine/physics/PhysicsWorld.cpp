@@ -1,0 +1,971 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/physics/BulletInternal.h"
+#include "engine/scene/World.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+PhysicCombine FrictionMode(const btCollisionObject* o) {
+    return PhysicCombine((o->getUserIndex() >> kFrictionShift) & 3);
+}
+PhysicCombine BounceMode(const btCollisionObject* o) {
+    return PhysicCombine((o->getUserIndex() >> kBounceShift) & 3);
+}
+
+// Bullet asks these for every new contact point. Objects of other Bullet worlds carry no user pointer
+// and keep Bullet's own rule (the product).
+btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    if (a->getUserPointer() && b->getUserPointer())
+        return CombinePhysic(a->getFriction(), FrictionMode(a), b->getFriction(), FrictionMode(b));
+    return std::clamp(a->getFriction() * b->getFriction(), btScalar(-10), btScalar(10));
+}
+
+btScalar CombinedRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    if (a->getUserPointer() && b->getUserPointer())
+        return CombinePhysic(a->getRestitution(), BounceMode(a), b->getRestitution(), BounceMode(b));
+    return a->getRestitution() * b->getRestitution();
+}
+
+// The material of the collider a contact point belongs to, for bodies whose colliders differ.
+const PhysicMaterial* MaterialOf(const btCollisionObject* o, int index) {
+    auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+    if (!b || b->solids.empty()) return nullptr;
+    const ColliderRec* r =
+        b->compound && index >= 0 && index < int(b->solids.size()) ? b->solids[index] : b->solids[0];
+    return r->collider ? &r->collider->Material() : nullptr;
+}
+
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                  const btCollisionObjectWrapper* w1, int, int index1) {
+    const PhysicMaterial* a = MaterialOf(w0->getCollisionObject(), index0);
+    const PhysicMaterial* b = MaterialOf(w1->getCollisionObject(), index1);
+    if (a && b) {
+        cp.m_combinedFriction =
+            CombinePhysic(a->friction, a->frictionCombine, b->friction, b->frictionCombine);
+        cp.m_combinedRestitution =
+            CombinePhysic(a->bounciness, a->bounceCombine, b->bounciness, b->bounceCombine);
+    }
+    return true;
+}
+
+int Depth(const Object* o) {
+    int d = 0;
+    for (const Object* p = o->Parent(); p; p = p->Parent()) ++d;
+    return d;
+}
+
+bool RigidLive(const BodyRec* b) {
+    return b->isRigid && b->rb && b->rb->Enabled() && b->obj->ActiveInHierarchy();
+}
+
+uint64_t PairKey(int a, int b) {
+    return a < b ? (uint64_t(uint32_t(a)) << 32) | uint32_t(b) : (uint64_t(uint32_t(b)) << 32) | uint32_t(a);
+}
+
+}  // namespace
+
+bool Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (a->getUserPointer() == b->getUserPointer()) return false;  // one body's own parts
+    int both = a->getUserIndex() | b->getUserIndex();
+    if (!(both & (kPartDynamic | kPartKinematic))) return false;  // static with static
+    if (both & kPartTrigger) return true;
+    return (both & kPartDynamic) != 0;  // kinematic and static solids pass through each other
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Set-up
+
+WorldImpl::WorldImpl(PhysicsWorld& s) : self(s) {
+    for (auto& m : matrix) m = kAllLayers;
+    dyn.setGravity(ToBt(gravity));
+    dyn.getPairCache()->setOverlapFilterCallback(&filter);
+    dyn.setForceUpdateAllAabbs(false);
+    gCalculateCombinedFrictionCallback = &CombinedFriction;
+    gCalculateCombinedRestitutionCallback = &CombinedRestitution;
+    gContactAddedCallback = &ContactAdded;
+}
+
+WorldImpl::~WorldImpl() {
+    for (BodyRec* b : bodies) {
+        Unbuild(b);
+        if (b->rb) b->rb->rec_ = nullptr;
+        delete b;
+    }
+    for (ColliderRec* r : colliders) {
+        if (!r) continue;
+        if (r->collider) {
+            r->collider->rec_ = nullptr;
+            r->collider->physics_ = nullptr;
+        }
+        delete r;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Registration
+
+ColliderRec* WorldImpl::NewColliderRec(Collider& c) {
+    auto* r = new ColliderRec;
+    r->collider = &c;
+    r->obj = &c.GetObject();
+    if (!freeIds.empty()) {
+        r->id = freeIds.back();
+        freeIds.pop_back();
+        colliders[r->id] = r;
+    } else {
+        r->id = int(colliders.size());
+        colliders.push_back(r);
+    }
+    return r;
+}
+
+void WorldImpl::QueueCollider(ColliderRec* r) {
+    if (!r->queued) {
+        r->queued = true;
+        dirtyColliders.push_back(r);
+    }
+    dirty = true;
+}
+
+void WorldImpl::QueueBody(BodyRec* b) {
+    b->rebuild = true;
+    if (!b->queued) {
+        b->queued = true;
+        dirtyBodies.push_back(b);
+    }
+    dirty = true;
+}
+
+void WorldImpl::QueueSubtree(Object& root) {
+    for (Collider* c : root.GetComponentsInChildren<Collider>(true))
+        if (c->rec_) QueueCollider(c->rec_);
+}
+
+void WorldImpl::ColliderEnabled(Collider& c) {
+    if (!c.rec_) c.rec_ = NewColliderRec(c);
+    QueueCollider(c.rec_);
+}
+
+void WorldImpl::ColliderChanged(Collider& c) {
+    if (c.rec_) QueueCollider(c.rec_);
+}
+
+void WorldImpl::ColliderRemoved(Collider& c) {
+    ColliderRec* r = c.rec_;
+    if (!r) return;
+    if (r->live) EndPairsOf(r, true);
+    r->live = false;
+    r->collider = nullptr;
+    c.rec_ = nullptr;
+    QueueCollider(r);
+}
+
+void WorldImpl::MaterialChanged(Collider& c) {
+    ColliderRec* r = c.rec_;
+    if (r && r->body && r->body->bt && !c.IsTrigger()) ApplyMaterial(r->body);
+}
+
+BodyRec* WorldImpl::RigidRec(Rigidbody& rb) {
+    if (!rb.rec_) {
+        auto* b = new BodyRec;
+        b->obj = &rb.GetObject();
+        b->rb = &rb;
+        b->isRigid = true;
+        bodies.push_back(b);
+        orderDirty = true;
+        rb.rec_ = b;
+    }
+    return rb.rec_;
+}
+
+void WorldImpl::RigidbodyChanged(Rigidbody& rb, bool regroup) {
+    BodyRec* b = RigidRec(rb);
+    if (regroup) b->regroup = true;
+    QueueBody(b);
+}
+
+void WorldImpl::RigidbodyRemoved(Rigidbody& rb) {
+    BodyRec* b = rb.rec_;
+    if (!b) return;
+    rb.rec_ = nullptr;
+    b->rb = nullptr;
+    b->dying = true;
+    b->regroup = true;
+    QueueBody(b);
+    QueueSubtree(rb.GetObject());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Structure: which colliders form which body, and the Bullet objects for it
+
+BodyRec* WorldImpl::BodyFor(ColliderRec* r) {
+    for (Object* o = r->obj; o; o = o->Parent())
+        for (const auto& comp : o->Components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+                if (rb->Enabled() && o->ActiveInHierarchy()) return RigidRec(*rb);
+    auto it = statics.find(r->obj);
+    if (it != statics.end()) return it->second;
+    auto* b = new BodyRec;
+    b->obj = r->obj;
+    statics.emplace(r->obj, b);
+    bodies.push_back(b);
+    orderDirty = true;
+    return b;
+}
+
+void WorldImpl::Attach(ColliderRec* r, BodyRec* b) {
+    Unbuild(b);
+    (r->collider->IsTrigger() ? b->triggers : b->solids).push_back(r);
+    r->body = b;
+    QueueBody(b);
+}
+
+void WorldImpl::Detach(ColliderRec* r) {
+    BodyRec* b = r->body;
+    if (!b) return;
+    Unbuild(b);
+    for (auto* list : {&b->solids, &b->triggers, &b->childObjects})
+        list->erase(std::remove(list->begin(), list->end(), r), list->end());
+    r->body = nullptr;
+    QueueBody(b);
+}
+
+void WorldImpl::EndPairsOf(ColliderRec* r, bool /*leaverGone*/) {
+    const uint32_t id = uint32_t(r->id);
+    size_t kept = 0;
+    for (const Pair& p : prev) {
+        uint32_t lo = uint32_t(p.key >> 32), hi = uint32_t(p.key);
+        if (lo != id && hi != id) {
+            prev[kept++] = p;
+            continue;
+        }
+        ColliderRec* o = colliders[lo == id ? hi : lo];
+        if (!o || !o->collider || !r->collider) continue;
+        QueuedEnd q;
+        q.trigger = r->collider->IsTrigger() || o->collider->IsTrigger();
+        q.receiver = o->collider;
+        q.contact.other = r->obj;
+        q.contact.otherName = r->obj->name;
+        q.contact.otherTag = r->obj->tag;
+        q.contact.otherCollider = r->collider;
+        q.contact.collider = o->collider;
+        queuedEnds.push_back(std::move(q));
+    }
+    prev.resize(kept);
+    touching = int(prev.size());
+}
+
+void WorldImpl::Flush() {
+    if (!dirty) return;
+    dirty = false;
+
+    // 1. Bodies that appeared, went or changed: the colliders below them look for their body again.
+    for (size_t i = 0; i < dirtyBodies.size(); ++i) {
+        BodyRec* b = dirtyBodies[i];
+        if (!b->regroup) continue;
+        b->regroup = false;
+        if (b->dying || !RigidLive(b)) {
+            for (auto* list : {&b->solids, &b->triggers})
+                for (ColliderRec* r : *list) QueueCollider(r);
+        } else {
+            QueueSubtree(*b->obj);
+        }
+    }
+
+    // 2. Colliders: leave, join or move to their body.
+    for (size_t i = 0; i < dirtyColliders.size(); ++i) {
+        ColliderRec* r = dirtyColliders[i];
+        r->queued = false;
+        if (!r->collider) {  // the component is gone
+            Detach(r);
+            colliders[r->id] = nullptr;
+            freeIds.push_back(r->id);
+            delete r;
+            continue;
+        }
+        bool live = r->collider->Enabled() && r->obj->ActiveInHierarchy();
+        if (!live) {
+            if (r->live) EndPairsOf(r, false);
+            r->live = false;
+            Detach(r);
+            continue;
+        }
+        r->live = true;
+        BodyRec* target = BodyFor(r);
+        Detach(r);
+        Attach(r, target);
+    }
+    dirtyColliders.clear();
+
+    // 3. Rebuild the bodies whose colliders or settings changed.
+    for (BodyRec* b : dirtyBodies) {
+        b->queued = false;
+        b->rebuild = false;
+        bool keep = b->isRigid ? !b->dying : !(b->solids.empty() && b->triggers.empty());
+        if (!keep) {
+            for (auto* list : {&b->solids, &b->triggers})
+                for (ColliderRec* r : *list) r->body = nullptr;  // only when the structure is broken
+            Unbuild(b);
+            if (!b->isRigid) statics.erase(b->obj);
+            b->dead = true;
+            continue;
+        }
+        if (b->isRigid && !RigidLive(b))
+            Unbuild(b);
+        else
+            Build(b);
+    }
+    dirtyBodies.clear();
+
+    if (std::any_of(bodies.begin(), bodies.end(), [](BodyRec* b) { return b->dead; })) {
+        auto firstDead =
+            std::stable_partition(bodies.begin(), bodies.end(), [](BodyRec* b) { return !b->dead; });
+        for (auto it = firstDead; it != bodies.end(); ++it) delete *it;
+        bodies.erase(firstDead, bodies.end());
+    }
+    if (orderDirty) {
+        for (BodyRec* b : bodies) b->depth = Depth(b->obj);
+        std::stable_sort(bodies.begin(), bodies.end(),
+                         [](BodyRec* a, BodyRec* b) { return a->depth < b->depth; });
+        orderDirty = false;
+    }
+}
+
+int WorldImpl::PartFlags(const BodyRec* b, const ColliderRec* trigger) const {
+    int f = b->isRigid ? (b->kinematic ? kPartKinematic : kPartDynamic) : 0;
+    if (trigger) f |= kPartTrigger;
+    if (!b->solids.empty() && b->solids[0]->collider) {
+        const PhysicMaterial& m = b->solids[0]->collider->Material();
+        f |= int(m.frictionCombine) << kFrictionShift;
+        f |= int(m.bounceCombine) << kBounceShift;
+    }
+    return f;
+}
+
+void WorldImpl::ApplyMaterial(BodyRec* b) {
+    if (!b->bt || b->solids.empty()) return;
+    const PhysicMaterial& m = b->solids[0]->collider->Material();
+    b->bt->setFriction(m.friction);
+    b->bt->setRestitution(m.bounciness);
+    b->bt->setUserIndex(PartFlags(b, nullptr));
+    bool mixed = std::any_of(b->solids.begin(), b->solids.end(),
+                             [&](const ColliderRec* r) { return !(r->collider->Material() == m); });
+    int flags = b->bt->getCollisionFlags();
+    b->bt->setCollisionFlags(mixed ? flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK
+                                   : flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+}
+
+btVector3 WorldImpl::Inertia(const BodyRec* b, const btCollisionShape* shape) const {
+    btVector3 inertia(0, 0, 0);
+    float m = b->rb->mass_;
+    if (b->solids.empty())
+        inertia.setValue(0.1f * m, 0.1f * m, 0.1f * m);  // no shape: a small ball's worth
+    else
+        shape->calculateLocalInertia(m, inertia);
+    return inertia;
+}
+
+void WorldImpl::ApplyBodySettings(BodyRec* b) {
+    btRigidBody* bt = b->bt;
+    Rigidbody* rb = b->rb;
+    if (!bt || !rb) return;
+    if (b->kinematic) {
+        bt->setActivationState(DISABLE_DEACTIVATION);
+        return;
+    }
+    bt->setMassProps(rb->mass_, Inertia(b, bt->getCollisionShape()));
+    bt->updateInertiaTensor();
+    bt->setGravity(rb->useGravity_ ? ToBt(gravity) : btVector3(0, 0, 0));
+    bt->setDamping(0, 0);
+    bt->setSleepingThresholds(sleepLinear, sleepAngular);
+    // Freezes.
+    uint32_t c = rb->constraints_;
+    btVector3 lin(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1);
+    btVector3 ang(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1);
+    bt->setLinearFactor(lin);
+    bt->setAngularFactor(ang);
+    bt->setLinearVelocity(bt->getLinearVelocity() * lin);
+    bt->setAngularVelocity(bt->getAngularVelocity() * ang);
+    // Continuous collision: sweep a sphere a little smaller than the thinnest part.
+    if (rb->ccd_ == CollisionDetection::Discrete || b->solids.empty()) {
+        bt->setCcdMotionThreshold(0);
+        bt->setCcdSweptSphereRadius(0);
+    } else {
+        btVector3 mn, mx;
+        bt->getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
+        btVector3 ext = mx - mn;
+        btScalar r = std::min(ext.x(), std::min(ext.y(), ext.z())) * 0.5f;
+        bt->setCcdMotionThreshold(r * 0.5f);
+        bt->setCcdSweptSphereRadius(r * 0.8f);
+    }
+}
+
+void WorldImpl::Build(BodyRec* b) {
+    Unbuild(b);
+    Object* o = b->obj;
+    b->kinematic = b->isRigid && b->rb->kinematic_;
+    b->depth = Depth(o);
+    b->layer = o->layer;
+    b->lossyScale = o->LossyScale();
+    b->version = o->TransformVersion();
+    btTransform bodyTr = ToBt(o->Position(), o->Rotation());
+    btTransform inv = bodyTr.inverse();
+    b->childObjects.clear();
+
+    auto prepare = [&](ColliderRec* r, int index) {
+        ColliderGeom g = WorldGeom(*r->collider);
+        r->shape = MakeShape(g, *r->collider);
+        r->local = inv * ToBt(g.centre, g.rotation);
+        r->childIndex = index;
+        r->version = r->obj->TransformVersion();
+        r->lossyScale = r->obj->LossyScale();
+        r->layer = r->obj->layer;
+        if (r->obj != o) b->childObjects.push_back(r);
+    };
+    for (size_t i = 0; i < b->solids.size(); ++i) prepare(b->solids[i], int(i));
+    for (ColliderRec* r : b->triggers) prepare(r, -1);
+
+    // The solid part: one shape, or a compound of the colliders' shapes.
+    btCollisionShape* shape = nullptr;
+    b->compound = false;
+    if (b->solids.size() == 1 && b->solids[0]->local.getOrigin().fuzzyZero() &&
+        std::abs(b->solids[0]->local.getRotation().getW()) > 0.999999f) {
+        shape = b->solids[0]->shape;
+    } else if (!b->solids.empty()) {
+        auto* compound = new btCompoundShape(b->solids.size() > 8);
+        for (ColliderRec* r : b->solids) compound->addChildShape(r->local, r->shape);
+        shape = b->own = compound;
+        b->compound = true;
+    } else if (b->isRigid) {
+        shape = &emptyShape;
+    }
+
+    if (shape) {
+        bool dynamic = b->isRigid && !b->kinematic;
+        btRigidBody::btRigidBodyConstructionInfo ci(dynamic ? b->rb->mass_ : 0, nullptr, shape,
+                                                    dynamic ? Inertia(b, shape) : btVector3(0, 0, 0));
+        ci.m_startWorldTransform = bodyTr;
+        b->bt = new btRigidBody(ci);  // a zero mass makes it static
+        if (b->kinematic)
+            b->bt->setCollisionFlags((b->bt->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                     btCollisionObject::CF_KINEMATIC_OBJECT);
+        b->bt->setUserPointer(b);
+        b->bt->setUserIndex3(-1);
+        b->bt->setFlags(b->bt->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b->bt->setInterpolationWorldTransform(bodyTr);
+        ApplyMaterial(b);
+        if (b->isRigid && !b->kinematic) {
+            b->bt->setLinearVelocity(ToBt(b->rb->velocity_));
+            b->bt->setAngularVelocity(ToBt(b->rb->angularVelocity_));
+        }
+        int group = b->solids.empty() ? 0 : int(1u << (b->layer & 31));
+        int mask = b->solids.empty() ? 0 : int(matrix[b->layer & 31]);
+        dyn.addRigidBody(b->bt, group, mask);
+        ApplyBodySettings(b);
+        if (b->isRigid && !b->kinematic && b->rb->sleeping_) b->bt->setActivationState(ISLAND_SLEEPING);
+    }
+
+    for (ColliderRec* r : b->triggers) {
+        auto* co = new btCollisionObject;
+        co->setCollisionShape(r->shape);
+        co->setWorldTransform(bodyTr * r->local);
+        co->setCollisionFlags(
+            btCollisionObject::CF_NO_CONTACT_RESPONSE |
+            (b->isRigid ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
+        co->setUserPointer(b);
+        co->setUserIndex(PartFlags(b, r));
+        co->setUserIndex3(r->id);
+        co->setActivationState(b->isRigid ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        dyn.addCollisionObject(co, int(1u << (r->layer & 31)), int(matrix[r->layer & 31]));
+        r->trigger = co;
+    }
+}
+
+void WorldImpl::Unbuild(BodyRec* b) {
+    if (b->bt) {
+        if (b->isRigid && b->rb) {
+            if (b->kinematic) {
+                b->rb->velocity_ = b->rb->angularVelocity_ = Vec3(0);
+                b->rb->sleeping_ = false;
+            } else {
+                b->rb->velocity_ = FromBt(b->bt->getLinearVelocity());
+                b->rb->angularVelocity_ = FromBt(b->bt->getAngularVelocity());
+                b->rb->sleeping_ = b->bt->getActivationState() == ISLAND_SLEEPING;
+            }
+        }
+        dyn.removeRigidBody(b->bt);
+        delete b->bt;
+        b->bt = nullptr;
+    }
+    delete b->own;
+    b->own = nullptr;
+    b->compound = false;
+    for (ColliderRec* r : b->triggers)
+        if (r->trigger) {
+            dyn.removeCollisionObject(r->trigger);
+            delete r->trigger;
+            r->trigger = nullptr;
+        }
+    for (auto* list : {&b->solids, &b->triggers})
+        for (ColliderRec* r : *list) {
+            delete r->shape;
+            r->shape = nullptr;
+        }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Stepping
+
+void WorldImpl::PlaceTriggers(BodyRec* b) {
+    btTransform bodyTr = b->bt ? b->bt->getWorldTransform() : ToBt(b->obj->Position(), b->obj->Rotation());
+    for (ColliderRec* r : b->triggers) {
+        if (!r->trigger) continue;
+        r->trigger->setWorldTransform(bodyTr * r->local);
+        if (!b->isRigid) dyn.updateSingleAabb(r->trigger);
+    }
+}
+
+bool WorldImpl::NeedsRebuild(const BodyRec* b) const {
+    const Object* o = b->obj;
+    if (o->layer != b->layer) return true;
+    if (o->TransformVersion() != b->version && o->LossyScale() != b->lossyScale) return true;
+    for (const ColliderRec* r : b->childObjects) {
+        const Object* co = r->obj;
+        if (co->layer != r->layer) return true;
+        if (co->TransformVersion() == r->version) continue;
+        if (co->LossyScale() != r->lossyScale) return true;
+        if (!r->trigger && !b->compound) return true;  // a single offset shape moved: needs a compound
+    }
+    return false;
+}
+
+void WorldImpl::PushTransforms(bool stepping, float dt) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec* b = bodies[i];
+        if (!b->bt && b->triggers.empty()) continue;  // a Rigidbody out of the simulation
+        Object* o = b->obj;
+        bool placeTriggers = false;
+        bool changed = o->TransformVersion() != b->version || o->layer != b->layer;
+        for (const ColliderRec* r : b->childObjects)
+            changed = changed || r->obj->TransformVersion() != r->version;
+        if (changed && NeedsRebuild(b)) {
+            Build(b);  // new layer or size: make it again
+        } else if (changed) {
+            if (o->TransformVersion() != b->version) {
+                // Moved from outside: put the body there.
+                btTransform tr = ToBt(o->Position(), o->Rotation());
+                if (btRigidBody* bt = b->bt) {
+                    bt->setWorldTransform(tr);
+                    bt->setInterpolationWorldTransform(tr);
+                    if (!b->isRigid)
+                        dyn.updateSingleAabb(bt);
+                    else if (!b->kinematic)
+                        bt->activate(true);
+                }
+                b->version = o->TransformVersion();
+                placeTriggers = true;
+            }
+            for (ColliderRec* r : b->childObjects) {
+                if (r->obj->TransformVersion() == r->version) continue;
+                // A collider moved relative to its body.
+                ColliderGeom g = WorldGeom(*r->collider);
+                btTransform bodyTr = b->bt ? b->bt->getWorldTransform() : ToBt(o->Position(), o->Rotation());
+                r->local = bodyTr.inverse() * ToBt(g.centre, g.rotation);
+                r->version = r->obj->TransformVersion();
+                if (r->trigger) {
+                    placeTriggers = true;
+                } else {
+                    static_cast<btCompoundShape*>(b->own)->updateChildTransform(r->childIndex, r->local,
+                                                                                true);
+                    if (b->bt) {
+                        if (b->isRigid && !b->kinematic) b->bt->activate(true);
+                        dyn.updateSingleAabb(b->bt);
+                    }
+                }
+            }
+        }
+        if (stepping && b->isRigid && b->bt) {
+            btRigidBody* bt = b->bt;
+            if (!b->kinematic) {
+                if (b->hasMovePos || b->hasMoveRot) {
+                    btTransform tr = bt->getWorldTransform();
+                    if (b->hasMovePos) tr.setOrigin(ToBt(b->movePos));
+                    if (b->hasMoveRot) tr.setRotation(ToBt(b->moveRot));
+                    bt->setWorldTransform(tr);
+                    bt->setInterpolationWorldTransform(tr);
+                    bt->activate(true);
+                    b->moved = true;
+                    placeTriggers = true;
+                }
+                b->wasActive = bt->isActive();
+                if (b->wasActive) {
+                    const Rigidbody* rb = b->rb;
+                    btVector3 v = bt->getLinearVelocity();
+                    if (rb->drag_ > 0) {
+                        v *= 1.f / (1.f + rb->drag_ * dt);
+                        bt->setLinearVelocity(v);
+                    }
+                    if (rb->angularDrag_ > 0)
+                        bt->setAngularVelocity(bt->getAngularVelocity() *
+                                               (1.f / (1.f + rb->angularDrag_ * dt)));
+                    b->preVelocity = v;
+                } else {
+                    b->preVelocity.setZero();
+                }
+            } else if (b->hasMovePos || b->hasMoveRot) {
+                // Bullet derives the kinematic velocity from the last pose to this one.
+                btTransform tr = bt->getWorldTransform();
+                if (b->hasMovePos) tr.setOrigin(ToBt(b->movePos));
+                if (b->hasMoveRot) tr.setRotation(ToBt(b->moveRot));
+                bt->setWorldTransform(tr);
+                b->moved = true;
+                placeTriggers = true;
+            }
+            b->hasMovePos = b->hasMoveRot = false;
+        }
+        if (placeTriggers && !b->triggers.empty()) PlaceTriggers(b);
+    }
+}
+
+void WorldImpl::WriteBack(BodyRec* b) {
+    const btTransform& t = b->bt->getWorldTransform();
+    Vec3 p = FromBt(t.getOrigin());
+    Quat q = FromBt(t.getRotation());
+    Object* o = b->obj;
+    if (o->Parent()) {
+        o->SetPosition(p);
+        o->SetRotation(q);
+    } else {
+        o->SetLocalPosition(p);
+        o->SetLocalRotation(q);
+    }
+    b->version = o->TransformVersion();
+    for (ColliderRec* r : b->childObjects) r->version = r->obj->TransformVersion();
+    if (!b->triggers.empty()) PlaceTriggers(b);
+}
+
+int WorldImpl::ColliderIdOf(const btCollisionObject* o, int childIndex) const {
+    int t = o->getUserIndex3();
+    if (t >= 0) return t;
+    auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+    if (b->compound)
+        return childIndex >= 0 && childIndex < int(b->solids.size()) ? b->solids[childIndex]->id : -1;
+    return b->solids.empty() ? -1 : b->solids[0]->id;
+}
+
+void WorldImpl::GatherContacts() {
+    cur.clear();
+    const int n = dispatcher.getNumManifolds();
+    btPersistentManifold** manifolds = dispatcher.getInternalManifoldPointer();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = manifolds[i];
+        if (m->getNumContacts() == 0) continue;
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        if (!a->getUserPointer() || !b->getUserPointer()) continue;
+        const btManifoldPoint& pt = m->getContactPoint(0);
+        int ia = ColliderIdOf(a, pt.m_index0), ib = ColliderIdOf(b, pt.m_index1);
+        if (ia < 0 || ib < 0 || ia == ib) continue;
+        cur.push_back({PairKey(ia, ib), m});
+    }
+    std::sort(cur.begin(), cur.end());
+    cur.erase(
+        std::unique(cur.begin(), cur.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+        cur.end());
+
+    auto velocityOf = [](const btCollisionObject* o) {
+        auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+        if (!b->isRigid || !b->bt) return Vec3(0);
+        return b->kinematic ? FromBt(b->bt->getLinearVelocity()) : FromBt(b->preVelocity);
+    };
+    auto makeEvent = [&](const Pair& p, bool begin) {
+        Event e;
+        e.begin = begin;
+        ColliderRec* ra = colliders[p.key >> 32];
+        ColliderRec* rb = colliders[uint32_t(p.key)];
+        e.a = ra->collider;
+        e.b = rb->collider;
+        e.trigger = ra->collider->IsTrigger() || rb->collider->IsTrigger();
+        if (begin && !e.trigger) {
+            const btPersistentManifold* m = p.manifold;
+            const btManifoldPoint& pt = m->getContactPoint(0);
+            bool aIsBody0 = ColliderIdOf(m->getBody0(), pt.m_index0) == ra->id;
+            e.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            Vec3 normalOnBody0 = FromBt(pt.m_normalWorldOnB);  // from body1 toward body0
+            e.normalOnA = aIsBody0 ? normalOnBody0 : -normalOnBody0;
+            Vec3 v0 = velocityOf(m->getBody0()), v1 = velocityOf(m->getBody1());
+            e.velA = aIsBody0 ? v0 : v1;
+            e.velB = aIsBody0 ? v1 : v0;
+        }
+        events.push_back(e);
+    };
+
+    // Ends first, then begins, each in pair order.
+    events.clear();
+    size_t i = 0, j = 0;
+    while (i < prev.size() || j < cur.size()) {
+        if (j == cur.size() || (i < prev.size() && prev[i].key < cur[j].key)) {
+            makeEvent(prev[i++], false);
+        } else if (i == prev.size() || cur[j].key < prev[i].key) {
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    i = j = 0;
+    while (j < cur.size()) {
+        if (i < prev.size() && prev[i].key < cur[j].key) {
+            ++i;
+        } else if (i < prev.size() && prev[i].key == cur[j].key) {
+            ++i;
+            ++j;
+        } else {
+            makeEvent(cur[j++], true);
+        }
+    }
+    prev.swap(cur);
+    touching = int(prev.size());
+}
+
+void WorldImpl::Send(Object* obj, bool trigger, bool begin, const Contact& c) {
+    if (!obj->ActiveInHierarchy() || obj->IsDestroyed()) return;
+    const auto& comps = obj->Components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* comp = comps[i].get();
+        if (!comp->IsActiveAndEnabled()) continue;
+        const char* where = trigger ? (begin ? "OnTriggerEnter" : "OnTriggerExit")
+                                    : (begin ? "OnCollisionEnter" : "OnCollisionExit");
+        try {
+            if (trigger)
+                begin ? comp->OnTriggerEnter(c) : comp->OnTriggerExit(c);
+            else
+                begin ? comp->OnCollisionEnter(c) : comp->OnCollisionExit(c);
+        } catch (const std::exception& e) {
+            if (world) world->ReportFailure(*comp, where, e.what());
+        } catch (...) {
+            if (world) world->ReportFailure(*comp, where, "unknown exception");
+        }
+    }
+}
+
+void WorldImpl::SendSide(Collider& c, bool trigger, bool begin, const Contact& contact) {
+    Object* own = &c.GetObject();
+    Send(own, trigger, begin, contact);
+    ColliderRec* r = c.rec_;
+    if (r && r->body && r->body->obj != own && (!r->body->isRigid || r->body->rb))
+        Send(r->body->obj, trigger, begin, contact);
+}
+
+void WorldImpl::Deliver() {
+    // Ends of colliders that left, then this step's ends and begins.
+    auto queued = std::exchange(queuedEnds, {});
+    for (const QueuedEnd& q : queued)
+        if (Collider* c = q.receiver.Get()) SendSide(*c, q.trigger, false, q.contact);
+
+    std::vector<Event> evs;
+    evs.swap(events);
+    auto deliverTo = [&](Collider& self, Collider& other, const Event& e, const Vec3& normal, const Vec3& rel) {
+        Contact c;
+        c.other = &other.GetObject();
+        c.otherName = other.GetObject().name;
+        c.otherTag = other.GetObject().tag;
+        c.otherCollider = &other;
+        c.collider = &self;
+        c.point = e.point;
+        c.normal = normal;
+        c.relativeVelocity = rel;
+        SendSide(self, e.trigger, e.begin, c);
+    };
+    for (const Event& e : evs) {
+        Collider* a = e.a.Get();
+        Collider* b = e.b.Get();
+        if (!a || !b) continue;
+        deliverTo(*a, *b, e, e.normalOnA, e.velB - e.velA);
+        if (!(a = e.a.Get()) || !(b = e.b.Get())) continue;  // gone in the first callback
+        deliverTo(*b, *a, e, -e.normalOnA, e.velA - e.velB);
+    }
+    evs.clear();
+    if (events.empty()) events.swap(evs);  // keep the buffer
+}
+
+void WorldImpl::Step(float dt) {
+    Flush();
+    PushTransforms(true, dt);
+    dyn.stepSimulation(dt, 0, dt);
+    for (BodyRec* b : bodies) {
+        if (!b->isRigid || !b->bt) continue;
+        if (b->kinematic) {
+            if (!b->moved) continue;
+            b->moved = false;
+        } else if (!b->wasActive && !b->bt->isActive() && !b->moved) {
+            continue;
+        }
+        b->moved = false;
+        WriteBack(b);
+    }
+    GatherContacts();
+    Deliver();
+}
+
+}  // namespace engine::physics_detail
+
+// ---------------------------------------------------------------------------------------------------
+// The public face
+
+namespace engine {
+
+using namespace physics_detail;
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<WorldImpl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components outliving the system must not call back into it.
+    for (BodyRec* b : impl_->bodies)
+        if (b->rb) b->rb->physics_ = nullptr;
+}
+
+WorldImpl& PhysicsWorld::Get() {
+    impl_->world = world;
+    return *impl_;
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    Get().Step(dt);
+}
+
+Vec3 PhysicsWorld::Gravity() const {
+    return impl_->gravity;
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    WorldImpl& im = Get();
+    im.gravity = g;
+    im.dyn.setGravity(ToBt(g));
+    for (BodyRec* b : im.bodies)
+        if (b->bt && b->isRigid && !b->kinematic && b->rb && b->rb->useGravity_) {
+            b->bt->setGravity(ToBt(g));
+            b->bt->activate(true);
+        }
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    WorldImpl& im = Get();
+    if (collide) {
+        im.matrix[a] |= 1u << b;
+        im.matrix[b] |= 1u << a;
+    } else {
+        im.matrix[a] &= ~(1u << b);
+        im.matrix[b] &= ~(1u << a);
+    }
+    // Existing pairs must be filtered again: make every body anew.
+    for (BodyRec* body : im.bodies)
+        if (body->bt || !body->triggers.empty()) im.QueueBody(body);
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (impl_->matrix[a] >> b) & 1u;
+}
+
+uint32_t PhysicsWorld::CollisionMask(int layer) const {
+    return layer < 0 || layer > 31 ? 0 : impl_->matrix[layer];
+}
+
+void PhysicsWorld::SyncNow() {
+    WorldImpl& im = Get();
+    im.Flush();
+    im.PushTransforms(false, 0);
+}
+
+void PhysicsWorld::SetSolverIterations(int iterations) {
+    Get().dyn.getSolverInfo().m_numIterations = std::max(1, iterations);
+}
+
+void PhysicsWorld::SetSleepThresholds(float linear, float angular) {
+    WorldImpl& im = Get();
+    im.sleepLinear = linear;
+    im.sleepAngular = angular;
+    for (BodyRec* b : im.bodies)
+        if (b->bt && b->isRigid && !b->kinematic) b->bt->setSleepingThresholds(linear, angular);
+}
+
+PhysicsWorld::Stats PhysicsWorld::GetStats() const {
+    Stats s;
+    for (BodyRec* b : impl_->bodies) {
+        if (b->isRigid && b->bt) ++s.rigidBodies;
+        if (!b->isRigid) ++s.staticBodies;
+    }
+    for (ColliderRec* r : impl_->colliders)
+        if (r && r->live) ++s.colliders;
+    s.touchingPairs = impl_->touching;
+    return s;
+}
+
+size_t PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out,
+                                   uint32_t layerMask, bool includeTriggers) {
+    out.clear();
+    SyncNow();
+    WorldImpl& im = Get();
+    struct Collect final : btBroadphaseAabbCallback {
+        std::vector<const btCollisionObject*> found;
+        bool process(const btBroadphaseProxy* p) override {
+            found.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+            return true;
+        }
+    } collect;
+    btVector3 r(radius, radius, radius);
+    im.broadphase.aabbTest(ToBt(centre) - r, ToBt(centre) + r, collect);
+
+    std::vector<ColliderRec*> hits;
+    auto test = [&](ColliderRec* rec, int layer) {
+        if (!rec->collider || !((layerMask >> (layer & 31)) & 1u)) return;
+        const btConvexShape* hull = rec->collider->Shape() == ColliderShape::ConvexMesh
+                                        ? static_cast<const btConvexShape*>(rec->shape)
+                                        : nullptr;
+        Vec3 p = ClosestPointOn(WorldGeom(*rec->collider), *rec->collider, centre, hull);
+        if (glm::length(p - centre) <= radius) hits.push_back(rec);
+    };
+    for (const btCollisionObject* co : collect.found) {
+        auto* b = static_cast<BodyRec*>(co->getUserPointer());
+        if (!b) continue;
+        int t = co->getUserIndex3();
+        if (t >= 0) {
+            if (includeTriggers && im.colliders[t]) test(im.colliders[t], im.colliders[t]->layer);
+        } else {
+            for (ColliderRec* rec : b->solids) test(rec, b->layer);
+        }
+    }
+    std::sort(hits.begin(), hits.end(), [](ColliderRec* a, ColliderRec* b) { return a->id < b->id; });
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    for (ColliderRec* rec : hits) out.push_back(rec->collider);
+    return out.size();
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask,
+                                                   bool includeTriggers) {
+    std::vector<Collider*> out;
+    OverlapSphere(centre, radius, out, layerMask, includeTriggers);
+    return out;
+}
+
+std::vector<Object*> PhysicsWorld::OverlapSphereObjects(const Vec3& centre, float radius, uint32_t layerMask,
+                                                        bool includeTriggers) {
+    std::vector<Object*> out;
+    for (Collider* c : OverlapSphere(centre, radius, layerMask, includeTriggers))
+        if (std::find(out.begin(), out.end(), &c->GetObject()) == out.end()) out.push_back(&c->GetObject());
+    return out;
+}
+
+}  // namespace engine
