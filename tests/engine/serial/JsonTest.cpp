@@ -67,7 +67,12 @@ TEST(NrbfJson, RejectsWhatASaveCannotHold) {
         {R"({"a": {"$enum": 1}})", "a: $enum needs a string"},
         {R"({"Mission.Fruit": 1, "Mission.0": 2})", "Mission.0: duplicate key"},
     };
-    for (const auto& c : cases) {
+    std::string deep;
+    for (int i = 0; i < 70; ++i) deep += "{\"a\":";
+    deep += "1" + std::string(70, '}');
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({deep.c_str(), "maps nested more than 64 deep"});
+    for (const auto& c : all) {
         SCOPED_TRACE(c.json);
         std::string error;
         EXPECT_FALSE(nrbf::FromJson(c.json, &error));

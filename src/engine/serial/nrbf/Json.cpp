@@ -52,13 +52,15 @@ class Parser {
   public:
     std::string error;
 
-    bool MapFrom(const Json& j, const std::string& path, MapPtr* out) {
+    bool MapFrom(const Json& j, const std::string& path, int depth, MapPtr* out) {
+        if (depth > kMaxDepth)
+            return Fail(path, "maps nested more than " + std::to_string(kMaxDepth) + " deep");
         auto map = MakeMap();
         for (const auto& [name, item] : j.items()) {
             std::string at = path.empty() ? name : path + "." + name;
             Key key;
             Value value;
-            if (!KeyFrom(name, at, &key) || !ValueFrom(item, at, &value)) return false;
+            if (!KeyFrom(name, at, &key) || !ValueFrom(item, at, depth, &value)) return false;
             if (map->Contains(key)) return Fail(at, "duplicate key");
             map->entries.emplace_back(std::move(key), std::move(value));
         }
@@ -157,7 +159,7 @@ class Parser {
         return true;
     }
 
-    bool ValueFrom(const Json& j, const std::string& path, Value* out) {
+    bool ValueFrom(const Json& j, const std::string& path, int depth, Value* out) {
         switch (j.type()) {
             case Json::value_t::null:
                 *out = Null{};
@@ -185,7 +187,7 @@ class Parser {
                         return TaggedFrom(tag, j.begin().value(), path, out);
                 }
                 MapPtr m;
-                if (!MapFrom(j, path, &m)) return false;
+                if (!MapFrom(j, path, depth + 1, &m)) return false;
                 *out = std::move(m);
                 return true;
             }
@@ -215,7 +217,7 @@ MapPtr FromJson(const std::string& text, std::string* error) {
         *error = "top level: a save must be a JSON object";
         return nullptr;
     }
-    if (!parser.MapFrom(j, "", &root)) {
+    if (!parser.MapFrom(j, "", 0, &root)) {
         *error = parser.error;
         return nullptr;
     }
