@@ -49,12 +49,19 @@ void Canvas::Refresh(int w, int h) {
     rt.driven = true;
     rt.anchorMin = rt.anchorMax = rt.pivot = {0.5f, 0.5f};
     rt.sizeDelta = {float(w) / scale_, float(h) / scale_};
+    // World space below the canvas is screen pixels, whatever the canvas object hangs under.
     Object& o = GetObject();
     Vec3 pos(float(w) / 2, float(h) / 2, 0);
     Vec3 scale(scale_, scale_, 1);
-    if (o.LocalPosition() != pos) o.SetLocalPosition(pos);
+    if (Object* parent = o.Parent()) {
+        Vec3 ps = parent->LossyScale();
+        for (int i = 0; i < 3; ++i) scale[i] = std::abs(ps[i]) > 1e-6f ? scale[i] / ps[i] : scale[i];
+        if (o.Rotation() != Quat(1, 0, 0, 0)) o.SetRotation(Quat(1, 0, 0, 0));
+    } else if (o.LocalRotation() != Quat(1, 0, 0, 0)) {
+        o.SetLocalRotation(Quat(1, 0, 0, 0));
+    }
     if (o.LocalScale() != scale) o.SetLocalScale(scale);
-    if (o.LocalRotation() != Quat(1, 0, 0, 0)) o.SetLocalRotation(Quat(1, 0, 0, 0));
+    if (glm::length(o.Position() - pos) > 1e-4f) o.SetPosition(pos);
 }
 
 }  // namespace engine

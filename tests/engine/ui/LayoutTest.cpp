@@ -138,3 +138,16 @@ TEST(RectTransform, ScreenResizeRelaysTheCanvas) {
     u.Run(1);
     ExpectRect(ScreenRect(u, bar), {0, 0, 1200, 200});
 }
+
+TEST(Canvas, AParentedCanvasStillMapsToScreenPixels) {
+    UiWorld u(600, 1000);
+    Object* scene = u.world->CreateObject("Main");
+    scene->SetPosition({5, -3, 2});
+    scene->SetLocalScale({2, 2, 2});
+    u.root->SetParent(scene, false);
+    Object* o = CreateUiObject(*u.world, "Icon", u.root);
+    o->GetComponent<RectTransform>()->SetFixed({0, 1}, {50, -50}, {40, 40});
+    u.Run(1);
+    ExpectRect(ScreenRect(u, u.root), {0, 0, 600, 1000});
+    ExpectRect(ScreenRect(u, o), {30, 30, 40, 40});
+}
