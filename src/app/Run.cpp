@@ -1,10 +1,19 @@
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Storage.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Png.h"
 #include "engine/scene/World.h"
 
 namespace app {
@@ -24,7 +33,7 @@ void ApplyCommonFlags(const AppOptions& opt, engine::World& world) {
     }
 }
 
-int RunLoop(engine::World& world, const AppOptions& opt) {
+int RunHeadless(engine::World& world, const AppOptions& opt) {
     const float dt = 1.f / 60.f;
     for (int64_t f = 0; opt.frames < 0 || f < opt.frames; ++f) {
         world.Frame(dt, false);
@@ -32,6 +41,83 @@ int RunLoop(engine::World& world, const AppOptions& opt) {
     }
     for (auto& fn : world.onQuit) fn();
     return 0;
+}
+
+bool HasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+// A window (or, for --screenshot, an offscreen picture) drawn by the GL renderer. Windowed frames run
+// on real time, capped at the target frame rate; screenshot runs use the headless 1/60 s and draw
+// only their last frame.
+int RunPresented(engine::World& world, const AppOptions& opt) {
+    const bool shot = !opt.screenshot.empty();
+    const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (shot && (opt.headless || !HasDisplay()) && !driverChosen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::Window::Options wo;
+    wo.hidden = shot;
+    std::string why = "no display";
+    std::unique_ptr<engine::Window> window;
+    if (shot || driverChosen || HasDisplay()) window = engine::Window::Create(wo, &why);
+    if (window && !shot && !driverChosen &&
+        (window->Driver() == "offscreen" || window->Driver() == "dummy")) {
+        window.reset();
+        why = "no display";
+    }
+    if (!window) {
+        std::fprintf(stderr,
+                     "roadscoop: cannot open a window (%s). Use --headless to run without a display.\n",
+                     why.c_str());
+        return 2;
+    }
+    auto& gl = world.Sys<engine::GlRenderer>();
+    if (!gl.Ok()) {
+        gl.ReleaseGpu();
+        std::fprintf(stderr,
+                     "roadscoop: OpenGL ES 3.0 is not usable here. Use --headless to run without it.\n");
+        return 2;
+    }
+    using Clock = std::chrono::steady_clock;
+    const int64_t frames = opt.frames >= 0 ? opt.frames : (shot ? 1 : -1);
+    auto last = Clock::now();
+    for (int64_t f = 0; frames < 0 || f < frames; ++f) {
+        auto ev = window->PumpEvents(world.GetInput());
+        if (ev.quit) break;
+        if (ev.toggleStats) gl.SetStatsOverlay(!gl.StatsOverlay());
+        auto now = Clock::now();
+        float dt = f == 0 ? 1.f / 60.f : std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (shot) {
+            world.Frame(1.f / 60.f, f == frames - 1);
+        } else {
+            gl.SetOutputSize(window->DrawableWidth(), window->DrawableHeight());
+            world.Frame(dt, true);
+            window->Swap();
+            // A cap for displays faster than the target rate or without vsync.
+            int fps = world.GetTime().targetFrameRate;
+            if (fps > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps - 500));
+        }
+        if (world.QuitRequested()) break;
+    }
+    int rc = 0;
+    if (shot) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        std::string err;
+        if (!gl.ReadPixels(rgba, w, h) || !engine::WritePng(opt.screenshot, w, h, rgba.data(), &err)) {
+            std::fprintf(stderr, "roadscoop: cannot write the screenshot '%s': %s\n", opt.screenshot.c_str(),
+                         err.empty() ? "nothing was drawn" : err.c_str());
+            rc = 1;
+        }
+    }
+    for (auto& fn : world.onQuit) fn();
+    gl.ReleaseGpu();  // before the window's context goes
+    return rc;
+}
+
+int RunLoop(engine::World& world, const AppOptions& opt) {
+    if (opt.headless && opt.screenshot.empty()) return RunHeadless(world, opt);
+    return RunPresented(world, opt);
 }
 }  // namespace
 

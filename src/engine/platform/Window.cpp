@@ -1,0 +1,154 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+
+#include "engine/input/Input.h"
+#include "engine/platform/Display.h"
+
+namespace engine {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool fullscreen = false;
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+    bool ownsVideo = false;
+
+    void UpdateSize() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        if (w > 0 && h > 0) Display::SetWindowSize(w, h);
+    }
+    // A window point as a render pixel.
+    Vec2 ToRender(float x, float y) const {
+        int w = 1, h = 1;
+        SDL_GetWindowSize(window, &w, &h);
+        return {x * float(Display::Width()) / float(std::max(w, 1)),
+                y * float(Display::Height()) / float(std::max(h, 1))};
+    }
+};
+
+std::unique_ptr<Window> Window::Create(const Options& o, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no video: ") + SDL_GetError());
+    std::unique_ptr<Window> w(new Window());
+    w->impl_ = std::make_unique<Impl>();
+    Impl& d = *w->impl_;
+    d.ownsVideo = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene draws into its own framebuffer
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+    d.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                o.height, flags);
+    if (!d.window) return fail(std::string("no window: ") + SDL_GetError());
+    d.context = SDL_GL_CreateContext(d.window);
+    if (!d.context) return fail(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(d.window, d.context);
+    if (o.vsync) SDL_GL_SetSwapInterval(1);
+    d.UpdateSize();
+    return w;
+}
+
+Window::~Window() {
+    if (!impl_) return;
+    if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    if (impl_->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Window::Events Window::PumpEvents(Input& input) {
+    Events ev;
+    Impl& d = *impl_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                ev.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) ev.quit = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    d.UpdateSize();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches arrive as finger events; SDL's copies of them as mouse events are skipped.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                input.FeedPointer(e.type == SDL_MOUSEBUTTONDOWN,
+                                  d.ToRender(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                input.FeedPointerMove(d.ToRender(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // The first finger down is the pointer until it lifts.
+                if (e.type == SDL_FINGERDOWN && !d.fingerDown) {
+                    d.fingerDown = true;
+                    d.finger = e.tfinger.fingerId;
+                }
+                if (!d.fingerDown || e.tfinger.fingerId != d.finger) break;
+                Vec2 p{e.tfinger.x * float(Display::Width()), e.tfinger.y * float(Display::Height())};
+                if (e.type == SDL_FINGERMOTION) {
+                    input.FeedPointerMove(p);
+                } else {
+                    bool down = e.type == SDL_FINGERDOWN;
+                    input.FeedPointer(down, p);
+                    if (!down) d.fingerDown = false;
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat) break;
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) ev.toggleStats = true;
+                input.FeedKey(int32_t(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                break;
+            default:
+                break;
+        }
+    }
+    return ev;
+}
+
+void Window::Swap() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+void Window::ToggleFullscreen() {
+    Impl& d = *impl_;
+    d.fullscreen = !d.fullscreen;
+    SDL_SetWindowFullscreen(d.window, d.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    d.UpdateSize();
+}
+
+int Window::DrawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int Window::DrawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+std::string Window::Driver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+}  // namespace engine

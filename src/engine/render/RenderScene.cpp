@@ -1,0 +1,125 @@
+#include "engine/render/RenderScene.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+template <class T>
+void Erase(std::vector<T*>& v, const Component* c) {
+    auto it = std::find(v.begin(), v.end(), c);
+    if (it != v.end()) v.erase(it);
+}
+
+void Notify(World& world, Object& obj, bool visible) {
+    // Disabled components hear it too: a component switched off until first seen switches itself on here.
+    std::vector<Ref<Component>> targets;
+    for (auto& c : obj.Components()) targets.emplace_back(c.get());
+    for (auto& ref : targets) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        try {
+            if (visible)
+                c->OnBecameVisible();
+            else
+                c->OnBecameInvisible();
+        } catch (const std::exception& e) {
+            world.ReportFailure(*c, visible ? "OnBecameVisible" : "OnBecameInvisible", e.what());
+        } catch (...) {
+            world.ReportFailure(*c, visible ? "OnBecameVisible" : "OnBecameInvisible", "unknown exception");
+        }
+    }
+}
+}  // namespace
+
+void Light::Awake() {
+    GetWorld().Sys<RenderScene>().Add(this);
+}
+
+void RenderScene::Add(Renderer* r) {
+    if (r->sceneIndex_ != size_t(-1)) return;
+    r->sceneIndex_ = renderers_.size();
+    renderers_.push_back(r);
+}
+
+void RenderScene::Add(Camera* c) {
+    if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
+}
+
+void RenderScene::Add(Light* l) {
+    if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
+}
+
+void RenderScene::ComponentRemoved(Component& c) {
+    if (auto* r = dynamic_cast<Renderer*>(&c)) {
+        size_t i = r->sceneIndex_;
+        if (i < renderers_.size() && renderers_[i] == r) {
+            renderers_[i] = renderers_.back();
+            renderers_[i]->sceneIndex_ = i;
+            renderers_.pop_back();
+        }
+        r->sceneIndex_ = size_t(-1);
+        return;
+    }
+    Erase(cameras_, &c);
+    Erase(lights_, &c);
+}
+
+Camera* RenderScene::MainCamera() const {
+    Camera* first = nullptr;
+    for (Camera* c : cameras_) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (c->GetObject().tag == "MainCamera") return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+Light* RenderScene::MainLight() const {
+    for (Light* l : lights_)
+        if (l->type == Light::Type::Directional && l->IsActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+void RenderScene::Frame(float dt) {
+    for (size_t i = 0; i < renderers_.size(); ++i) {
+        Renderer* r = renderers_[i];
+        if (r->GetKind() != Renderer::Kind::Particles) continue;
+        auto* ps = static_cast<ParticleSystem*>(r);
+        if (ps->GetObject().ActiveInHierarchy() && !ps->GetObject().IsDestroyed()) ps->Simulate(dt);
+    }
+}
+
+void RenderScene::Visibility() {
+    Camera* cam = MainCamera();
+    Frustum frustum;
+    uint32_t mask = 0;
+    if (cam) {
+        frustum = cam->ViewFrustum();
+        mask = cam->cullingMask;
+    }
+    std::vector<Ref<Renderer>> changed;
+    size_t count = 0;
+    for (Renderer* r : renderers_) {
+        bool vis = cam && r->IsActiveAndEnabled() && (mask >> (r->GetObject().layer & 31) & 1u) &&
+                   frustum.Intersects(r->WorldBounds());
+        count += vis;
+        if (vis != r->visible_) {
+            r->visible_ = vis;
+            changed.emplace_back(r);
+        }
+    }
+    visibleCount_ = count;
+    for (auto& ref : changed)
+        if (Renderer* r = ref.Get())
+            if (!r->GetObject().IsDestroyed()) Notify(*world, r->GetObject(), r->visible_);
+}
+
+}  // namespace engine
