@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/Utf8.h"
 
@@ -317,6 +318,14 @@ TexturePtr Render(const Layout& layout, const TextStyle& style) {
     tex->smooth = true;
     int w = int(std::ceil(layout.width)), h = int(std::ceil(layout.height));
     if (w <= 0 || h <= 0) return nullptr;
+    // Runaway text (a huge size or an endless line) is cut rather than allocating without bound.
+    constexpr int kMaxSide = 8192;
+    if (w > kMaxSide || h > kMaxSide) {
+        LogWarn("text: a " + std::to_string(w) + "x" + std::to_string(h) + " pixel text is cut to " +
+                std::to_string(kMaxSide) + " pixels");
+        w = std::min(w, kMaxSide);
+        h = std::min(h, kMaxSide);
+    }
     tex->Resize(w, h);
     FontLibrary& lib = FontLibrary::Get();
     int pad = layout.pad;

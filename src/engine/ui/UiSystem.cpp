@@ -39,7 +39,7 @@ void Guarded(World& w, Component* c, const char* where, F&& f) {
 }
 
 Object* HitIn(Object* o, Vec3 w) {
-    if (!o->ActiveInHierarchy()) return nullptr;
+    if (!o->ActiveInHierarchy() || o->IsDestroyed()) return nullptr;
     if (auto* g = o->GetComponent<CanvasGroup>(); g && !g->blocksRaycasts) return nullptr;
     bool masked = false;
     if (o->GetComponent<RectMask>()) {
@@ -101,7 +101,8 @@ public:
     float Alpha() const override { return alpha; }
 
     void Visit(Object* o) {
-        if (!o->ActiveInHierarchy()) return;
+        // Destroyed objects stay until the frame ends, but are no longer drawn.
+        if (!o->ActiveInHierarchy() || o->IsDestroyed()) return;
         float savedAlpha = alpha;
         bool savedClipped = clipped;
         UiRect savedClip = clip;

@@ -189,3 +189,13 @@ TEST(UiDraw, CameraCanvasQuadsCarryThePlaneDistance) {
     ASSERT_EQ(u.ui.DrawList().quads.size(), 1u);
     EXPECT_FLOAT_EQ(u.ui.DrawList().quads[0].planeDistance, 12);
 }
+
+TEST(UiDraw, DestroyedObjectsAreNeitherDrawnNorHit) {
+    UiWorld u;
+    Object* old = u.Box("Old", nullptr, {300, 500}, {100, 100});
+    u.Run(1);
+    u.world->Destroy(old);  // still in the tree until the frame ends
+    EXPECT_TRUE(u.root->FindChild("Old"));
+    EXPECT_TRUE(u.ui.DrawList().quads.empty());
+    EXPECT_EQ(u.ui.Raycast({300, 500}), nullptr);
+}
