@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/Demo.h"
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
@@ -131,6 +132,7 @@ int RunGame(const AppOptions& opt) {
 int RunDemo(const AppOptions& opt) {
     engine::World world;
     ApplyCommonFlags(opt, world);
+    BuildDemoScene(world);
     return RunLoop(world, opt);
 }
 

@@ -162,6 +162,11 @@ struct WorldImpl {
     std::vector<Event> events;
     std::vector<QueuedEnd> queuedEnds;
     int touching = 0;
+    // Write-back cache of the last parent's inverse transform.
+    const Object* lastParent = nullptr;
+    uint64_t lastParentVersion = 0;
+    Mat4 lastParentInverse{1};
+    Quat lastParentInverseRotation{1, 0, 0, 0};
 
     // --- registration, from the components ---
     void ColliderEnabled(Collider& c);

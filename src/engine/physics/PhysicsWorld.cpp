@@ -642,9 +642,16 @@ void WorldImpl::WriteBack(BodyRec* b) {
     Vec3 p = FromBt(t.getOrigin());
     Quat q = FromBt(t.getRotation());
     Object* o = b->obj;
-    if (o->Parent()) {
-        o->SetPosition(p);
-        o->SetRotation(q);
+    if (Object* parent = o->Parent()) {
+        // Bodies under one parent (a level's balls) share its inverse transform.
+        if (parent != lastParent || parent->TransformVersion() != lastParentVersion) {
+            lastParent = parent;
+            lastParentVersion = parent->TransformVersion();
+            lastParentInverse = glm::inverse(parent->LocalToWorld());
+            lastParentInverseRotation = glm::inverse(parent->Rotation());
+        }
+        o->SetLocalPosition(Vec3(lastParentInverse * Vec4(p, 1)));
+        o->SetLocalRotation(lastParentInverseRotation * q);
     } else {
         o->SetLocalPosition(p);
         o->SetLocalRotation(q);
@@ -776,10 +783,14 @@ void WorldImpl::Deliver() {
     std::vector<Event> evs;
     evs.swap(events);
     auto deliverTo = [&](Collider& self, Collider& other, const Event& e, const Vec3& normal, const Vec3& rel) {
+        // A collision names the other body's object, a trigger event the other collider's own object.
+        Object* otherObj = &other.GetObject();
+        if (!e.trigger && other.rec_ && other.rec_->body && other.rec_->body->isRigid && other.rec_->body->rb)
+            otherObj = other.rec_->body->obj;
         Contact c;
-        c.other = &other.GetObject();
-        c.otherName = other.GetObject().name;
-        c.otherTag = other.GetObject().tag;
+        c.other = otherObj;
+        c.otherName = otherObj->name;
+        c.otherTag = otherObj->tag;
         c.otherCollider = &other;
         c.collider = &self;
         c.point = e.point;
@@ -803,6 +814,7 @@ void WorldImpl::Step(float dt) {
     Flush();
     PushTransforms(true, dt);
     dyn.stepSimulation(dt, 0, dt);
+    lastParent = nullptr;
     for (BodyRec* b : bodies) {
         if (!b->isRigid || !b->bt) continue;
         if (b->kinematic) {

@@ -270,13 +270,15 @@ TEST_F(Physics, KinematicMovePushesDynamicSphereAndReportsOnTheCompoundChild) {
     EXPECT_NEAR(prb->Velocity().z, 2.f, 1e-3f);       // derived from the move
     EXPECT_GT(ball->GetObject().Position().z, 4.5f);  // ahead of the back wall
     EXPECT_NEAR(ball->GetObject().Position().x, 0.f, 0.5f);
-    EXPECT_GE(Count("Ball enter Back"), 1);
-    EXPECT_EQ(Count("Back enter Ball"), Count("Ball enter Back"));
-    EXPECT_EQ(Count("Pusher enter Ball"), Count("Ball enter Back"));  // the body's object hears it too
+    // The ball meets the body (named by its object); the wall's object and the body's object both hear.
+    EXPECT_GE(Count("Ball enter Pusher"), 1);
+    EXPECT_EQ(Count("Back enter Ball"), Count("Ball enter Pusher"));
+    EXPECT_EQ(Count("Pusher enter Ball"), Count("Ball enter Pusher"));
     EXPECT_EQ(Count("Pusher enter Ground"), 0);  // kinematic and static pass through each other
     for (const Contact& c : ball->GetObject().GetComponent<Recorder>()->contacts)
-        if (c.otherName == "Back") {
+        if (c.otherName == "Pusher") {
             EXPECT_EQ(c.otherCollider.Get(), back->GetComponent<Collider>());
+            EXPECT_EQ(c.other.Get(), pusher);
         }
     EXPECT_EQ(back->GetComponent<Collider>()->AttachedRigidbody(), prb);
 }
