@@ -10,7 +10,7 @@ struct RunResult {
     int status = -1;
 };
 
-RunResult Run(const std::string& args) {
+RunResult RunRoadscoop(const std::string& args) {
     RunResult r;
     std::string cmd = std::string("\"") + ROADSCOOP_BINARY + "\" " + args + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
@@ -38,7 +38,7 @@ int Counted(const std::string& line) {
 }
 
 TEST(Demo, PusherDeliversNearlyEveryBallIntoThePit) {
-    RunResult r = Run("demo --headless --frames 1500");
+    RunResult r = RunRoadscoop("demo --headless --frames 1500");
     EXPECT_EQ(r.status, 0);
     std::string last = LastLine(r.out);
     int n = Counted(last);
@@ -48,7 +48,7 @@ TEST(Demo, PusherDeliversNearlyEveryBallIntoThePit) {
 
 TEST(Demo, QuittingEarlyStillPrintsTheCount) {
     // Two seconds in, the pusher is far from the pit: nothing counted yet, but the line is there.
-    RunResult r = Run("demo --headless --frames 120");
+    RunResult r = RunRoadscoop("demo --headless --frames 120");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(LastLine(r.out), "counted 0/50");
 }

@@ -162,6 +162,7 @@ struct WorldImpl {
     std::vector<Event> events;
     std::vector<QueuedEnd> queuedEnds;
     int touching = 0;
+    std::vector<const btCollisionObject*> movedStatics;  // static bodies moved from outside this step
     // Write-back cache of the last parent's inverse transform.
     const Object* lastParent = nullptr;
     uint64_t lastParentVersion = 0;
@@ -198,6 +199,7 @@ struct WorldImpl {
     // --- stepping ---
     bool NeedsRebuild(const BodyRec* b) const;
     void PushTransforms(bool stepping, float dt);
+    void WakeTouching();
     void PlaceTriggers(BodyRec* b);
     void WriteBack(BodyRec* b);
     void GatherContacts();

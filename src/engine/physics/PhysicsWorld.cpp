@@ -567,10 +567,12 @@ void WorldImpl::PushTransforms(bool stepping, float dt) {
                 if (btRigidBody* bt = b->bt) {
                     bt->setWorldTransform(tr);
                     bt->setInterpolationWorldTransform(tr);
-                    if (!b->isRigid)
+                    if (!b->isRigid) {
                         dyn.updateSingleAabb(bt);
-                    else if (!b->kinematic)
+                        movedStatics.push_back(bt);
+                    } else if (!b->kinematic) {
                         bt->activate(true);
+                    }
                 }
                 b->version = o->TransformVersion();
                 placeTriggers = true;
@@ -635,6 +637,24 @@ void WorldImpl::PushTransforms(bool stepping, float dt) {
         }
         if (placeTriggers && !b->triggers.empty()) PlaceTriggers(b);
     }
+    if (!movedStatics.empty()) WakeTouching();
+}
+
+void WorldImpl::WakeTouching() {
+    // Bullet leaves sleeping bodies on a static collider that moved from under them; wake them.
+    std::sort(movedStatics.begin(), movedStatics.end());
+    auto moved = [&](const btCollisionObject* o) {
+        return std::binary_search(movedStatics.begin(), movedStatics.end(), o);
+    };
+    const int n = dispatcher.getNumManifolds();
+    btPersistentManifold** manifolds = dispatcher.getInternalManifoldPointer();
+    for (int i = 0; i < n; ++i) {
+        auto* a = const_cast<btCollisionObject*>(manifolds[i]->getBody0());
+        auto* b = const_cast<btCollisionObject*>(manifolds[i]->getBody1());
+        if (moved(a)) b->activate(true);
+        if (moved(b)) a->activate(true);
+    }
+    movedStatics.clear();
 }
 
 void WorldImpl::WriteBack(BodyRec* b) {
@@ -782,7 +802,8 @@ void WorldImpl::Deliver() {
 
     std::vector<Event> evs;
     evs.swap(events);
-    auto deliverTo = [&](Collider& self, Collider& other, const Event& e, const Vec3& normal, const Vec3& rel) {
+    auto deliverTo = [&](Collider& self, Collider& other, const Event& e, const Vec3& normal,
+                         const Vec3& rel) {
         // A collision names the other body's object, a trigger event the other collider's own object.
         Object* otherObj = &other.GetObject();
         if (!e.trigger && other.rec_ && other.rec_->body && other.rec_->body->isRigid && other.rec_->body->rb)

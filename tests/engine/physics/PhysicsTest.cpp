@@ -383,6 +383,16 @@ TEST_F(Physics, MovingAnObjectTeleportsItsBody) {
     EXPECT_TRUE(phys.OverlapSphere({0, 5, 0}, 0.1f).empty());
 }
 
+TEST_F(Physics, MovingAStaticColliderWakesWhatRestsOnIt) {
+    Object* tray = Ground({2, 0.2f, 2}, "Tray");
+    Rigidbody* ball = Ball("Ball", {0, 0.5f, 0});
+    Steps(150);  // asleep by now
+    ASSERT_TRUE(ball->IsSleeping());
+    tray->SetPosition({0, -2, 0});  // the floor drops away
+    Steps(30);
+    EXPECT_LT(ball->GetObject().Position().y, -1.f);
+}
+
 TEST_F(Physics, SleepingBodiesStayUntilWoken) {
     Rigidbody* ball = Ball("Ball", {0, 5, 0});
     ball->Sleep();
