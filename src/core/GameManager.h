@@ -37,7 +37,7 @@ class GameManager {
     nrbf::BoolArray vip;
     int64_t vipGiftDate = 0;
     int vipGiftCount = 0;
-    // Language picked with the language selector; empty until one is picked.
+    // Language picked with the language selector; none (a null "lang" in the file) until one is picked.
     std::optional<std::string> selectedLang;
 
     // Device settings, kept in the preference store.

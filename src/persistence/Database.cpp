@@ -11,6 +11,7 @@
 
 #include "core/GameManager.h"
 #include "core/Global.h"
+#include "engine/core/Log.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Storage.h"
 #include "engine/serial/nrbf/Nrbf.h"
@@ -23,22 +24,49 @@ using nrbf::Map;
 using nrbf::MapPtr;
 using nrbf::Value;
 
+// Save-file text (class names, paths) can hold line breaks; a log line must stay one line.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
 void Log(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    std::fputs("database: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
+    std::va_list again;
+    va_copy(again, args);
+    const int size = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
+    std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    engine::LogWarn("database: " + OneLine(text));
 }
 
+// The kind of a stored value, as a log line names it.
 const char* KindName(const Value& v) {
-    static const char* const names[] = {"null",   "32-bit integer", "64-bit integer", "Boolean",
-                                        "string", "bool array",     "int array",      "map",
-                                        "enum"};
+    static const char* const names[] = {"null",         "a 32-bit integer", "a 64-bit integer", "a Boolean",
+                                        "a string",     "a Boolean array",  "an integer array", "a map",
+                                        "an enum value"};
     return names[v.v.index()];
 }
 
@@ -48,7 +76,7 @@ std::string KeyText(const nrbf::Key& key) {
 }
 
 void LogWrongKind(const char* record, const nrbf::Key& key, const Value& stored, const char* taken) {
-    Log("%s%s\"%s\" holds a %s; using %s", record, *record ? " " : "", KeyText(key).c_str(), KindName(stored),
+    Log("%s%s\"%s\" holds %s; using %s", record, *record ? " " : "", KeyText(key).c_str(), KindName(stored),
         taken);
 }
 
@@ -381,7 +409,7 @@ void Database::GetMission(const Map* root) {
     MapPtr record = StoredRecord(stored, "mission");
     if (record && record->Contains(std::string("Level"))) {
         // The record of an earlier version counted by string keys.
-        Log("DATABASE MISSION RESET");
+        engine::LogInfo("DATABASE MISSION RESET");
         record = nullptr;
     }
     if (record) AddMissing(*record, *fresh, "mission");

@@ -14,6 +14,7 @@
 
 #include "core/GameManager.h"
 #include "core/Global.h"
+#include "engine/core/Log.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Storage.h"
 #include "engine/serial/nrbf/Nrbf.h"
@@ -73,11 +74,30 @@ IntArray Ints(std::vector<int32_t> v) {
     return std::make_shared<std::vector<int32_t>>(std::move(v));
 }
 
-// A change to a stored file and what the game must see after loading it.
+// The value kind as the file holds it.
+std::string KindOf(const Value& v) {
+    static const char* const names[] = {"null",  "int32", "int64", "bool", "string",
+                                        "bools", "ints",  "map",   "enum"};
+    return names[v.v.index()];
+}
+
+// Collects the log lines written while it lives.
+struct LogLines {
+    std::vector<std::string> lines;
+    engine::LogSink old;
+    LogLines() {
+        old =
+            engine::SetLogSink([this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+    }
+    ~LogLines() { engine::SetLogSink(old); }
+};
+
+// A change to a stored file, what the game must see after loading it, and the log lines of that load.
 struct EditCase {
     const char* name;
     std::function<void(Map&)> edit;
     std::function<void(const GameManager&)> check;
+    std::vector<std::string> log = {};
 };
 
 class DatabaseTest : public ::testing::Test {
@@ -170,12 +190,19 @@ class DatabaseTest : public ::testing::Test {
             Map root = *veteran;
             c.edit(root);
             WriteSave(root);
-            auto game = Start();
+            std::unique_ptr<GameManager> game;
+            {
+                LogLines log;
+                game = Start();
+                EXPECT_EQ(log.lines, c.log);
+            }
             c.check(*game);
             EXPECT_EQ(game->key, 2);  // the other keys keep their stored values
             EXPECT_TRUE(BrokenFiles().empty());
+            LogLines log;
             auto again = Start();
             c.check(*again);
+            EXPECT_EQ(log.lines, std::vector<std::string>{});
         }
     }
 
@@ -233,34 +260,30 @@ TEST_F(DatabaseTest, FirstStartCreatesNewPlayerAndWritesFile) {
     // The file exists at once, holds the keys in their fixed order, and a null language.
     MapPtr root = ReadSave();
     ASSERT_NE(root, nullptr);
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : root->entries) keys.push_back(std::get<std::string>(key));
-    EXPECT_EQ(keys, (std::vector<std::string>{"level",
-                                              "score",
-                                              "key",
-                                              "keyLevel",
-                                              "skins",
-                                              "skin",
-                                              "sweeperId",
-                                              "levelSkin",
-                                              "ballSkin",
-                                              "version",
-                                              "challengeUnloked",
-                                              "challengeCompleted",
-                                              "installDate",
-                                              "tip",
-                                              "mission",
-                                              "crm",
-                                              "unlocked",
-                                              "vip",
-                                              "vipGiftDate",
-                                              "vipGiftCount",
-                                              "lang"}));
-    ASSERT_TRUE(root->Contains(std::string("lang")));
-    EXPECT_TRUE(root->Find(std::string("lang"))->IsNull());
-    EXPECT_TRUE(root->Find(std::string("installDate"))->Is<int64_t>());
-    EXPECT_TRUE(root->Find(std::string("vipGiftDate"))->Is<int64_t>());
-    EXPECT_TRUE(root->Find(std::string("level"))->Is<int32_t>());
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const auto& [key, value] : root->entries)
+        keys.emplace_back(std::get<std::string>(key), KindOf(value));
+    EXPECT_EQ(keys, (std::vector<std::pair<std::string, std::string>>{{"level", "int32"},
+                                                                      {"score", "int32"},
+                                                                      {"key", "int32"},
+                                                                      {"keyLevel", "int32"},
+                                                                      {"skins", "bools"},
+                                                                      {"skin", "int32"},
+                                                                      {"sweeperId", "int32"},
+                                                                      {"levelSkin", "int32"},
+                                                                      {"ballSkin", "int32"},
+                                                                      {"version", "string"},
+                                                                      {"challengeUnloked", "bools"},
+                                                                      {"challengeCompleted", "bools"},
+                                                                      {"installDate", "int64"},
+                                                                      {"tip", "map"},
+                                                                      {"mission", "map"},
+                                                                      {"crm", "map"},
+                                                                      {"unlocked", "map"},
+                                                                      {"vip", "bools"},
+                                                                      {"vipGiftDate", "int64"},
+                                                                      {"vipGiftCount", "int32"},
+                                                                      {"lang", "null"}}));
     EXPECT_TRUE(Get<MapPtr>(root, std::string("mission"))->Contains(Kind(Global::Mission::Object)));
 }
 
@@ -291,6 +314,10 @@ TEST_F(DatabaseTest, RootKeysMissingOrOfWrongKindTakeTheirDefaults) {
         {"stored version", [](Map&) {}, [](const GameManager& g) { EXPECT_EQ(g.version, "1.0.0"); }},
         {"no installDate", drop("installDate"), [](const GameManager& g) { EXPECT_EQ(g.installDate, kNow); }},
         {"no vipGiftDate", drop("vipGiftDate"), [](const GameManager& g) { EXPECT_EQ(g.vipGiftDate, 0); }},
+        {"no keyLevel", drop("keyLevel"), [](const GameManager& g) { EXPECT_EQ(g.keyLevel, 0); }},
+        {"no sweeperId", drop("sweeperId"), [](const GameManager& g) { EXPECT_EQ(g.sweeperId, 0); }},
+        {"no levelSkin", drop("levelSkin"), [](const GameManager& g) { EXPECT_EQ(g.levelSkin, 0); }},
+        {"no vipGiftCount", drop("vipGiftCount"), [](const GameManager& g) { EXPECT_EQ(g.vipGiftCount, 0); }},
         {"no challenge arrays",
          [](Map& m) {
              m.Remove(std::string("challengeUnloked"));
@@ -303,18 +330,31 @@ TEST_F(DatabaseTest, RootKeysMissingOrOfWrongKindTakeTheirDefaults) {
          }},
         {"no lang", drop("lang"), [](const GameManager& g) { EXPECT_EQ(g.selectedLang, "English"); }},
         {"null lang", put("lang", nrbf::Null{}), [](const GameManager& g) { EXPECT_FALSE(g.selectedLang); }},
-        {"level as string", put("level", "7"), [](const GameManager& g) { EXPECT_EQ(g.level, 1); }},
+        {"level as string",
+         put("level", "7"),
+         [](const GameManager& g) { EXPECT_EQ(g.level, 1); },
+         {"database: \"level\" holds a string; using the default"}},
         {"score as 64-bit", put("score", int64_t{55}), [](const GameManager& g) { EXPECT_EQ(g.score, 55); }},
         {"installDate as 32-bit", put("installDate", int32_t{12345}),
          [](const GameManager& g) { EXPECT_EQ(g.installDate, 12345); }},
-        {"lang as integer", put("lang", 3),
-         [](const GameManager& g) { EXPECT_EQ(g.selectedLang, "English"); }},
-        {"skins as integer", put("skins", 3),
+        {"lang as integer",
+         put("lang", 3),
+         [](const GameManager& g) { EXPECT_EQ(g.selectedLang, "English"); },
+         {"database: \"lang\" holds a 32-bit integer; using \"English\""}},
+        {"skins as integer",
+         put("skins", 3),
          [](const GameManager& g) {
              EXPECT_EQ(TrueIds(g.skins), (std::vector<int>{8, 27, 53}));
-         }},
-        {"tip as Boolean", put("tip", true),
-         [](const GameManager& g) { EXPECT_FALSE(GetBool(g.tip, "Store")); }},
+         },
+         {"database: \"skins\" holds a 32-bit integer; using the defaults"}},
+        {"tip as Boolean",
+         put("tip", true),
+         [](const GameManager& g) { EXPECT_FALSE(GetBool(g.tip, "Store")); },
+         {"database: \"tip\" holds a Boolean; using the defaults"}},
+        {"unlocked as integers",
+         put("unlocked", Ints({1, 1})),
+         [](const GameManager& g) { EXPECT_FALSE(GetBool(g.unlocked, "Blade")); },
+         {"database: \"unlocked\" holds an integer array; using the defaults"}},
         {"short challenge array", put("challengeCompleted", Bools(3, {2})),
          [](const GameManager& g) { EXPECT_EQ(*g.challengeCompleted, *Bools(10, {2})); }},
     });
@@ -371,7 +411,8 @@ TEST_F(DatabaseTest, OlderRecordsAreBroughtToTheCurrentShape) {
              EXPECT_EQ(Get<int32_t>(g.mission, std::string("Date")), DayOfMonth(kNow));
              EXPECT_EQ(Get<int32_t>(g.mission, Kind(Global::Mission::Level)), 0);
              EXPECT_FALSE(g.mission->Contains(std::string("Level")));
-         }},
+         },
+         {"DATABASE MISSION RESET"}},
         {"mission keeps counts and gains missing marks",
          [](Map& m) {
              MapPtr mission = nrbf::MakeMap();
@@ -412,7 +453,8 @@ TEST_F(DatabaseTest, OlderRecordsAreBroughtToTheCurrentShape) {
              EXPECT_FALSE(GetBool(g.tip, "Store"));
              EXPECT_TRUE(GetBool(g.tip, "Challenge"));
              EXPECT_TRUE(GetBool(g.tip, "NewMission"));
-         }},
+         },
+         {"database: tip \"Store\" holds a string; using the default"}},
     });
 }
 
@@ -480,7 +522,13 @@ TEST_F(DatabaseTest, UnreadableFileIsMovedAsideAndBackupRestored) {
             const auto broken = c.corrupt(good);
             WriteRaw(SavePath(), broken);
 
+            LogLines log;
             auto game = Start(kNow + 5);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find("is unreadable"), std::string::npos) << log.lines[0];
+            EXPECT_NE(log.lines[0].find(withBackup ? "restored the backup" : "starting as a new player"),
+                      std::string::npos)
+                << log.lines[0];
             EXPECT_EQ(game->level, withBackup ? 7 : 1);
             EXPECT_EQ(game->score, withBackup ? 120 : 0);
             ASSERT_EQ(BrokenFiles(), (std::vector<std::string>{std::string(Global::DbFile) + ".broken-" +
@@ -489,6 +537,19 @@ TEST_F(DatabaseTest, UnreadableFileIsMovedAsideAndBackupRestored) {
             ASSERT_NE(ReadSave(), nullptr);
         }
     }
+}
+
+TEST_F(DatabaseTest, LogLineStaysOneLineWhenThePathHoldsALineBreak) {
+    const std::string odd = dir + "/line\nbreak";
+    fs::create_directory(odd);
+    WriteRaw(odd + "/" + Global::DbFile, std::vector<uint8_t>(40, 0xA7));
+    GameManager game;
+    Database db(&game, odd, prefs.get());
+    LogLines log;
+    db.Load();
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].find('\n'), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("line\\nbreak"), std::string::npos) << log.lines[0];
 }
 
 TEST_F(DatabaseTest, BackupIsTheLastFileThatLoaded) {

@@ -1,9 +1,9 @@
 #include "engine/platform/PrefStore.h"
 
-#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Storage.h"
 
 namespace engine {
@@ -13,15 +13,19 @@ PrefStore::PrefStore(std::string file) : path(std::move(file)) {
     if (!bytes) return;
     nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        std::fprintf(stderr, "prefs: %s is not a JSON object; using defaults\n", path.c_str());
+        LogWarn("prefs: " + path + " is not a JSON object; using defaults");
         return;
     }
     for (const auto& [key, value] : doc.items()) {
         if (value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int>::min() &&
-            value.get<int64_t>() <= std::numeric_limits<int>::max())
+            value.get<int64_t>() <= std::numeric_limits<int>::max()) {
             values[key] = value.get<int>();
-        else
-            std::fprintf(stderr, "prefs: %s: \"%s\" is not an integer; ignored\n", path.c_str(), key.c_str());
+        } else {
+            // Quoted as JSON, the key stays on the one line even when it holds a line break.
+            LogWarn("prefs: " + path + ": " +
+                    nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                    " is not an integer; ignored");
+        }
     }
 }
 
@@ -48,7 +52,7 @@ bool PrefStore::Save() {
     std::string text = doc.dump(2) + "\n";
     std::string error;
     if (WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()), &error)) return true;
-    std::fprintf(stderr, "prefs: cannot save: %s\n", error.c_str());
+    LogWarn("prefs: cannot save: " + error);
     return false;
 }
 

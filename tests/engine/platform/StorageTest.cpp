@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "engine/core/Log.h"
 #include "engine/platform/PrefStore.h"
 
 namespace fs = std::filesystem;
@@ -123,13 +124,19 @@ TEST_F(StorageTest, BrokenPrefsFileGivesDefaults) {
         EXPECT_FALSE(prefs.HasKey("sound"));
         EXPECT_EQ(prefs.GetInt("sound", 1), 1);
     }
-    // Entries that are not integers are dropped; the others stay.
-    WriteText(path, R"({"sound": "on", "haptic": 1, "lowpoly": 2.5, "big": 99999999999})");
+    // Entries that are not integers are dropped, one log line each; the others stay.
+    WriteText(path, R"({"sound": "on", "haptic": 1, "lowpoly": 2.5, "big": 99999999999, "a\nb": true})");
+    std::vector<std::string> lines;
+    auto old = engine::SetLogSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
     engine::PrefStore prefs(path);
+    engine::SetLogSink(old);
     EXPECT_FALSE(prefs.HasKey("sound"));
     EXPECT_FALSE(prefs.HasKey("lowpoly"));
     EXPECT_FALSE(prefs.HasKey("big"));
     EXPECT_EQ(prefs.GetInt("haptic"), 1);
+    ASSERT_EQ(lines.size(), 4u);
+    for (const std::string& line : lines) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_EQ(lines[0], "prefs: " + path + ": \"a\\nb\" is not an integer; ignored");
 }
 
 TEST_F(StorageTest, PrefStoreSaveFailureIsReported) {
