@@ -278,6 +278,9 @@ void Animator::Sample() {
 // --- lifecycle ---
 
 void Animator::Awake() {
+    // A copy made from a template starts afresh on its own tree.
+    bindings_.clear();
+    initialisedFor_ = nullptr;
     GetWorld().Sys<Animators>().Add(this);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -77,6 +78,10 @@ void SplineFollower::Run(F&& f, const char* where) {
     } catch (...) {
         GetWorld().ReportFailure(*this, where, "unknown exception");
     }
+}
+
+void SplineFollower::RemapRefs(const CloneMap& map) {
+    space = map.Map(space);
 }
 
 void SplineFollower::Place() {

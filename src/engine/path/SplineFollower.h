@@ -42,6 +42,7 @@ class SplineFollower : public ComponentOf<SplineFollower> {
     PathSample CurrentSample() const;
 
     void FixedUpdate() override;
+    void RemapRefs(const CloneMap& map) override;
     const char* TypeName() const override { return "SplineFollower"; }
 
   private:

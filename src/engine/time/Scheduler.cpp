@@ -50,8 +50,10 @@ void Scheduler::RunFrame(const Time& now) {
     std::vector<uint64_t> dueSeq;
     for (size_t i : due) dueSeq.push_back(calls_[i].seq);
     for (uint64_t s : dueSeq) {
-        auto it = std::find_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.seq == s; });
-        if (it == calls_.end() || it->cancelled) continue;
+        // calls_ stays in sequence order (appended in order, erased only below), so search by halves.
+        auto it = std::lower_bound(calls_.begin(), calls_.end(), s,
+                                   [](const Call& c, uint64_t v) { return c.seq < v; });
+        if (it == calls_.end() || it->seq != s || it->cancelled) continue;
         Component* owner = it->owner.Get();
         if (!owner || owner->GetObject().IsDestroyed()) {
             it->cancelled = true;

@@ -128,7 +128,7 @@ void Progress(float duration, int loops, double e, int& loop, float& u, bool& do
         done = true;
         return;
     }
-    loop = int(std::floor(n));
+    loop = int(n);  // n >= 0, so truncation is the floor
     u = float(n - loop);
     done = false;
 }

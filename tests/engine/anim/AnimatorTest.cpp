@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 
 using namespace engine;
@@ -175,6 +176,25 @@ TEST(Animator, ColourAndActiveTracksAndResetWhenReactivated) {
     EXPECT_EQ(g.anim->CurrentStateName(), "Idle");  // back to the default state, triggers cleared
     g.Run(0.25f);
     EXPECT_EQ(g.anim->CurrentStateName(), "Idle");
+}
+
+TEST(Animator, CopyFromATemplateStartsAfreshOnItsOwnTree) {
+    Gate g;
+    g.anim->controller = GateController();
+    g.anim->Play("Open");
+    g.Run(0.25f);
+    float held = g.tray->LocalPosition().y;
+    g.anim->speed = 0;  // the prototype holds where it is
+    Object* copy = Template::FromObject(g.gate)->Instantiate(g.w);
+    ASSERT_TRUE(copy);
+    auto* anim = copy->GetComponent<Animator>();
+    anim->speed = 1;
+    g.Run(0.5f);
+    EXPECT_EQ(anim->CurrentStateName(), "Idle");
+    anim->SetTrigger("Tray");
+    g.Run(1.5f);
+    EXPECT_FLOAT_EQ(copy->FindChild("Tray")->LocalPosition().y, 2);
+    EXPECT_EQ(g.tray->LocalPosition().y, held);
 }
 
 TEST(Animator, EventThatDestroysItsObjectEndsPlaybackSafely) {
