@@ -839,7 +839,8 @@ void Tweens::ObjectRemoved(Object& obj) {
 int Tweens::Kill(const Object* target, bool complete) {
     if (!target || !targetCounts_.count(target)) return 0;
     int count = 0;
-    for (size_t i = 0; i < order_.size(); ++i) {
+    const size_t n = order_.size();  // tweens started by completions run here are not killed
+    for (size_t i = 0; i < n; ++i) {
         Item& it = *slots_[order_[i]];
         if (it.killed || it.targetPtr != target || !Alive(it)) continue;
         ++count;

@@ -7,8 +7,8 @@
 //
 // A tween reads its start value when it starts (after its delay) and advances once a frame by the
 // frame's scaled time, or inside each physics step when SetUpdateOnPhysicsStep is set; a time scale
-// of 0 holds both kinds. Completion callbacks run at the end of the tween's update and may start
-// tweens, kill tweens or destroy objects.
+// of 0 holds both kinds. They keep running while their target is inactive. Completion callbacks run at
+// the end of the tween's update and may start tweens, kill tweens or destroy objects.
 #include <cstdint>
 #include <functional>
 #include <memory>
