@@ -27,14 +27,15 @@ using namespace engine;
 namespace {
 
 const Color kSky = Color::Bytes(125, 206, 255);
-const Color kBallColors[6] = {Color::Bytes(255, 82, 82),  Color::Bytes(255, 199, 0),  Color::Bytes(56, 152, 255),
-                              Color::Bytes(90, 220, 110), Color::Bytes(190, 100, 255), Color::Bytes(255, 140, 40)};
+const Color kBallColors[6] = {Color::Bytes(255, 82, 82),   Color::Bytes(255, 199, 0),
+                              Color::Bytes(56, 152, 255),  Color::Bytes(90, 220, 110),
+                              Color::Bytes(190, 100, 255), Color::Bytes(255, 140, 40)};
 
 // Rides behind and above the pusher, looking down the road.
 class DemoCamera : public ComponentOf<DemoCamera> {
-public:
+  public:
     Ref<Object> target;
-    Vec3 offset{0, 6.2f, -5.6f};
+    Vec3 offset{0, 7.f, -7.5f};
     const char* TypeName() const override { return "DemoCamera"; }
     void LateUpdate() override {
         if (Object* t = target.Get()) GetObject().SetPosition({0, offset.y, t->Position().z + offset.z});
@@ -43,7 +44,7 @@ public:
 
 // Shows the pit's count over the pit as count " / " goal, with a pop and sparkles for each new ball.
 class DemoCountLabel : public ComponentOf<DemoCountLabel> {
-public:
+  public:
     Ref<PitCounter> counter;
     Ref<ParticleSystem> sparkles;
     const char* TypeName() const override { return "DemoCountLabel"; }
@@ -63,7 +64,7 @@ public:
         GetObject().SetLocalScale(Vec3(1 + 0.25f * pop_));
     }
 
-private:
+  private:
     int shown_ = -1;
     float pop_ = 0;
 };
@@ -91,8 +92,8 @@ void Dress(World& world, const std::string& name, const MaterialPtr& mat, float 
     AddRenderer(o, meshgen::RoundedBox(s, r, 3), mat)->receiveShadows = true;
 }
 
-Object* Prop(World& world, const char* name, const MeshPtr& mesh, const MaterialPtr& mat, Vec3 pos, Vec3 scale,
-             Vec3 euler = Vec3(0)) {
+Object* Prop(World& world, const char* name, const MeshPtr& mesh, const MaterialPtr& mat, Vec3 pos,
+             Vec3 scale, Vec3 euler = Vec3(0)) {
     Object* o = world.CreateObject(name);
     o->SetPosition(pos);
     o->SetLocalScale(scale);
@@ -102,7 +103,7 @@ Object* Prop(World& world, const char* name, const MeshPtr& mesh, const Material
 }
 
 void AddScenery(World& world) {
-    auto grass = MakeMaterial(Color::Bytes(120, 222, 120), "mtrGrass");
+    auto grass = MakeMaterial(Color::Bytes(112, 204, 110), "mtrGrass");
     auto trunk = MakeMaterial(Color::Bytes(170, 110, 70), "mtrTrunk");
     auto leaves = MakeMaterial(Color::Bytes(60, 190, 110), "mtrLeaves");
     auto leavesLight = MakeMaterial(Color::Bytes(150, 225, 90), "mtrLeavesLight");
@@ -111,8 +112,9 @@ void AddScenery(World& world) {
     auto cloud = MakeMaterial(Color{1, 1, 1, 1}, "mtrCloud");
     cloud->unlit = true;
 
-    Prop(world, "Grass", meshgen::Plane(), grass, {0, -0.55f, 30}, {12, 1, 12});
-    MeshPtr cone = meshgen::Cone(0.5f, 1, 20), ball = meshgen::Sphere(0.5f, 16, 10), stem = meshgen::Cylinder(0.5f, 1, 10);
+    Prop(world, "Grass", meshgen::Plane(), grass, {0, -0.55f, 60}, {40, 1, 40});  // reaches past the fog
+    MeshPtr cone = meshgen::Cone(0.5f, 1, 20), ball = meshgen::Sphere(0.5f, 16, 10),
+            stem = meshgen::Cylinder(0.5f, 1, 10);
     MeshPtr box = meshgen::RoundedBox(Vec3(1), 0.12f, 3), pyramid = meshgen::Pyramid();
     for (int i = 0; i < 9; ++i) {
         float z = 2.f + float(i) * 5.5f;
@@ -144,15 +146,19 @@ void AddUi(World& world) {
     canvas->referenceResolution = {720, 1280};
     canvas->Refresh(Display::Width(), Display::Height());
 
-    // A caption in three scripts near the top.
-    Object* caption = CreateUiObject(world, "lblHello", root);
-    caption->GetComponent<RectTransform>()->SetFixed({0.5f, 1}, {0, -90}, {680, 70});
-    auto* hello = caption->AddComponent<Label>();
-    hello->text = "Hello · مرحبا · こんにちは";
-    hello->font = kFontOther;
-    hello->fontSize = 44;
-    hello->outline = 4;
-    hello->outlineColor = Color::Bytes(40, 60, 120);
+    // Greetings in three scripts near the top, one label each.
+    const char* greetings[3] = {"Hello", "مرحبا", "こんにちは"};
+    for (int i = 0; i < 3; ++i) {
+        Object* o = CreateUiObject(world, std::string("lblHello") + std::to_string(i), root);
+        o->GetComponent<RectTransform>()->SetFixed({0.5f, 1}, {float(i - 1) * 230.f, -80}, {220, 70});
+        auto* label = o->AddComponent<Label>();
+        label->text = greetings[i];
+        label->font = kFontOther;
+        label->fontSize = 44;
+        label->outline = 4;
+        label->outlineColor = Color::Bytes(40, 60, 120);
+        label->wrap = false;
+    }
 
     // A button near the bottom.
     Object* btn = CreateUiObject(world, "btnPlay", root);
@@ -176,7 +182,7 @@ void AddDemoVisuals(World& world) {
     Display::SetRenderWidth(600);
 
     RenderSettings& rs = RenderSettings::Of(world);
-    rs.ambientLight = Color::Bytes(165, 175, 205);
+    rs.ambientLight = Color::Bytes(150, 160, 190);
     rs.fog = true;
     rs.fogColor = kSky;
     rs.fogStartDistance = 28;
@@ -188,7 +194,7 @@ void AddDemoVisuals(World& world) {
     auto* cam = camObj->AddComponent<Camera>();
     cam->backgroundColor = kSky;
     cam->farClipPlane = 200;
-    camObj->SetEuler({40, 0, 0});
+    camObj->SetEuler({27, 0, 0});
     auto* follow = camObj->AddComponent<DemoCamera>();
     follow->target = world.Find("Pusher");
     follow->LateUpdate();
@@ -218,7 +224,7 @@ void AddDemoVisuals(World& world) {
         Object* b = world.Find("Ball" + std::to_string(i));
         if (!b) continue;
         auto* r = AddRenderer(b, sphere, ballMat);
-        r->material()->color = kBallColors[(i + i / 5) % 6];
+        r->material()->color = kBallColors[(uint32_t(i) * 2654435761u >> 9) % 6];
         r->castShadows = true;
         r->receiveShadows = false;
     }
@@ -231,7 +237,8 @@ void AddDemoVisuals(World& world) {
         auto gate = MakeMaterial(Color{1, 1, 1, 1}, "mtrGate");
         Prop(world, "GatePostLeft", post, gate, {-2.6f, 1.6f, at.z}, {0.35f, 3.2f, 0.35f});
         Prop(world, "GatePostRight", post, gate, {2.6f, 1.6f, at.z}, {0.35f, 3.2f, 0.35f});
-        Prop(world, "GateBar", meshgen::RoundedBox({5.6f, 0.9f, 0.4f}, 0.2f, 3), pit, {0, 3.4f, at.z}, Vec3(1));
+        Prop(world, "GateBar", meshgen::RoundedBox({5.6f, 0.9f, 0.4f}, 0.2f, 3), pit, {0, 3.4f, at.z},
+             Vec3(1));
 
         Object* fx = world.CreateObject("PitSparkles");
         fx->SetPosition({0, -0.5f, at.z - 2});

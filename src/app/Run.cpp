@@ -81,6 +81,7 @@ int RunPresented(engine::World& world, const AppOptions& opt) {
     using Clock = std::chrono::steady_clock;
     const int64_t frames = opt.frames >= 0 ? opt.frames : (shot ? 1 : -1);
     auto last = Clock::now();
+    bool drewLast = false;
     for (int64_t f = 0; frames < 0 || f < frames; ++f) {
         auto ev = window->PumpEvents(world.GetInput());
         if (ev.quit) break;
@@ -89,7 +90,8 @@ int RunPresented(engine::World& world, const AppOptions& opt) {
         float dt = f == 0 ? 1.f / 60.f : std::chrono::duration<float>(now - last).count();
         last = now;
         if (shot) {
-            world.Frame(1.f / 60.f, f == frames - 1);
+            drewLast = f == frames - 1;
+            world.Frame(1.f / 60.f, drewLast);
         } else {
             gl.SetOutputSize(window->DrawableWidth(), window->DrawableHeight());
             world.Frame(dt, true);
@@ -102,6 +104,7 @@ int RunPresented(engine::World& world, const AppOptions& opt) {
     }
     int rc = 0;
     if (shot) {
+        if (!drewLast) gl.Draw();  // the world quit before the last frame: picture the state it ended in
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         std::string err;

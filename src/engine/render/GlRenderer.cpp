@@ -94,7 +94,7 @@ void main() {
         float ndl = dot(n, -uSunDir);
         float wrap = clamp((ndl + 0.4) / 1.4, 0.0, 1.0);
         vec3 amb = uAmbient * mix(0.8, 1.12, 0.5 + 0.5 * n.y);
-        vec3 light = amb + uSunColor * wrap * 0.85;
+        vec3 light = amb + uSunColor * wrap * 0.65;
         vec3 v = normalize(uCamPos - vWorld);
         vec3 spec = vec3(0.0);
         if (dot(uSunColor, uSunColor) > 0.0) {
