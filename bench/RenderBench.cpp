@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -26,15 +25,7 @@ using namespace engine;
 
 // One offscreen context for the whole run.
 Window* SharedWindow() {
-    static std::unique_ptr<Window> window = [] {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Window::Options o;
-        o.hidden = true;
-        o.vsync = false;
-        std::string why;
-        return Window::Create(o, &why);
-    }();
+    static std::unique_ptr<Window> window = Window::CreateOffscreen(nullptr);
     return window.get();
 }
 

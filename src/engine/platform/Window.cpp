@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
 #include "engine/input/Input.h"
 #include "engine/platform/Display.h"
 
@@ -14,6 +19,11 @@ struct Window::Impl {
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     bool ownsVideo = false;
+    bool ownsPads = false;
+    // Steering from the keyboard (arrows, A/D) and gamepads (left stick, d-pad).
+    bool keyLeft = false, keyRight = false, padLeft = false, padRight = false;
+    float stick = 0;
+    std::vector<SDL_GameController*> pads;
 
     void UpdateSize() {
         int w = 0, h = 0;
@@ -39,6 +49,7 @@ std::unique_ptr<Window> Window::Create(const Options& o, std::string* error) {
     w->impl_ = std::make_unique<Impl>();
     Impl& d = *w->impl_;
     d.ownsVideo = true;
+    d.ownsPads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;  // optional
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -57,8 +68,18 @@ std::unique_ptr<Window> Window::Create(const Options& o, std::string* error) {
     return w;
 }
 
+std::unique_ptr<Window> Window::CreateOffscreen(std::string* error) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Options o;
+    o.hidden = true;
+    o.vsync = false;
+    return Create(o, error);
+}
+
 Window::~Window() {
     if (!impl_) return;
+    for (SDL_GameController* pad : impl_->pads) SDL_GameControllerClose(pad);
+    if (impl_->ownsPads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     if (impl_->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -110,16 +131,50 @@ Window::Events Window::PumpEvents(Input& input) {
                 break;
             }
             case SDL_KEYDOWN:
-            case SDL_KEYUP:
+            case SDL_KEYUP: {
                 if (e.key.repeat) break;
+                bool down = e.type == SDL_KEYDOWN;
+                SDL_Keycode k = e.key.keysym.sym;
+                if (k == SDLK_LEFT || k == SDLK_a) d.keyLeft = down;
+                if (k == SDLK_RIGHT || k == SDLK_d) d.keyRight = down;
                 if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
                 if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) ev.toggleStats = true;
                 input.FeedKey(int32_t(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) d.pads.push_back(pad);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                for (size_t i = 0; i < d.pads.size(); ++i)
+                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(d.pads[i])) == e.cdevice.which) {
+                        SDL_GameControllerClose(d.pads[i]);
+                        d.pads.erase(d.pads.begin() + long(i));
+                        break;
+                    }
+                d.stick = 0;
+                d.padLeft = d.padRight = false;
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                    float v = float(e.caxis.value) / 32767.f;
+                    d.stick = std::abs(v) < 0.2f ? 0.f : std::clamp(v, -1.f, 1.f);  // dead zone
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT)
+                    d.padLeft = e.type == SDL_CONTROLLERBUTTONDOWN;
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+                    d.padRight = e.type == SDL_CONTROLLERBUTTONDOWN;
                 break;
             default:
                 break;
         }
     }
+    float axis = float(int(d.keyRight || d.padRight) - int(d.keyLeft || d.padLeft)) + d.stick;
+    input.SetScreenSize({float(Display::Width()), float(Display::Height())});
+    input.FeedSteerAxis(std::clamp(axis, -1.f, 1.f));
     return ev;
 }
 

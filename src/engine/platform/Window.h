@@ -25,12 +25,16 @@ class Window {
 
     // Opens the window and makes its context current; null with a reason in `*error`.
     static std::unique_ptr<Window> Create(const Options& options, std::string* error);
+    // A hidden window without vsync on SDL's offscreen driver (unless SDL_VIDEODRIVER names another):
+    // a context for tests and benchmarks, display or not.
+    static std::unique_ptr<Window> CreateOffscreen(std::string* error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Feeds pending events to `input` (left mouse button or the first finger as the pointer, in render
-    // pixels; keys as SDL key codes). F11 toggles fullscreen here.
+    // Feeds pending events to `input`: the left mouse button or the first finger as the pointer (render
+    // pixels), keys as SDL key codes, and steering from the arrow keys, A/D and a gamepad's left stick or
+    // d-pad. F11 toggles fullscreen here.
     Events PumpEvents(Input& input);
     void Swap();
     void ToggleFullscreen();
