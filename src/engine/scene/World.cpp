@@ -155,8 +155,10 @@ void World::ActivityChanged(Object* obj, bool nowActive) {
 }
 
 void World::ReportFailure(const Component& c, const char* where, const char* what) {
-    LogError("'" + (c.object_ ? c.object_->name : std::string("?")) + "' " + c.TypeName() + "." + where +
-             " threw: " + what);
+    std::string line = "'";
+    line += c.object_ ? c.object_->name : std::string("?");
+    line.append("' ").append(c.TypeName()).append(".").append(where).append(" threw: ").append(what);
+    LogError(line);
 }
 
 void World::RunFixedStep() {
