@@ -2,7 +2,8 @@
 // scenery in view) against the floor of an empty frame (clear and swap) in the same run, offscreen
 // on whatever GL ES 3.0 the machine has (Mesa's llvmpipe in CI). The CPU column is the main thread's
 // time; a software rasteriser's own threads show in the wall-clock column only.
-// Counters: draws and triangles per frame, objects drawn, milliseconds inside the renderer's Draw.
+// Counters: draws and triangles per frame, objects drawn, milliseconds inside the renderer's Draw and
+// the part of it that prepares the instanced draws.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -93,15 +94,19 @@ void RunFrames(benchmark::State& state, World& world) {
     gl.SetOutputSize(window->DrawableWidth(), window->DrawableHeight());
     world.Frame(1 / 60.f, true);  // uploads
     window->Swap();
-    double drawMs = 0;
+    double drawMs = 0, prepareMs = 0;
     for (auto _ : state) {
         world.Frame(1 / 60.f, true);
         window->Swap();
         drawMs += gl.LastStats().cpuMs;
+        prepareMs += gl.LastStats().prepareMs;
     }
     const auto& s = gl.LastStats();
     // Time inside the renderer's Draw on the main thread (GL calls included).
-    state.counters["draw_ms"] = drawMs / double(std::max<int64_t>(state.iterations(), 1));
+    double n = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["draw_ms"] = drawMs / n;
+    // Of that, gathering and sorting the scene into instanced draws (the renderer's own work).
+    state.counters["prepare_ms"] = prepareMs / n;
     state.counters["draws"] = double(s.drawCalls);
     state.counters["triangles"] = double(s.triangles);
     state.counters["objects"] = double(s.instances);

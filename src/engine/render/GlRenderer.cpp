@@ -957,7 +957,10 @@ void GlRenderer::Draw() {
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (cam) {
+        auto t0 = std::chrono::steady_clock::now();
         d.BuildScene(*world, *cam);
+        d.building.prepareMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         d.ExecuteScene(*world, *cam);
     }
     const UiDrawList* ui = d.ui;
