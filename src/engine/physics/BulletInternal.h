@@ -194,7 +194,8 @@ struct WorldImpl {
     void ApplyBodySettings(BodyRec* b);
     void ApplyMaterial(BodyRec* b);
     int PartFlags(const BodyRec* b, const ColliderRec* trigger) const;
-    void EndPairsOf(ColliderRec* r, bool leaverGone);
+    // The pairs of a collider that leaves end now; the other sides hear it at the next step.
+    void EndPairsOf(ColliderRec* r);
 
     // --- stepping ---
     bool NeedsRebuild(const BodyRec* b) const;

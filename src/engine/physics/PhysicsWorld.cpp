@@ -163,7 +163,7 @@ void WorldImpl::ColliderChanged(Collider& c) {
 void WorldImpl::ColliderRemoved(Collider& c) {
     ColliderRec* r = c.rec_;
     if (!r) return;
-    if (r->live) EndPairsOf(r, true);
+    if (r->live) EndPairsOf(r);
     r->live = false;
     r->collider = nullptr;
     c.rec_ = nullptr;
@@ -240,7 +240,7 @@ void WorldImpl::Detach(ColliderRec* r) {
     QueueBody(b);
 }
 
-void WorldImpl::EndPairsOf(ColliderRec* r, bool /*leaverGone*/) {
+void WorldImpl::EndPairsOf(ColliderRec* r) {
     const uint32_t id = uint32_t(r->id);
     size_t kept = 0;
     for (const Pair& p : prev) {
@@ -254,9 +254,11 @@ void WorldImpl::EndPairsOf(ColliderRec* r, bool /*leaverGone*/) {
         QueuedEnd q;
         q.trigger = r->collider->IsTrigger() || o->collider->IsTrigger();
         q.receiver = o->collider;
-        q.contact.other = r->obj;
-        q.contact.otherName = r->obj->name;
-        q.contact.otherTag = r->obj->tag;
+        // Named as in the step's events: a collision names the leaver's body.
+        Object* named = !q.trigger && r->body && r->body->isRigid && r->body->rb ? r->body->obj : r->obj;
+        q.contact.other = named;
+        q.contact.otherName = named->name;
+        q.contact.otherTag = named->tag;
         q.contact.otherCollider = r->collider;
         q.contact.collider = o->collider;
         queuedEnds.push_back(std::move(q));
@@ -295,7 +297,7 @@ void WorldImpl::Flush() {
         }
         bool live = r->collider->Enabled() && r->obj->ActiveInHierarchy();
         if (!live) {
-            if (r->live) EndPairsOf(r, false);
+            if (r->live) EndPairsOf(r);
             r->live = false;
             Detach(r);
             continue;

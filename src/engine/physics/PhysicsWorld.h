@@ -7,6 +7,8 @@
 //   3. steps Bullet;
 //   4. writes the poses of moving bodies back to their objects;
 //   5. compares the touching collider pairs with the previous step's and delivers the differences.
+// Nothing reaches a component from inside Bullet: every callback runs in step 5, after Bullet is done.
+// A static collider moved from outside wakes the sleeping bodies that touch it.
 //
 // Contacts and triggers. A pair of colliders touches while Bullet holds at least one contact point for
 // it. A pair involving a trigger reports OnTriggerEnter/Exit, any other pair OnCollisionEnter/Exit, to
@@ -14,7 +16,9 @@
 // sits on a child of its body's object, to the components of the body's object as well (once if they
 // are the same). Contact::other (and its name and tag) is, for a collision, the object of the other
 // collider's body (the collider's own object when it is static) and, for a trigger event, the other
-// collider's own object. A body resting on another gives one begin and, when it leaves, one end.
+// collider's own object. Contact::point and normal come from the first contact point (zero for
+// triggers); relativeVelocity is the other body's velocity minus ours, before the step. A body
+// resting on another gives one begin and, when it leaves, one end; a sleeping body keeps its pairs.
 // When a collider leaves the simulation (disabled, its object deactivated or destroyed, the component
 // removed), each pair it was in ends: the other side gets the end event at the next step, with the
 // leaver's name and tag; the leaver's side gets nothing. Objects destroyed with World::Destroy keep

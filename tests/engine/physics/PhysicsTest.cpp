@@ -351,6 +351,18 @@ TEST_F(Physics, DestroyingOrDeactivatingAnObjectMidContactEndsItForTheOtherSide)
     EXPECT_EQ(Count("Ground enter B"), 1);
     EXPECT_EQ(Count("B tenter Zone"), 1);
 
+    // A child collider of a body that leaves is named by its body, as while it touched.
+    Object* part = w.CreateObject("Part", &b->GetObject());
+    part->AddComponent<BoxCollider>(Vec3(0.2f))->SetCenter({0, -0.4f, 0});
+    Steps(1);
+    log.clear();
+    w.Destroy(part);
+    Steps(2);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "Ground exit B");
+    EXPECT_EQ(Count("Ground exit Part"), 0);
+    EXPECT_EQ(Count("Ground exit B") - Count("B exit Ground"), 1);  // the part's end has no mirror
+
     log.clear();
     w.Destroy(zone);
     Steps(2);
