@@ -11,7 +11,7 @@ class Object;
 class Collider;
 
 struct Contact {
-    Ref<Object> other;       // the other object (the one owning the other collider)
+    Ref<Object> other;       // collisions: the other body's object; triggers: the other collider's object
     std::string otherName;   // copied at event time, valid even if the other is gone
     std::string otherTag;
     Ref<Collider> otherCollider;
