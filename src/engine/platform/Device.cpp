@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Display.h"
 #include "engine/platform/Storage.h"
 
 namespace engine {
@@ -134,11 +135,8 @@ std::string Device::OperatingSystem() {
 
 DisplaySize Device::Display() {
     if (DisplayOverride().width > 0) return DisplayOverride();
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_DisplayMode mode;
-        if (SDL_GetCurrentDisplayMode(0, &mode) == 0) return {mode.w, mode.h};
-    }
-    return {600, 1067};
+    // The game measures the pointer in render pixels, so its screen is the render size.
+    return {Display::Width(), Display::Height()};
 }
 
 void Device::SetDisplay(DisplaySize size) {

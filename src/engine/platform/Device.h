@@ -25,7 +25,7 @@ class Device {
     static std::string Identifier();
     // e.g. "Linux 6.1.0 x86_64".
     static std::string OperatingSystem();
-    // The display size in pixels (the window's display when there is one; headless: the render size).
+    // The screen size the game works in: the render size (pointer positions use the same pixels).
     static DisplaySize Display();
     static void SetDisplay(DisplaySize size);
     // Opens a URL in the platform's handler. Only http, https and market links are opened.

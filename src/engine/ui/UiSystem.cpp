@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/platform/Display.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -174,6 +176,11 @@ void VisitAll(Object* o, std::vector<Ref<ScrollRect>>& scrolls, std::vector<Ref<
 }  // namespace
 
 void UiSystem::SetScreenSize(int width, int height) {
+    followDisplay_ = false;
+    ApplySize(width, height);
+}
+
+void UiSystem::ApplySize(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
     if (width == width_ && height == height_) return;
@@ -290,6 +297,7 @@ void UiSystem::Pointer() {
 }
 
 void UiSystem::Frame(float) {
+    if (followDisplay_) ApplySize(Display::Width(), Display::Height());
     std::vector<Ref<ScrollRect>> scrolls;
     std::vector<Ref<Selectable>> selectables;
     Layout(scrolls, selectables);

@@ -24,6 +24,7 @@ public:
     int Order() const override { return 900; }
 
     // The pixel size the UI is laid out for: the render size (headless default 600 x 1067).
+    // Fixes the screen size; until called, the UI follows the display's render size every frame.
     void SetScreenSize(int width, int height);
     int ScreenWidth() const { return width_; }
     int ScreenHeight() const { return height_; }
@@ -60,6 +61,8 @@ private:
     void Build() const;
 
     int width_ = 600, height_ = 1067;
+    bool followDisplay_ = true;
+    void ApplySize(int width, int height);
     float dragThreshold_ = 10;
     std::vector<Ref<Canvas>> canvases_;
 
