@@ -128,7 +128,22 @@ int RunLoop(engine::World& world, const AppOptions& opt) {
 int RunGame(const AppOptions& opt) {
     engine::World world;
     ApplyCommonFlags(opt, world);
-    world.CreateObject("GameSession")->AddComponent<GameSession>();
+    engine::Object* session = world.CreateObject("GameSession");
+    session->AddComponent<GameSession>();
+    world.KeepOnLoad(session);
+    // Until the game's own scenes arrive, the playable build is the demo road, started by a drag or
+    // the PLAY button and started over at its end.
+    world.RegisterScene("Demo", [](engine::World& w) { BuildDemoScene(w, true); });
+    BuildDemoScene(world, true);
+    if (opt.autoplay) {
+        // The bot's finger: a short sideways drag each time the road is waiting.
+        world.GetInput().SetScript([](uint64_t frame, engine::Input::PointerSample& s) {
+            uint64_t t = frame % 60;
+            s.held = t >= 10 && t < 16;
+            s.pos = {300.f + float(t) * 8.f, 700.f};
+            return true;
+        });
+    }
     return RunLoop(world, opt);
 }
 

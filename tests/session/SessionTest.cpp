@@ -13,8 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string RunApp(const std::string& args, int* rc = nullptr) {
-    std::string cmd = std::string(ROADSCOOP_BINARY) + " " + args + " 2>/dev/null";
+// Runs the program; its stdout (and with `withLog`, its log on stderr) is returned.
+std::string RunApp(const std::string& args, int* rc = nullptr, bool withLog = false) {
+    std::string cmd = std::string(ROADSCOOP_BINARY) + " " + args + (withLog ? " 2>&1" : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -64,4 +65,15 @@ TEST(Session, ABadFlagGetsAClearMessage) {
     TempDir dir;
     std::string out = RunApp("--headless --frames 2 --lang ../../etc --data-dir " + dir.path.string(), &rc);
     EXPECT_EQ(rc, 0);  // an unknown language falls back to the device's
+}
+
+TEST(Session, ThePlayableRoadWaitsForADragAndStartsOver) {
+    TempDir dir;
+    std::string d = " --data-dir " + dir.path.string();
+    // Without a finger the scoop waits; with the bot's drags it runs, counts and starts over.
+    std::string idle = RunApp("--headless --frames 1200 -v" + d, nullptr, true);
+    EXPECT_EQ(idle.find("starting over"), std::string::npos);
+    std::string played = RunApp("--headless --autoplay --frames 1200 -v" + d, nullptr, true);
+    EXPECT_NE(played.find("demo: counted"), std::string::npos) << played;
+    EXPECT_NE(played.find("starting over"), std::string::npos);
 }
