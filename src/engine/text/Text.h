@@ -1,7 +1,9 @@
 #pragma once
 // Text rasterising: UTF-8 strings shaped with HarfBuzz (through SDL_ttf) into RGBA textures.
 // Fonts are found through fontconfig; a character the chosen font lacks is drawn from the best
-// installed font that has it. Text is split into script runs (Arabic and Hebrew run right to left).
+// installed font that has it. Text is split into script runs, ordered by the Unicode bidirectional
+// algorithm: a paragraph whose first letter is Arabic or Hebrew reads right to left, numbers inside it
+// left to right.
 // Works headless: nothing here needs a window or a video driver.
 //
 // Optional rich-text markup: <size=140%>..</size>, <size=40>..</size> (in units of `unitScale`

@@ -5,6 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/text/Text.h"
+#include "engine/text/TextLayout.h"
+#include "engine/text/Utf8.h"
 
 using namespace engine;
 
@@ -46,6 +48,51 @@ TextStyle Style(float size = 40) {
     return s;
 }
 
+// The code points in reverse order: how a right-to-left word stands in a left-to-right listing.
+std::string Rev(const std::string& utf8) {
+    std::vector<char32_t> cps = text::DecodeUtf8(utf8);
+    std::string out;
+    for (size_t i = cps.size(); i-- > 0;) text::AppendUtf8(out, cps[i]);
+    return out;
+}
+
+// The characters of a layout from left to right, lines joined by newlines.
+std::string VisualOrder(const text::TextLayout& layout) {
+    std::string out;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        if (i > 0) out += '\n';
+        for (const text::TextRun& r : layout.lines[i].runs) out += r.Rtl() ? Rev(r.utf8) : r.utf8;
+    }
+    return out;
+}
+
+// Mean x of the ink of `channel` in the middle third of its height minus that in the top and bottom
+// thirds: negative for a bracket bowed to the left like "(", positive for one like ")".
+double BowOf(const Texture& t, int channel) {
+    std::vector<double> sum(size_t(t.height), 0), count(size_t(t.height), 0);
+    int top = t.height, bottom = -1;
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            const uint8_t* p = &t.rgba[(size_t(y) * size_t(t.width) + size_t(x)) * 4];
+            bool ink = p[3] >= 128 && p[channel] > 150;
+            for (int k = 0; k < 3; ++k)
+                if (k != channel && p[k] > 100) ink = false;
+            if (!ink) continue;
+            sum[size_t(y)] += x;
+            count[size_t(y)] += 1;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    double mid = 0, midN = 0, ends = 0, endsN = 0;
+    int third = (bottom - top + 1) / 3;
+    for (int y = top; y <= bottom; ++y) {
+        bool middle = y >= top + third && y <= bottom - third;
+        (middle ? mid : ends) += sum[size_t(y)];
+        (middle ? midN : endsN) += count[size_t(y)];
+    }
+    return midN > 0 && endsN > 0 ? mid / midN - ends / endsN : 0;
+}
+
 }  // namespace
 
 TEST(Text, RasterisesLatinWithInkAndMeasuredSize) {
@@ -76,6 +123,39 @@ TEST(Text, LinesBreakAtNewlinesAndWrapAtSpaces) {
     // A single word wider than the line is not broken.
     s.maxWidth = 10;
     EXPECT_EQ(MeasureText("CONGRATULATIONS", s).lines, 1);
+}
+
+TEST(Text, CjkWrapsBetweenCharactersButNotAtClosingOrOpeningMarks) {
+    struct Case {
+        std::string text;
+        size_t fit;       // characters of the text the width is measured for
+        size_t nextLine;  // code point the second line starts with; 0: one line
+    };
+    const std::vector<Case> cases = {
+        {"こんにちは", 5, 0},  // fits exactly, outline included: no wrap
+        {"こんにちは", 4, 4},
+        {"こんにちは。", 5, 4},    // the full stop does not start a line: "は。" moves down
+        {"こんに「ちは」", 4, 3},  // the opening bracket does not end one
+        {"VIPこんにちは", 3, 3},   // Latin followed by kana breaks between them
+    };
+    TextStyle s = Style(44);
+    s.font = kFontOther;
+    s.outline = 3.5f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<char32_t> cps = text::DecodeUtf8(c.text);
+        std::string prefix;
+        for (size_t i = 0; i < c.fit; ++i) text::AppendUtf8(prefix, cps[i]);
+        s.maxWidth = 0;  // the prefix measured unwrapped
+        s.maxWidth = MeasureText(prefix, s).width;
+        text::TextLayout l = text::LayOutText(c.text, s);
+        ASSERT_EQ(l.lines.size() > 1, c.nextLine != 0) << l.lines.size();
+        EXPECT_LE(l.width, s.maxWidth);
+        if (c.nextLine) {
+            ASSERT_FALSE(l.lines[1].runs.empty());
+            EXPECT_EQ(l.lines[1].runs[0].first, c.nextLine);
+        }
+    }
 }
 
 TEST(Text, ArabicIsShapedNotDrawnAsIsolatedForms) {
@@ -117,6 +197,80 @@ TEST(Text, RightToLeftRunsAreOrderedFromTheRight) {
     TexturePtr ltr = RasterizeText("<color=#FF0000>LEVEL</color> <color=#0000FF>COMPLETE</color>", s);
     ASSERT_TRUE(ltr);
     EXPECT_LT(InkOf(*ltr, 0).MeanX(), InkOf(*ltr, 2).MeanX());
+}
+
+TEST(Text, BidiPutsNeutralsNumbersAndForeignWordsWhereTheAlgorithmDoes) {
+    struct Case {
+        std::string text;
+        std::string visual;  // code points from left to right
+        bool rtl;            // base direction of the first paragraph
+    };
+    const std::vector<Case> cases = {
+        {"Hello · مرحبا · こんにちは", "Hello · " + Rev("مرحبا") + " · こんにちは", false},
+        {"LEVEL 12 (COMPLETE)!", "LEVEL 12 (COMPLETE)!", false},
+        {"Play שלום now", "Play " + Rev("שלום") + " now", false},
+        {"النتيجة 42 نقطة", Rev("نقطة") + " 42 " + Rev("النتيجة"), true},
+        {"مرحبا VIP 3!", "!VIP 3 " + Rev("مرحبا"), true},
+        // Brackets stand where the bidi algorithm puts them (drawn mirrored: see the next test).
+        {"مرحبا (سلام)", ")" + Rev("سلام") + "( " + Rev("مرحبا"), true},
+        {"(١٢٣) مرحبا", Rev("مرحبا") + " )١٢٣(", true},
+        // Each paragraph finds its own direction; spans change no order.
+        {"سلام\nScore: 10", Rev("سلام") + "\nScore: 10", true},
+        {"<color=#FF0000>مرحبا</color> · <b>VIP</b> 3", "VIP 3 · " + Rev("مرحبا"), true},
+        {"12:30 - 45", "12:30 - 45", false},
+    };
+    TextStyle s = Style(32);
+    s.font = kFontOther;
+    s.richText = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        text::TextLayout l = text::LayOutText(c.text, s);
+        EXPECT_EQ(VisualOrder(l), c.visual);
+        ASSERT_FALSE(l.lines.empty());
+        EXPECT_EQ(l.lines[0].rtl, c.rtl);
+        // Runs abut from left to right and each names its own characters and span.
+        std::vector<char32_t> plain = text::DecodeUtf8(StripRichText(c.text));
+        for (const text::TextLine& line : l.lines) {
+            float x = 0;
+            for (const text::TextRun& r : line.runs) {
+                EXPECT_FLOAT_EQ(r.x, x);
+                x += float(r.width);
+                EXPECT_GT(r.width, 0) << r.utf8;
+                ASSERT_LE(r.last, plain.size());
+                std::string range;
+                for (size_t i = r.first; i < r.last; ++i) text::AppendUtf8(range, plain[i]);
+                EXPECT_EQ(r.utf8, range);
+                EXPECT_NE(l.spans[size_t(r.span)].text.find(r.utf8), std::string::npos) << r.utf8;
+            }
+        }
+    }
+    // Markup keeps its characters: the bold span is the Latin word, wherever it was moved.
+    text::TextLayout marked = text::LayOutText("<color=#FF0000>مرحبا</color> · <b>VIP</b> 3", s);
+    for (const text::TextRun& r : marked.lines[0].runs) EXPECT_EQ(r.bold, r.utf8 == "VIP") << r.utf8;
+}
+
+TEST(Text, BracketsAreMirroredInRightToLeftText) {
+    struct Case {
+        std::string text;
+        int bow;  // -1 drawn like "(", +1 like ")"
+    };
+    const std::vector<Case> cases = {
+        {"ABC <color=#FF0000>(</color>", -1},
+        {"ABC <color=#FF0000>)</color>", 1},
+        {"\u0633\u0644\u0627\u0645 <color=#FF0000>(</color>", 1},
+        {"\u0633\u0644\u0627\u0645 <color=#FF0000>)</color>", -1},
+    };
+    TextStyle s = Style(64);
+    s.font = kFontOther;
+    s.richText = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TexturePtr t = RasterizeText(c.text, s);
+        ASSERT_TRUE(t);
+        ASSERT_GT(InkOf(*t, 0).count, 20);
+        double bow = BowOf(*t, 0);
+        EXPECT_GT(bow * c.bow, 1.0) << bow;
+    }
 }
 
 TEST(Text, MissingGlyphsComeFromFallbackFonts) {
