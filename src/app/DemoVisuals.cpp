@@ -139,8 +139,7 @@ void AddScenery(World& world) {
 }
 
 void AddUi(World& world) {
-    auto& ui = world.Sys<UiSystem>();
-    ui.SetScreenSize(Display::Width(), Display::Height());
+    world.Sys<UiSystem>();  // lays the UI out again whenever the render size changes
     Object* root = CreateUiObject(world, "DemoCanvas", nullptr);
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = {720, 1280};

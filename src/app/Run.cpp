@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,11 +12,13 @@
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Display.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Png.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
 
 namespace app {
 
@@ -29,7 +32,8 @@ void ApplyCommonFlags(const AppOptions& opt, engine::World& world) {
         if (engine::Device::IsLanguageName(opt.lang))
             engine::Device::SetLanguageOverride(opt.lang);
         else
-            engine::LogWarn("--lang '" + opt.lang + "' is not a known language name; using the device language (" +
+            engine::LogWarn("--lang '" + opt.lang +
+                            "' is not a known language name; using the device language (" +
                             engine::Device::Language() + ")");
     }
 }
@@ -43,6 +47,32 @@ int RunHeadless(engine::World& world, const AppOptions& opt) {
     for (auto& fn : world.onQuit) fn();
     return 0;
 }
+
+// With -v, windowed runs log what reaches the game from the window: its size when it changes (with
+// the render size and the size the UI is laid out for), and each pointer press and release in render
+// pixels.
+struct WindowTrace {
+    int windowW = 0, windowH = 0;
+    void AfterFrame(engine::World& world) {
+        if (engine::Display::WindowWidth() != windowW || engine::Display::WindowHeight() != windowH) {
+            windowW = engine::Display::WindowWidth();
+            windowH = engine::Display::WindowHeight();
+            std::string line = "window " + Size(windowW, windowH) + ", render " +
+                               Size(engine::Display::Width(), engine::Display::Height());
+            if (auto* ui = world.FindSys<engine::UiSystem>())
+                line += ", ui " + Size(ui->ScreenWidth(), ui->ScreenHeight());
+            engine::LogInfo(line);
+        }
+        const engine::Input& in = world.GetInput();
+        if (in.PointerDown() || in.PointerReleased()) {
+            engine::Vec2 p = in.PointerPosition();
+            engine::LogInfo(std::string("pointer ") + (in.PointerDown() ? "down" : "up") + " at " +
+                            std::to_string(int(std::lround(p.x))) + "," +
+                            std::to_string(int(std::lround(p.y))));
+        }
+    }
+    static std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+};
 
 bool HasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -82,6 +112,7 @@ int RunPresented(engine::World& world, const AppOptions& opt) {
     const int64_t frames = opt.frames >= 0 ? opt.frames : (shot ? 1 : -1);
     auto last = Clock::now();
     bool drewLast = false;
+    WindowTrace trace;
     for (int64_t f = 0; frames < 0 || f < frames; ++f) {
         auto ev = window->PumpEvents(world.GetInput());
         if (ev.quit) break;
@@ -96,6 +127,7 @@ int RunPresented(engine::World& world, const AppOptions& opt) {
             gl.SetOutputSize(window->DrawableWidth(), window->DrawableHeight());
             world.Frame(dt, true);
             window->Swap();
+            if (opt.verbose) trace.AfterFrame(world);
             // A cap for displays faster than the target rate or without vsync.
             int fps = world.GetTime().targetFrameRate;
             if (fps > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps - 500));

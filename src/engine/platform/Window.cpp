@@ -16,6 +16,7 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool fullscreen = false;
+    int windowedW = 0, windowedH = 0;  // the size before fullscreen
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     bool ownsVideo = false;
@@ -185,7 +186,13 @@ void Window::Swap() {
 void Window::ToggleFullscreen() {
     Impl& d = *impl_;
     d.fullscreen = !d.fullscreen;
+    if (d.fullscreen) SDL_GetWindowSize(d.window, &d.windowedW, &d.windowedH);
     SDL_SetWindowFullscreen(d.window, d.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Without a window manager that honours fullscreen (bare X, minimal managers) the window never
+    // changed, yet SDL keeps reporting the desktop's size after leaving: asking for the old size makes
+    // SDL read the window's real size again.
+    if (!d.fullscreen && d.windowedW > 0 && d.windowedH > 0)
+        SDL_SetWindowSize(d.window, d.windowedW, d.windowedH);
     d.UpdateSize();
 }
 
