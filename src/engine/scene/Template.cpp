@@ -28,6 +28,12 @@ std::map<std::string, ComponentRegistry::Reader>& Readers() {
     return readers;
 }
 
+// A string member, or `fallback` when it is missing or not a string.
+std::string StringOr(const json& node, const char* key, const std::string& fallback) {
+    auto it = node.find(key);
+    return it != node.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 bool ReadVec3(const json& node, const char* key, Vec3& out, TemplateContext& ctx, const std::string& where) {
     auto it = node.find(key);
     if (it == node.end()) return false;
@@ -46,7 +52,7 @@ Object* BuildNode(World& world, const json& node, Object* parent, TemplateContex
         if (ctx) ctx->Error("object tree nested deeper than 64 levels");
         return nullptr;
     }
-    std::string name = node.value("name", std::string("Object"));
+    std::string name = StringOr(node, "name", "Object");
     Object* obj = world.CreateObject(name, parent);
     if (!ctx) {
         rootCtx = std::make_unique<TemplateContext>(obj);
@@ -60,7 +66,7 @@ Object* BuildNode(World& world, const json& node, Object* parent, TemplateContex
     if (ReadVec3(node, "scale", v, *ctx, name)) obj->SetLocalScale(v);
     if (auto it = node.find("components"); it != node.end() && it->is_array()) {
         for (const json& c : *it) {
-            std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+            std::string type = c.is_object() ? StringOr(c, "type", "") : std::string();
             const ComponentRegistry::Reader* reader = ComponentRegistry::Find(type);
             if (!reader) {
                 ctx->Error(name + ": unknown component type '" + type + "'");
@@ -123,11 +129,15 @@ Object* Template::Instantiate(World& world, Object* parent) const {
         if (root && root->Parent() != parent) root->SetParent(parent, false);
     } else if (json_) {
         std::unique_ptr<TemplateContext> ctx;
-        root = BuildNode(world, *json_, parent, nullptr, 0, ctx);
-        if (ctx) {
-            ctx->RunDeferred();
-            for (const std::string& e : ctx->Errors()) LogWarn("template '" + name_ + "': " + e);
+        try {
+            root = BuildNode(world, *json_, parent, nullptr, 0, ctx);
+            if (ctx) ctx->RunDeferred();
+        } catch (const std::exception& e) {
+            // A reader that trips over a malformed node: keep what was built, say what went wrong.
+            if (ctx) ctx->Error(e.what());
         }
+        if (ctx)
+            for (const std::string& e : ctx->Errors()) LogWarn("template '" + name_ + "': " + e);
     } else if (Object* proto = prototype_.Get()) {
         root = CloneTree(world, proto, parent);
         if (root) root->SetActive(true);

@@ -109,3 +109,17 @@ TEST(Template, FactoryTemplatesWakeTheWholeTreeAtOnce) {
     EXPECT_EQ(s->GetComponent<Pointer>()->valueAtAwake, 5);
     EXPECT_TRUE(s->GetComponent<Pointer>()->targetAtAwake);
 }
+
+TEST(Template, MembersOfTheWrongKindNeverThrowOutOfInstantiate) {
+    // Found by fuzzing: a name or a component type that is not a string.
+    World w;
+    std::string error;
+    auto old = SetLogSink([](LogLevel, const std::string&) {});
+    for (const char* text : {R"({"name":3,"children":[{"name":[1]}]})", R"({"components":[{"type":7},{"type":null}]})",
+                             R"({"components":[{"type":"Pointer","value":"x"}]})"}) {
+        auto t = Template::FromJson("w", text, &error);
+        ASSERT_TRUE(t) << text;
+        EXPECT_NO_THROW(EXPECT_TRUE(t->Instantiate(w))) << text;
+    }
+    SetLogSink(old);
+}

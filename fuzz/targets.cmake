@@ -1,0 +1,25 @@
+# Fuzz targets. The main build may use gcc, so each CTest entry builds its fuzzer with clang++ in the
+# build tree (fuzz/run.sh) and runs it for ROADSCOOP_FUZZ_SECONDS; it reports itself skipped where
+# clang++ or libFuzzer is missing.
+find_program(ROADSCOOP_CLANGXX NAMES clang++ clang++-14)
+set(ROADSCOOP_FUZZ_SECONDS 30 CACHE STRING "How long each fuzz CTest entry runs, in seconds")
+if(NOT ROADSCOOP_CLANGXX)
+  set(ROADSCOOP_CLANGXX "")
+endif()
+
+function(roadscoop_fuzz name)
+  add_test(NAME ${name}_fuzz
+    COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run.sh "${ROADSCOOP_CLANGXX}" ${CMAKE_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR}/fuzz/${name} ${ROADSCOOP_FUZZ_SECONDS} ${name} ${ARGN})
+  set_tests_properties(${name}_fuzz PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS fuzz)
+endfunction()
+
+# The save-file (MS-NRBF) reader.
+file(GLOB nrbf_sources RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/engine/serial/nrbf/*.cpp)
+roadscoop_fuzz(nrbf fuzz/nrbf/NrbfFuzz.cpp ${nrbf_sources})
+
+# Data-file templates (stage pieces, sceneries): parsed, built into a world and run for a frame.
+roadscoop_fuzz(template fuzz/template/TemplateFuzz.cpp
+  src/engine/scene/Template.cpp src/engine/scene/World.cpp src/engine/scene/Object.cpp
+  src/engine/scene/Component.cpp src/engine/scene/Handle.cpp src/engine/time/Scheduler.cpp
+  src/engine/input/Input.cpp src/engine/core/Log.cpp src/engine/core/Math.cpp src/engine/core/Random.cpp)
