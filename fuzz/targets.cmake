@@ -18,8 +18,15 @@ endfunction()
 file(GLOB nrbf_sources RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/engine/serial/nrbf/*.cpp)
 roadscoop_fuzz(nrbf fuzz/nrbf/NrbfFuzz.cpp ${nrbf_sources})
 
-# Data-file templates (stage pieces, sceneries): parsed, built into a world and run for a frame.
-roadscoop_fuzz(template fuzz/template/TemplateFuzz.cpp
+# The scene core that the data-file fuzzers build their trees in.
+set(scene_core_sources
   src/engine/scene/Template.cpp src/engine/scene/World.cpp src/engine/scene/Object.cpp
   src/engine/scene/Component.cpp src/engine/scene/Handle.cpp src/engine/time/Scheduler.cpp
   src/engine/input/Input.cpp src/engine/core/Log.cpp src/engine/core/Math.cpp src/engine/core/Random.cpp)
+
+# Data-file templates (stage pieces, sceneries): parsed, built into a world and run for a frame.
+roadscoop_fuzz(template fuzz/template/TemplateFuzz.cpp ${scene_core_sources})
+
+# Animator data files (clips, states, transitions, events), driven for a second of frames.
+file(GLOB anim_sources RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/engine/anim/*.cpp)
+roadscoop_fuzz(animator fuzz/animator/AnimatorFuzz.cpp ${anim_sources} ${scene_core_sources})
