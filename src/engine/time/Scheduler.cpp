@@ -80,8 +80,12 @@ void Scheduler::RunFrame(const Time& now) {
         auto& w = r.handle.promise().wait;
         bool ready = false;
         switch (w.kind) {
-            case RoutineWait::Kind::Seconds: ready = now.time + 1e-9 >= r.resumeAt; break;
-            case RoutineWait::Kind::SecondsUnscaled: ready = now.unscaledTime + 1e-9 >= r.resumeAt; break;
+            case RoutineWait::Kind::Seconds:
+                ready = now.frameCount > r.armedFrame && now.time + 1e-9 >= r.resumeAt;
+                break;
+            case RoutineWait::Kind::SecondsUnscaled:
+                ready = now.frameCount > r.armedFrame && now.unscaledTime + 1e-9 >= r.resumeAt;
+                break;
             case RoutineWait::Kind::Frames: ready = now.frameCount >= r.resumeFrame; break;
             case RoutineWait::Kind::Until: ready = !w.until || w.until(); break;
             case RoutineWait::Kind::None: ready = true; break;
@@ -139,6 +143,7 @@ void Scheduler::Resume(Running& r, const Time& now) {
 
 void Scheduler::Arm(Running& r, const Time& now) {
     auto& w = r.handle.promise().wait;
+    r.armedFrame = now.frameCount;
     switch (w.kind) {
         case RoutineWait::Kind::Seconds: r.resumeAt = now.time + w.amount; break;
         case RoutineWait::Kind::SecondsUnscaled: r.resumeAt = now.unscaledTime + w.amount; break;

@@ -50,6 +50,7 @@ private:
         Routine::Handle handle;
         double resumeAt = 0;
         uint64_t resumeFrame = 0;
+        uint64_t armedFrame = 0;  // a wait on time ends no earlier than the next frame
         bool cancelled = false;
     };
     void Resume(Running& r, const Time& now);

@@ -114,6 +114,27 @@ TEST(Scheduler, RoutinesWaitSecondsFramesAndEndOfFrame) {
     EXPECT_EQ(w.GetScheduler().RoutineCount(), 0u);
 }
 
+TEST(Scheduler, AZeroWaitStartedDuringAFrameEndsOnALaterFrame) {
+    struct Starter : ComponentOf<Starter> {
+        std::vector<uint64_t> ranAt;
+        bool started = false;
+        Routine After(double s) {
+            co_await WaitSeconds(s);
+            ranAt.push_back(GetTime().frameCount);
+        }
+        void Update() override {
+            if (started) return;
+            started = true;
+            StartRoutine(After(0));
+            EXPECT_TRUE(ranAt.empty());  // never during the call
+        }
+    };
+    World w;
+    auto* s = w.CreateObject("s")->AddComponent<Starter>();
+    RunFrames(w, 3);
+    EXPECT_EQ(s->ranAt, (std::vector<uint64_t>{2}));
+}
+
 TEST(Scheduler, DeactivatingTheObjectStopsItsRoutines) {
     std::vector<std::string> log;
     World w;
