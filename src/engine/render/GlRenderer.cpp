@@ -96,10 +96,10 @@ void main() {
         vec3 amb = uAmbient * mix(0.8, 1.12, 0.5 + 0.5 * n.y);
         vec3 light = amb + uSunColor * wrap * 0.65;
         vec3 v = normalize(uCamPos - vWorld);
-        vec3 spec = vec3(0.0);
+        vec3 specular = vec3(0.0);
         if (dot(uSunColor, uSunColor) > 0.0) {
             vec3 h = normalize(v - uSunDir);
-            spec = uSunColor * pow(max(dot(n, h), 0.0), 40.0) * 0.22;
+            specular = uSunColor * pow(max(dot(n, h), 0.0), 40.0) * 0.22;
         }
         for (int i = 0; i < 4; ++i) {
             if (i >= uLightCount) break;
@@ -117,7 +117,7 @@ void main() {
         }
         // A faint rim brightens the silhouettes of round things.
         float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-        c = base.rgb * light + spec + vec3(rim) * (uAmbient + uSunColor * 0.5);
+        c = base.rgb * light + specular + vec3(rim) * (uAmbient + uSunColor * 0.5);
     }
     c += uEmission;
     if (uFog.z > 0.5) {
@@ -171,7 +171,11 @@ GLuint Compile(GLenum type, const char* src) {
 
 GLuint Link(const char* vs, const char* fs) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-    if (!v || !f) return 0;
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
