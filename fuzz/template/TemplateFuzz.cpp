@@ -18,7 +18,8 @@ struct Pointer : ComponentOf<Pointer> {
     Ref<Object> target;
     int value = 0;
     void Update() override {
-        if (Object* t = target.Get()) t->SetLocalPosition(t->LocalPosition() + Vec3(0, 0, float(value) * 1e-3f));
+        if (Object* t = target.Get())
+            t->SetLocalPosition(t->LocalPosition() + Vec3(0, 0, float(value) * 1e-3f));
     }
 };
 

@@ -6,7 +6,9 @@
 
 namespace app {
 
-GameSession::GameSession() { Bind("SaveDb", &GameSession::SaveDb); }
+GameSession::GameSession() {
+    Bind("SaveDb", &GameSession::SaveDb);
+}
 
 GameSession::~GameSession() = default;
 

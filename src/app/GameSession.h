@@ -11,7 +11,7 @@ class GameManager;
 namespace app {
 
 class GameSession : public engine::ComponentOf<GameSession> {
-public:
+  public:
     GameSession();
     ~GameSession() override;
     const char* TypeName() const override { return "GameSession"; }
@@ -20,7 +20,7 @@ public:
     void SaveDb();
     GameManager& Game() { return *game; }
 
-private:
+  private:
     std::shared_ptr<GameManager> game;
 };
 

@@ -52,13 +52,16 @@ Mix_Chunk* ChunkFor(const AudioClipPtr& clip) {
         c.pcm.push_back(q);
         c.pcm.push_back(q);
     }
-    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()), Uint32(c.pcm.size() * sizeof(int16_t)));
+    c.chunk =
+        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()), Uint32(c.pcm.size() * sizeof(int16_t)));
     Mix_Chunk* out = c.chunk;
     s.chunks.emplace(clip.get(), std::move(c));  // the vector's buffer does not move with it
     return out;
 }
 
-int ToMixVolume(float v) { return int(std::lround(Clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+int ToMixVolume(float v) {
+    return int(std::lround(Clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -93,7 +96,9 @@ void Audio::CloseDevice() {
     s.open = false;
 }
 
-bool Audio::DeviceOpen() { return S().open; }
+bool Audio::DeviceOpen() {
+    return S().open;
+}
 
 void Audio::SetMasterVolume(float volume) {
     State& s = S();
@@ -101,7 +106,9 @@ void Audio::SetMasterVolume(float volume) {
     if (s.open) Mix_MasterVolume(ToMixVolume(s.master));
 }
 
-float Audio::MasterVolume() { return S().master; }
+float Audio::MasterVolume() {
+    return S().master;
+}
 
 AudioClipPtr Audio::Clip(const std::string& name) {
     State& s = S();
@@ -116,7 +123,9 @@ AudioClipPtr Audio::Clip(const std::string& name) {
     return clip;
 }
 
-std::vector<std::string> Audio::ClipNames() { return {std::begin(kClipNames), std::end(kClipNames)}; }
+std::vector<std::string> Audio::ClipNames() {
+    return {std::begin(kClipNames), std::end(kClipNames)};
+}
 
 uint64_t Audio::StartVoice(const AudioClipPtr& clip, float volume, bool loop) {
     State& s = S();

@@ -18,7 +18,7 @@ struct AudioClip {
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 class Audio {
-public:
+  public:
     // Opens the output device through SDL_mixer; false (logged) leaves the silent device in place.
     // Never called in headless runs: no SDL audio is touched there.
     static bool OpenDevice();

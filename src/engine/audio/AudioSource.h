@@ -6,7 +6,7 @@
 namespace engine {
 
 class AudioSource : public ComponentOf<AudioSource> {
-public:
+  public:
     AudioClipPtr clip;
     float volume = 1;  // 0..1, times the master volume
     bool loop = false;
@@ -28,10 +28,14 @@ public:
     void PlayOneShot(const AudioClipPtr& shot, float volumeScale = 1);
 
     AudioSource() = default;
-    AudioSource(const AudioSource& o) : ComponentOf<AudioSource>(o), clip(o.clip), volume(o.volume), loop(o.loop),
-                                        playOnAwake(o.playOnAwake) {}
+    AudioSource(const AudioSource& o)
+        : ComponentOf<AudioSource>(o),
+          clip(o.clip),
+          volume(o.volume),
+          loop(o.loop),
+          playOnAwake(o.playOnAwake) {}
 
-private:
+  private:
     uint64_t voice_ = 0;
     bool playing_ = false;
     double startedAt_ = 0;

@@ -28,6 +28,8 @@ LogSink SetLogSink(LogSink sink) {
     return old;
 }
 
-void SetLogVerbose(bool verbose) { gVerbose = verbose; }
+void SetLogVerbose(bool verbose) {
+    gVerbose = verbose;
+}
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) : gen_(seed) {}
     void Seed(uint64_t seed) { gen_.seed(seed); }
     // A random integer from a to b, both ends included (order of a and b does not matter).
@@ -17,7 +17,7 @@ public:
     float Value() { return Range(0.f, 1.f); }
     std::mt19937_64& Engine() { return gen_; }
 
-private:
+  private:
     std::mt19937_64 gen_;
 };
 

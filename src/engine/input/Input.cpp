@@ -11,7 +11,9 @@ void Input::FeedPointer(bool held, Vec2 pos) {
     rawHeld_ = held;
 }
 
-void Input::FeedPointerMove(Vec2 pos) { rawPos_ = pos; }
+void Input::FeedPointerMove(Vec2 pos) {
+    rawPos_ = pos;
+}
 
 void Input::FeedKey(int32_t key, bool down) {
     if (down) {

@@ -11,12 +11,12 @@
 namespace engine {
 
 class Input {
-public:
+  public:
     // --- read by the game ---
     bool PointerHeld() const { return held_; }
-    bool PointerDown() const { return down_; }      // pressed this frame
-    bool PointerReleased() const { return up_; }    // released this frame
-    Vec2 PointerPosition() const { return pos_; }   // pixels, origin top-left
+    bool PointerDown() const { return down_; }     // pressed this frame
+    bool PointerReleased() const { return up_; }   // released this frame
+    Vec2 PointerPosition() const { return pos_; }  // pixels, origin top-left
     bool KeyHeld(int32_t key) const { return keys_.count(key) != 0; }
     bool KeyPressed(int32_t key) const { return pressed_.count(key) != 0; }
     bool AnyPointerActivity() const { return held_ || down_ || up_; }
@@ -42,7 +42,7 @@ public:
     // Called by the world at the start of a frame.
     void Sample(uint64_t frame);
 
-private:
+  private:
     bool held_ = false, down_ = false, up_ = false;
     Vec2 pos_{0};
     bool rawHeld_ = false;

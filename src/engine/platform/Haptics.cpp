@@ -40,11 +40,16 @@ struct Rumble {
 
 Rumble RumbleFor(Haptics::Kind k) {
     switch (k) {
-        case Haptics::Kind::Selection: return {0.f, 0.3f, 20};
-        case Haptics::Kind::Success: return {0.35f, 0.7f, 120};
-        case Haptics::Kind::LightImpact: return {0.2f, 0.4f, 30};
-        case Haptics::Kind::MediumImpact: return {0.5f, 0.6f, 45};
-        case Haptics::Kind::HeavyImpact: return {0.9f, 0.8f, 70};
+        case Haptics::Kind::Selection:
+            return {0.f, 0.3f, 20};
+        case Haptics::Kind::Success:
+            return {0.35f, 0.7f, 120};
+        case Haptics::Kind::LightImpact:
+            return {0.2f, 0.4f, 30};
+        case Haptics::Kind::MediumImpact:
+            return {0.5f, 0.6f, 45};
+        case Haptics::Kind::HeavyImpact:
+            return {0.9f, 0.8f, 70};
     }
     return {0, 0, 0};
 }
@@ -58,21 +63,33 @@ void Haptics::Play(Kind kind) {
     s.lastRumbled = false;
     if (SDL_GameController* pad = Pad()) {
         Rumble r = RumbleFor(kind);
-        s.lastRumbled = SDL_GameControllerRumble(pad, Uint16(r.low * 0xFFFF), Uint16(r.high * 0xFFFF), r.ms) == 0;
+        s.lastRumbled =
+            SDL_GameControllerRumble(pad, Uint16(r.low * 0xFFFF), Uint16(r.high * 0xFFFF), r.ms) == 0;
     }
 }
 
-const std::vector<Haptics::Kind>& Haptics::Record() { return S().record; }
-void Haptics::ClearRecord() { S().record.clear(); }
-bool Haptics::LastRumbled() { return S().lastRumbled; }
+const std::vector<Haptics::Kind>& Haptics::Record() {
+    return S().record;
+}
+void Haptics::ClearRecord() {
+    S().record.clear();
+}
+bool Haptics::LastRumbled() {
+    return S().lastRumbled;
+}
 
 const char* Haptics::Name(Kind kind) {
     switch (kind) {
-        case Kind::Selection: return "selection";
-        case Kind::Success: return "success";
-        case Kind::LightImpact: return "light";
-        case Kind::MediumImpact: return "medium";
-        case Kind::HeavyImpact: return "heavy";
+        case Kind::Selection:
+            return "selection";
+        case Kind::Success:
+            return "success";
+        case Kind::LightImpact:
+            return "light";
+        case Kind::MediumImpact:
+            return "medium";
+        case Kind::HeavyImpact:
+            return "heavy";
     }
     return "?";
 }

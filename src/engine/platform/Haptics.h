@@ -8,7 +8,7 @@
 namespace engine {
 
 class Haptics {
-public:
+  public:
     enum class Kind { Selection, Success, LightImpact, MediumImpact, HeavyImpact };
 
     static void Play(Kind kind);

@@ -9,9 +9,13 @@ namespace engine {
 
 Component::~Component() = default;
 
-World& Component::GetWorld() const { return object_->GetWorld(); }
+World& Component::GetWorld() const {
+    return object_->GetWorld();
+}
 
-const Time& Component::GetTime() const { return object_->GetWorld().GetTime(); }
+const Time& Component::GetTime() const {
+    return object_->GetWorld().GetTime();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -56,15 +60,21 @@ void Component::InvokeRepeating(const std::string& method, double delay, double 
     GetWorld().GetScheduler().Invoke(*this, method, GetTime().time + delay, rate);
 }
 
-void Component::CancelInvoke(const std::string& method) { GetWorld().GetScheduler().Cancel(*this, method); }
+void Component::CancelInvoke(const std::string& method) {
+    GetWorld().GetScheduler().Cancel(*this, method);
+}
 
-void Component::CancelInvoke() { GetWorld().GetScheduler().CancelAll(*this); }
+void Component::CancelInvoke() {
+    GetWorld().GetScheduler().CancelAll(*this);
+}
 
 bool Component::IsInvoking(const std::string& method) const {
     return GetWorld().GetScheduler().IsPending(*this, method);
 }
 
-bool Component::IsInvoking() const { return GetWorld().GetScheduler().HasAny(*this); }
+bool Component::IsInvoking() const {
+    return GetWorld().GetScheduler().HasAny(*this);
+}
 
 void Component::StartRoutine(Routine routine) {
     if (!IsActiveAndEnabled() && !(object_ && object_->ActiveInHierarchy())) {
@@ -74,6 +84,8 @@ void Component::StartRoutine(Routine routine) {
     GetWorld().GetScheduler().Start(*this, std::move(routine), GetTime());
 }
 
-void Component::StopAllRoutines() { GetWorld().GetScheduler().StopRoutines(*this); }
+void Component::StopAllRoutines() {
+    GetWorld().GetScheduler().StopRoutines(*this);
+}
 
 }  // namespace engine

@@ -20,7 +20,7 @@ struct Time;
 using MethodArg = std::variant<std::monostate, int, float, std::string>;
 
 class Component : public Handled {
-public:
+  public:
     Component() = default;
     // Copies field values and bindings; the copy belongs to no object until attached.
     Component(const Component& o) : Handled(o), enabled_(o.enabled_), methods_(o.methods_) {}
@@ -55,7 +55,9 @@ public:
     // Enabled components get Update/FixedUpdate/contacts; disabled ones keep their state.
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool IsActiveAndEnabled() const { return enabled_ && object_->ActiveInHierarchy() && !object_->IsDestroyed(); }
+    bool IsActiveAndEnabled() const {
+        return enabled_ && object_->ActiveInHierarchy() && !object_->IsDestroyed();
+    }
 
     // --- methods by name (delayed calls, animation events, callbacks) ---
     // Bind in the constructor: Bind("CheckResult", &Gate::CheckResult). Bindings hold no `this`,
@@ -98,7 +100,7 @@ public:
     // After a tree is copied: point references into the original tree at the copy instead.
     virtual void RemapRefs(const class CloneMap&) {}
 
-private:
+  private:
     friend class Object;
     friend class World;
     Object* object_ = nullptr;
@@ -118,7 +120,7 @@ private:
 //     class Ball : public ComponentOf<Ball> { ... };
 template <class Derived>
 class ComponentOf : public Component {
-public:
+  public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }

@@ -11,8 +11,8 @@ class Object;
 class Collider;
 
 struct Contact {
-    Ref<Object> other;       // collisions: the other body's object; triggers: the other collider's object
-    std::string otherName;   // copied at event time, valid even if the other is gone
+    Ref<Object> other;      // collisions: the other body's object; triggers: the other collider's object
+    std::string otherName;  // copied at event time, valid even if the other is gone
     std::string otherTag;
     Ref<Collider> otherCollider;
     Ref<Collider> collider;  // our own collider involved

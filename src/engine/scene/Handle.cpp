@@ -36,6 +36,8 @@ void HandleTable::Release(Id id) {
     FreeList().push_back(id.index);
 }
 
-size_t HandleTable::LiveCount() { return Slots().size() - FreeList().size(); }
+size_t HandleTable::LiveCount() {
+    return Slots().size() - FreeList().size();
+}
 
 }  // namespace engine

@@ -12,7 +12,7 @@ class Component;
 
 // The process-wide table behind every handle. Single-threaded, like the rest of the engine.
 class HandleTable {
-public:
+  public:
     struct Id {
         uint32_t index = 0;
         uint32_t generation = 0;  // 0 never names a live slot
@@ -28,7 +28,7 @@ public:
     }
     static size_t LiveCount();
 
-private:
+  private:
     struct Slot {
         void* target = nullptr;
         uint32_t generation = 1;
@@ -39,21 +39,21 @@ private:
 
 // Anything a handle can name carries its id.
 class Handled {
-public:
+  public:
     Handled() : handleId_(HandleTable::Acquire(this)) {}
     Handled(const Handled&) : handleId_(HandleTable::Acquire(this)) {}
     Handled& operator=(const Handled&) { return *this; }
     virtual ~Handled() { HandleTable::Release(handleId_); }
     HandleTable::Id HandleId() const { return handleId_; }
 
-private:
+  private:
     HandleTable::Id handleId_;
 };
 
 // A weak, checked reference. `Get()` is null once the target is gone.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const T* target) {
@@ -70,7 +70,7 @@ public:
     bool operator==(const T* p) const { return Get() == p; }
     void Reset() { id_ = {}; }
 
-private:
+  private:
     HandleTable::Id id_{};
 };
 

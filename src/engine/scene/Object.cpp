@@ -137,11 +137,17 @@ const Mat4& Object::LocalToWorld() const {
     return localToWorld_;
 }
 
-Vec3 Object::Position() const { return parent_ ? Vec3(LocalToWorld()[3]) : localPosition_; }
+Vec3 Object::Position() const {
+    return parent_ ? Vec3(LocalToWorld()[3]) : localPosition_;
+}
 
-Quat Object::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quat Object::Rotation() const {
+    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
 
-Vec3 Object::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+Vec3 Object::LossyScale() const {
+    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+}
 
 void Object::SetPosition(const Vec3& p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
@@ -151,12 +157,16 @@ void Object::SetRotation(const Quat& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
 }
 
-Vec3 Object::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1)); }
+Vec3 Object::TransformPoint(const Vec3& local) const {
+    return Vec3(LocalToWorld() * Vec4(local, 1));
+}
 
 Vec3 Object::InverseTransformPoint(const Vec3& world) const {
     return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1));
 }
 
-uint64_t Object::TransformVersion() const { return localVersion_; }
+uint64_t Object::TransformVersion() const {
+    return localVersion_;
+}
 
 }  // namespace engine

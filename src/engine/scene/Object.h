@@ -14,7 +14,7 @@ class World;
 class Component;
 
 class Object final : public Handled {
-public:
+  public:
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;  // 0..31, read by the physics collision matrix and cameras
@@ -126,7 +126,7 @@ public:
     Object& operator=(const Object&) = delete;
     ~Object() override;
 
-private:
+  private:
     friend class World;
     explicit Object(World* world, std::string n) : name(std::move(n)), world_(world) {}
     void Attach(std::unique_ptr<Component> c);

@@ -8,7 +8,7 @@ class Object;
 class Component;
 
 class System {
-public:
+  public:
     virtual ~System() = default;
     // Lower runs first within each phase.
     virtual int Order() const { return 0; }
@@ -27,10 +27,10 @@ public:
     // An object's active-in-hierarchy state changed.
     virtual void ObjectActivityChanged(Object&) {}
 
-protected:
+  protected:
     World* world = nullptr;
 
-private:
+  private:
     friend class World;
 };
 

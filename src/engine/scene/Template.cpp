@@ -59,7 +59,8 @@ Object* BuildNode(World& world, const json& node, Object* parent, TemplateContex
         ctx = rootCtx.get();
     }
     if (auto it = node.find("tag"); it != node.end() && it->is_string()) obj->tag = it->get<std::string>();
-    if (auto it = node.find("layer"); it != node.end() && it->is_number_integer()) obj->layer = it->get<int>();
+    if (auto it = node.find("layer"); it != node.end() && it->is_number_integer())
+        obj->layer = it->get<int>();
     Vec3 v;
     if (ReadVec3(node, "position", v, *ctx, name)) obj->SetLocalPosition(v);
     if (ReadVec3(node, "euler", v, *ctx, name)) obj->SetLocalEuler(v);
@@ -89,7 +90,9 @@ Object* BuildNode(World& world, const json& node, Object* parent, TemplateContex
 
 }  // namespace
 
-void ComponentRegistry::Register(const std::string& type, Reader reader) { Readers()[type] = std::move(reader); }
+void ComponentRegistry::Register(const std::string& type, Reader reader) {
+    Readers()[type] = std::move(reader);
+}
 
 const ComponentRegistry::Reader* ComponentRegistry::Find(const std::string& type) {
     auto it = Readers().find(type);
@@ -149,7 +152,8 @@ Object* Template::Instantiate(World& world, Object* parent) const {
 }
 
 namespace {
-Object* CloneNode(World& world, Object* original, Object* parent, CloneMap& map, std::vector<Component*>& copies) {
+Object* CloneNode(World& world, Object* original, Object* parent, CloneMap& map,
+                  std::vector<Component*>& copies) {
     Object* copy = world.CreateObject(original->name, parent);
     map.Add(original, copy);
     copy->tag = original->tag;
@@ -160,7 +164,8 @@ Object* CloneNode(World& world, Object* original, Object* parent, CloneMap& map,
     for (auto& c : original->Components()) {
         std::unique_ptr<Component> cc = c->Clone();
         if (!cc) {
-            LogWarn(std::string("copy of '") + original->name + "': component " + c->TypeName() + " cannot be copied");
+            LogWarn(std::string("copy of '") + original->name + "': component " + c->TypeName() +
+                    " cannot be copied");
             continue;
         }
         Component* raw = cc.get();

@@ -21,7 +21,7 @@ class Object;
 
 // Original -> copy, for RemapRefs after a prototype is copied.
 class CloneMap {
-public:
+  public:
     void Add(const void* original, void* copy) { map_[original] = copy; }
     template <class T>
     Ref<T> Map(const Ref<T>& r) const {
@@ -37,13 +37,13 @@ public:
         return it == map_.end() ? t : static_cast<T*>(it->second);
     }
 
-private:
+  private:
     std::unordered_map<const void*, void*> map_;
 };
 
 // While a data-file template is built: resolves paths inside the copy after the whole tree exists.
 class TemplateContext {
-public:
+  public:
     explicit TemplateContext(Object* root) : root_(root) {}
     Object* Root() const { return root_; }
     // An object of the copy by slash path from the root ("" is the root itself), or null.
@@ -54,7 +54,7 @@ public:
     void Error(const std::string& message) { errors_.push_back(message); }
     const std::vector<std::string>& Errors() const { return errors_; }
 
-private:
+  private:
     Object* root_;
     std::vector<std::function<void()>> deferred_;
     std::vector<std::string> errors_;
@@ -63,7 +63,7 @@ private:
 // Component types a data file may name. Each reader creates the component on the object and sets its
 // fields from the JSON node; unknown fields are ignored, wrong kinds are reported through the context.
 class ComponentRegistry {
-public:
+  public:
     using Reader = std::function<Component*(Object&, const nlohmann::json&, TemplateContext&)>;
     static void Register(const std::string& type, Reader reader);
     static const Reader* Find(const std::string& type);
@@ -73,7 +73,7 @@ class Template;
 using TemplatePtr = std::shared_ptr<const Template>;
 
 class Template {
-public:
+  public:
     using Factory = std::function<Object*(World&, Object* parent)>;
 
     static TemplatePtr FromFactory(std::string name, Factory factory);
@@ -90,7 +90,7 @@ public:
     Template(std::string name) : name_(std::move(name)) {}
     ~Template();
 
-private:
+  private:
     std::string name_;
     Factory factory_;
     std::shared_ptr<const nlohmann::json> json_;

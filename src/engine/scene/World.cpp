@@ -10,7 +10,9 @@ namespace {
 World* gCurrent = nullptr;
 }
 
-World::World() { gCurrent = this; }
+World::World() {
+    gCurrent = this;
+}
 
 World::~World() {
     tearingDown_ = true;
@@ -19,8 +21,12 @@ World::~World() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-World* World::Current() { return gCurrent; }
-void World::SetCurrent(World* w) { gCurrent = w; }
+World* World::Current() {
+    return gCurrent;
+}
+void World::SetCurrent(World* w) {
+    gCurrent = w;
+}
 
 Object* World::CreateObject(const std::string& name, Object* parent) {
     Object* obj = new Object(this, name);
@@ -140,7 +146,8 @@ void World::ActivityChanged(Object* obj, bool nowActive) {
         Component* c = obj->components_[i].get();
         if (nowActive) {
             if (batchDepth_ > 0 && !c->awoken_ &&
-                std::any_of(batchAwake_.begin(), batchAwake_.end(), [&](const Ref<Component>& r) { return r == c; }))
+                std::any_of(batchAwake_.begin(), batchAwake_.end(),
+                            [&](const Ref<Component>& r) { return r == c; }))
                 continue;  // woken when the batch closes
             if (!c->awoken_)
                 RunAwake(c);
@@ -229,7 +236,8 @@ void World::Frame(float frameSeconds, bool draw) {
         std::string name = std::exchange(pendingScene_, {});
         auto it = scenes_.find(name);
         for (Object* r : std::vector<Object*>(roots_)) {
-            bool keep = std::any_of(kept_.begin(), kept_.end(), [&](const Ref<Object>& k) { return k.Get() == r; });
+            bool keep =
+                std::any_of(kept_.begin(), kept_.end(), [&](const Ref<Object>& k) { return k.Get() == r; });
             if (!keep) RemoveNow(r);
         }
         sceneName_ = name;
@@ -238,7 +246,8 @@ void World::Frame(float frameSeconds, bool draw) {
                 load->progress = 1;
                 load->isDone = true;
             }
-        loads_.erase(std::remove_if(loads_.begin(), loads_.end(), [](auto& l) { return l->isDone; }), loads_.end());
+        loads_.erase(std::remove_if(loads_.begin(), loads_.end(), [](auto& l) { return l->isDone; }),
+                     loads_.end());
         if (it != scenes_.end())
             it->second(*this);
         else
@@ -311,9 +320,13 @@ void World::RemoveNow(Object* obj) {
     delete obj;
 }
 
-void World::RegisterScene(const std::string& name, SceneFactory factory) { scenes_[name] = std::move(factory); }
+void World::RegisterScene(const std::string& name, SceneFactory factory) {
+    scenes_[name] = std::move(factory);
+}
 
-void World::LoadScene(const std::string& name) { pendingScene_ = name; }
+void World::LoadScene(const std::string& name) {
+    pendingScene_ = name;
+}
 
 std::shared_ptr<World::SceneLoad> World::LoadSceneAsync(const std::string& name, bool allowActivation) {
     auto load = std::make_shared<SceneLoad>();
@@ -323,6 +336,8 @@ std::shared_ptr<World::SceneLoad> World::LoadSceneAsync(const std::string& name,
     return load;
 }
 
-void World::KeepOnLoad(Object* root) { kept_.emplace_back(root); }
+void World::KeepOnLoad(Object* root) {
+    kept_.emplace_back(root);
+}
 
 }  // namespace engine

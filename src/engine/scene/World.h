@@ -23,7 +23,7 @@
 namespace engine {
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -110,7 +110,7 @@ public:
     // Logs an exception thrown by a component with its object's name; the loop goes on.
     void ReportFailure(const Component& c, const char* where, const char* what);
 
-private:
+  private:
     friend class Object;
     friend class Component;
     void AddSystem(std::type_index type, std::unique_ptr<System> sys);

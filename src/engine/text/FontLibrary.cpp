@@ -28,8 +28,8 @@ std::string Lower(std::string s) {
 }
 
 bool IsGenericFamily(const std::string& family) {
-    static const std::set<std::string> generic = {"sans", "sans-serif", "serif", "monospace", "mono",
-                                                  "system-ui", "emoji", "cursive", "fantasy"};
+    static const std::set<std::string> generic = {"sans",      "sans-serif", "serif",   "monospace", "mono",
+                                                  "system-ui", "emoji",      "cursive", "fantasy"};
     return generic.count(Lower(family)) != 0;
 }
 

@@ -27,7 +27,7 @@ struct FontChoice {
 };
 
 class FontLibrary {
-public:
+  public:
     static FontLibrary& Get();
     ~FontLibrary();
 
@@ -44,7 +44,7 @@ public:
     // Reads the name table (assets/fonts/fonts.txt) again; used by tests that point the assets elsewhere.
     void ReloadNames();
 
-private:
+  private:
     FontLibrary();
     int FaceFromPattern(const std::string& pattern, bool warnIfMissing);
     int AddFace(const std::string& file, int index, FcCharSet* charset);

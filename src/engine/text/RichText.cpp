@@ -45,8 +45,9 @@ bool ParseNamedColor(const std::string& v, Color& out) {
         Color c;
     };
     static const Named table[] = {
-        {"white", {1, 1, 1, 1}},   {"black", {0, 0, 0, 1}},      {"red", {1, 0, 0, 1}},
-        {"green", {0, 1, 0, 1}},   {"blue", {0, 0, 1, 1}},       {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"white", {1, 1, 1, 1}},     {"black", {0, 0, 0, 1}},
+        {"red", {1, 0, 0, 1}},       {"green", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},      {"yellow", {1, 0.92f, 0.016f, 1}},
         {"orange", {1, 0.5f, 0, 1}}, {"purple", {0.63f, 0.13f, 0.94f, 1}},
     };
     for (const auto& n : table)
@@ -70,16 +71,21 @@ bool ParseTag(const std::string& s, size_t pos, float baseSize, Tag& tag) {
     if (eq != std::string::npos) {
         name = body.substr(0, eq);
         value = body.substr(eq + 1);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
     }
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (tag.closing) {
         if (!value.empty() || eq != std::string::npos) return false;
-        if (name == "size") tag.kind = TagKind::Size;
-        else if (name == "color") tag.kind = TagKind::Color;
-        else if (name == "b") tag.kind = TagKind::Bold;
-        else return false;
+        if (name == "size")
+            tag.kind = TagKind::Size;
+        else if (name == "color")
+            tag.kind = TagKind::Color;
+        else if (name == "b")
+            tag.kind = TagKind::Bold;
+        else
+            return false;
         return true;
     }
     if (name == "b" && eq == std::string::npos) {
@@ -94,8 +100,10 @@ bool ParseTag(const std::string& s, size_t pos, float baseSize, Tag& tag) {
         if (num.size() > 2 && (num.compare(num.size() - 2, 2, "px") == 0)) num.resize(num.size() - 2);
         double v = std::strtod(num.c_str(), &endp);
         if (num.empty() || endp != num.c_str() + num.size() || !(v > 0) || v > 100000) return false;
-        if (percent) tag.size = float(v / 100.0);
-        else tag.size = baseSize > 0 ? float(v) / baseSize : 1.f;
+        if (percent)
+            tag.size = float(v / 100.0);
+        else
+            tag.size = baseSize > 0 ? float(v) / baseSize : 1.f;
         return true;
     }
     if (name == "color" && !value.empty()) {
@@ -142,12 +150,16 @@ std::vector<TextSpan> ParseRichText(const std::string& s, float baseSize) {
                 cur.text.clear();
                 switch (tag.kind) {
                     case TagKind::Size:
-                        if (tag.closing) sizes.pop_back();
-                        else sizes.push_back(tag.size);  // percentages are of the base size
+                        if (tag.closing)
+                            sizes.pop_back();
+                        else
+                            sizes.push_back(tag.size);  // percentages are of the base size
                         break;
                     case TagKind::Color:
-                        if (tag.closing) colors.pop_back();
-                        else colors.push_back(tag.color);
+                        if (tag.closing)
+                            colors.pop_back();
+                        else
+                            colors.push_back(tag.color);
                         break;
                     case TagKind::Bold:
                         bold += tag.closing ? -1 : 1;

@@ -22,19 +22,23 @@ using text::TextLayout;
 using text::TextLine;
 using text::TextRun;
 
-uint8_t ToByte(float v) { return uint8_t(std::lround(Clamp(v, 0.f, 1.f) * 255.f)); }
+uint8_t ToByte(float v) {
+    return uint8_t(std::lround(Clamp(v, 0.f, 1.f) * 255.f));
+}
 
 // Straight-alpha "over" of an ARGB8888 surface onto the RGBA canvas at (ox, oy).
 void Composite(Texture& dst, SDL_Surface* src, int ox, int oy) {
     if (!src) return;
     SDL_Surface* conv = src;
-    if (src->format->format != SDL_PIXELFORMAT_ARGB8888) conv = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (src->format->format != SDL_PIXELFORMAT_ARGB8888)
+        conv = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!conv) return;
     SDL_LockSurface(conv);
     for (int y = 0; y < conv->h; ++y) {
         int dy = oy + y;
         if (dy < 0 || dy >= dst.height) continue;
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
         for (int x = 0; x < conv->w; ++x) {
             int dx = ox + x;
             if (dx < 0 || dx >= dst.width) continue;
@@ -76,8 +80,10 @@ TexturePtr Render(const TextLayout& layout, const TextStyle& style) {
     for (int pass = pad > 0 ? 0 : 1; pass < 2; ++pass) {
         for (const TextLine& line : layout.lines) {
             float lx = 0;
-            if (style.align == TextAlign::Center) lx = std::floor((contentW - float(line.width)) / 2);
-            else if (style.align == TextAlign::Right) lx = contentW - float(line.width);
+            if (style.align == TextAlign::Center)
+                lx = std::floor((contentW - float(line.width)) / 2);
+            else if (style.align == TextAlign::Right)
+                lx = contentW - float(line.width);
             float baseline = line.top + float(line.ascent);
             for (const TextRun& r : line.runs) {
                 if (!r.font || r.width <= 0) continue;

@@ -32,17 +32,17 @@ struct TextStyle {
     float outline = 0;        // outline width in pixels, 0 for none
     Color outlineColor{0, 0, 0, 1};
     TextAlign align = TextAlign::Center;  // of lines against each other
-    float maxWidth = 0;       // wrap lines at spaces (and between CJK characters) beyond this; 0: no wrap
-    float lineSpacing = 1;    // multiplies the fonts' line height
-    bool richText = false;    // parse the markup above
-    float unitScale = 1;      // pixels per unit of an absolute <size=N> tag
+    float maxWidth = 0;     // wrap lines at spaces (and between CJK characters) beyond this; 0: no wrap
+    float lineSpacing = 1;  // multiplies the fonts' line height
+    bool richText = false;  // parse the markup above
+    float unitScale = 1;    // pixels per unit of an absolute <size=N> tag
 
     bool operator==(const TextStyle&) const = default;
 };
 
 struct TextMetrics {
-    float width = 0;     // pixels of the widest line (including the outline)
-    float height = 0;    // pixels of all lines
+    float width = 0;   // pixels of the widest line (including the outline)
+    float height = 0;  // pixels of all lines
     int lines = 0;
     float baseline = 0;  // pixels from the top to the first line's baseline
 };

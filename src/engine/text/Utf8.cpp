@@ -13,8 +13,10 @@ std::vector<char32_t> DecodeUtf8(const std::string& s) {
         bool ok = len > 0 && i + size_t(len) <= s.size();
         for (int k = 1; ok && k < len; ++k) {
             auto c = static_cast<unsigned char>(s[i + size_t(k)]);
-            if ((c >> 6) != 2) ok = false;
-            else cp = (cp << 6) | (c & 0x3F);
+            if ((c >> 6) != 2)
+                ok = false;
+            else
+                cp = (cp << 6) | (c & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are malformed too.
         static const char32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};

@@ -18,11 +18,13 @@ struct RoutineWait {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         std::exception_ptr error;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -46,7 +48,7 @@ public:
     Handle Release() { return std::exchange(h_, {}); }
     bool Valid() const { return bool(h_); }
 
-private:
+  private:
     Handle h_{};
 };
 
@@ -58,14 +60,24 @@ struct RoutineAwait {
     void await_resume() const noexcept {}
 };
 // Waits game time (scaled: a time scale of 0 holds the routine).
-inline RoutineAwait WaitSeconds(double s) { return {{RoutineWait::Kind::Seconds, s, {}}}; }
+inline RoutineAwait WaitSeconds(double s) {
+    return {{RoutineWait::Kind::Seconds, s, {}}};
+}
 // Waits real time, ignoring the time scale.
-inline RoutineAwait WaitSecondsRealtime(double s) { return {{RoutineWait::Kind::SecondsUnscaled, s, {}}}; }
+inline RoutineAwait WaitSecondsRealtime(double s) {
+    return {{RoutineWait::Kind::SecondsUnscaled, s, {}}};
+}
 // Waits n frames (1 = continue next frame).
-inline RoutineAwait WaitFrames(int n = 1) { return {{RoutineWait::Kind::Frames, double(n), {}}}; }
+inline RoutineAwait WaitFrames(int n = 1) {
+    return {{RoutineWait::Kind::Frames, double(n), {}}};
+}
 // Continues after this frame has been drawn, before end-of-frame removals.
-inline RoutineAwait WaitEndOfFrame() { return {{RoutineWait::Kind::EndOfFrame, 0, {}}}; }
+inline RoutineAwait WaitEndOfFrame() {
+    return {{RoutineWait::Kind::EndOfFrame, 0, {}}};
+}
 // Checks the condition once per frame, continues when it holds.
-inline RoutineAwait WaitUntil(std::function<bool()> f) { return {{RoutineWait::Kind::Until, 0, std::move(f)}}; }
+inline RoutineAwait WaitUntil(std::function<bool()> f) {
+    return {{RoutineWait::Kind::Until, 0, std::move(f)}};
+}
 
 }  // namespace engine

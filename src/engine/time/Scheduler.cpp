@@ -66,8 +66,9 @@ void Scheduler::RunFrame(const Time& now) {
         std::string method = it->method;
         owner->Call(method);
     }
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.cancelled || !c.owner; }),
-                 calls_.end());
+    calls_.erase(
+        std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.cancelled || !c.owner; }),
+        calls_.end());
 
     // Routines waiting on time, frames or a condition.
     size_t n = routines_.size();
@@ -86,10 +87,17 @@ void Scheduler::RunFrame(const Time& now) {
             case RoutineWait::Kind::SecondsUnscaled:
                 ready = now.frameCount > r.armedFrame && now.unscaledTime + 1e-9 >= r.resumeAt;
                 break;
-            case RoutineWait::Kind::Frames: ready = now.frameCount >= r.resumeFrame; break;
-            case RoutineWait::Kind::Until: ready = !w.until || w.until(); break;
-            case RoutineWait::Kind::None: ready = true; break;
-            case RoutineWait::Kind::EndOfFrame: break;
+            case RoutineWait::Kind::Frames:
+                ready = now.frameCount >= r.resumeFrame;
+                break;
+            case RoutineWait::Kind::Until:
+                ready = !w.until || w.until();
+                break;
+            case RoutineWait::Kind::None:
+                ready = true;
+                break;
+            case RoutineWait::Kind::EndOfFrame:
+                break;
         }
         if (ready) Resume(routines_[i], now);
     }
@@ -119,7 +127,8 @@ void Scheduler::Resume(Running& r, const Time& now) {
     const Component* ownerPtr = r.ownerPtr;
     Ref<Component> owner = r.owner;
     h.resume();
-    auto it = std::find_if(routines_.begin(), routines_.end(), [&](const Running& x) { return x.handle == h; });
+    auto it =
+        std::find_if(routines_.begin(), routines_.end(), [&](const Running& x) { return x.handle == h; });
     if (it == routines_.end()) return;
     if (h.promise().error) {
         std::string what = "unknown exception";
@@ -145,10 +154,17 @@ void Scheduler::Arm(Running& r, const Time& now) {
     auto& w = r.handle.promise().wait;
     r.armedFrame = now.frameCount;
     switch (w.kind) {
-        case RoutineWait::Kind::Seconds: r.resumeAt = now.time + w.amount; break;
-        case RoutineWait::Kind::SecondsUnscaled: r.resumeAt = now.unscaledTime + w.amount; break;
-        case RoutineWait::Kind::Frames: r.resumeFrame = now.frameCount + uint64_t(std::max(1.0, w.amount)); break;
-        default: break;
+        case RoutineWait::Kind::Seconds:
+            r.resumeAt = now.time + w.amount;
+            break;
+        case RoutineWait::Kind::SecondsUnscaled:
+            r.resumeAt = now.unscaledTime + w.amount;
+            break;
+        case RoutineWait::Kind::Frames:
+            r.resumeFrame = now.frameCount + uint64_t(std::max(1.0, w.amount));
+            break;
+        default:
+            break;
     }
 }
 
@@ -165,8 +181,9 @@ void Scheduler::Destroy(Running& r) {
 void Scheduler::Prune() {
     for (auto& r : routines_)
         if (r.cancelled || !r.owner) Destroy(r);
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.handle; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.handle; }),
+        routines_.end());
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@ class Component;
 struct Time;
 
 class Scheduler {
-public:
+  public:
     ~Scheduler();
     void Invoke(Component& owner, const std::string& method, double due, double rate);
     void Cancel(const Component& owner, const std::string& method);  // every pending call of that name
@@ -34,7 +34,7 @@ public:
     // Drops everything owned by components that are gone or whose object is inactive (routines only).
     void Prune();
 
-private:
+  private:
     struct Call {
         Ref<Component> owner;
         const Component* ownerPtr;  // identity for cancel, valid while owner lives

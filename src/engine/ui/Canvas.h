@@ -8,7 +8,7 @@
 namespace engine {
 
 class Canvas : public ComponentOf<Canvas> {
-public:
+  public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
     // Camera: the canvas fills the camera's view at `planeDistance`; it is laid out like an overlay
     // and its quads carry the distance so the renderer can let nearer 3D geometry cover them.
@@ -37,22 +37,22 @@ public:
     // The scale a canvas with these settings has on a screen of this size.
     float ScaleFor(int screenWidth, int screenHeight) const;
 
-private:
+  private:
     float scale_ = 1;
 };
 
 // Fades, disables or hides from the pointer a whole subtree.
 class CanvasGroup : public ComponentOf<CanvasGroup> {
-public:
-    float alpha = 1;            // multiplies every graphic below
-    bool interactable = true;   // false: controls below ignore the pointer and show disabled
-    bool blocksRaycasts = true; // false: the pointer passes through everything below
+  public:
+    float alpha = 1;             // multiplies every graphic below
+    bool interactable = true;    // false: controls below ignore the pointer and show disabled
+    bool blocksRaycasts = true;  // false: the pointer passes through everything below
     const char* TypeName() const override { return "CanvasGroup"; }
 };
 
 // Clips the drawing and the pointer hits of everything below to this object's rect.
 class RectMask : public ComponentOf<RectMask> {
-public:
+  public:
     const char* TypeName() const override { return "RectMask"; }
 };
 

@@ -55,8 +55,10 @@ void Dropdown::OnDisable() {
 
 void Dropdown::OnPointerClick(const PointerEvent&) {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
-    if (IsExpanded()) Hide();
-    else Show();
+    if (IsExpanded())
+        Hide();
+    else
+        Show();
 }
 
 void Dropdown::Hide() {
@@ -147,7 +149,8 @@ void Dropdown::Show() {
         if (Label* cap = captionText.Get()) label->font = cap->font;
     }
     // Show the chosen option.
-    if (options.size() > size_t(shown)) scroll->SetNormalizedPosition({0, 1 - float(value_) / float(options.size() - 1)});
+    if (options.size() > size_t(shown))
+        scroll->SetNormalizedPosition({0, 1 - float(value_) / float(options.size() - 1)});
 }
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Dropdown : public Selectable {
-public:
+  public:
     std::vector<std::string> options;
     Ref<Label> captionText;  // shows the chosen option
     UiEvent<int> onValueChanged;
@@ -43,7 +43,7 @@ public:
     void OnDestroy() override { Hide(); }
     void OnPointerClick(const PointerEvent&) override;
 
-private:
+  private:
     int value_ = 0;
     Ref<Object> list_;
     Ref<Object> blocker_;

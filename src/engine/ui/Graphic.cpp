@@ -9,7 +9,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Mul(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // Corners of a local rect in draw-list order (top-left, top-right, bottom-right, bottom-left).
 void RectCorners(const RectF& r, Vec2 out[4]) {
@@ -20,8 +22,10 @@ void RectCorners(const RectF& r, Vec2 out[4]) {
 }
 
 // Adds the part of `r` between fractions f0 and f1 (0..1 of the rect, y up).
-void AddPart(UiBatch& b, const RectF& r, Vec2 f0, Vec2 f1, const Sprite* s, const Color& c, const TexturePtr& tex) {
-    RectF part{r.x + f0.x * r.width, r.y + f0.y * r.height, (f1.x - f0.x) * r.width, (f1.y - f0.y) * r.height};
+void AddPart(UiBatch& b, const RectF& r, Vec2 f0, Vec2 f1, const Sprite* s, const Color& c,
+             const TexturePtr& tex) {
+    RectF part{r.x + f0.x * r.width, r.y + f0.y * r.height, (f1.x - f0.x) * r.width,
+               (f1.y - f0.y) * r.height};
     if (part.width <= 0 || part.height <= 0) return;
     Vec2 pos[4];
     RectCorners(part, pos);
@@ -45,7 +49,9 @@ Color Graphic::Tint(const UiBatch& batch) const {
 
 // --- Image ---
 
-void Image::SetSprite(const std::string& name) { sprite = SpriteAtlas::Default().Find(name); }
+void Image::SetSprite(const std::string& name) {
+    sprite = SpriteAtlas::Default().Find(name);
+}
 
 void Image::SetNativeSize() {
     RectTransform* rt = Rect();
@@ -123,12 +129,16 @@ void Image::EmitFilled(UiBatch& b, const RectF& r, const Color& c) {
     TexturePtr tex = s ? s->texture : nullptr;
     switch (fillMethod) {
         case FillMethod::Horizontal:
-            if (fillOrigin == 1) AddPart(b, r, {1 - a, 0}, {1, 1}, s, c, tex);
-            else AddPart(b, r, {0, 0}, {a, 1}, s, c, tex);
+            if (fillOrigin == 1)
+                AddPart(b, r, {1 - a, 0}, {1, 1}, s, c, tex);
+            else
+                AddPart(b, r, {0, 0}, {a, 1}, s, c, tex);
             return;
         case FillMethod::Vertical:
-            if (fillOrigin == 1) AddPart(b, r, {0, 1 - a}, {1, 1}, s, c, tex);
-            else AddPart(b, r, {0, 0}, {1, a}, s, c, tex);
+            if (fillOrigin == 1)
+                AddPart(b, r, {0, 1 - a}, {1, 1}, s, c, tex);
+            else
+                AddPart(b, r, {0, 0}, {1, a}, s, c, tex);
             return;
         case FillMethod::Radial360:
             break;
@@ -148,7 +158,8 @@ void Image::EmitFilled(UiBatch& b, const RectF& r, const Color& c) {
     auto toUv = [&](Vec2 f) { return s ? s->Uv(f) : Vec2(f.x, 1 - f.y); };
     for (int guard = 0; remaining > 1e-4f && guard < 8; ++guard) {
         float k = (cur - 45.f) / 90.f;
-        float next = dir > 0 ? (std::floor(k + 1e-4f) + 1) * 90.f + 45.f : (std::ceil(k - 1e-4f) - 1) * 90.f + 45.f;
+        float next =
+            dir > 0 ? (std::floor(k + 1e-4f) + 1) * 90.f + 45.f : (std::ceil(k - 1e-4f) - 1) * 90.f + 45.f;
         float step = std::min(std::abs(next - cur), remaining);
         Vec2 f0 = Vec2(0.5f), f1 = boundary(cur), f2 = boundary(cur + dir * step);
         Vec2 pos[4] = {toLocal(f0), toLocal(f1), toLocal(f2), toLocal(f2)};
@@ -197,21 +208,25 @@ void Label::Emit(UiBatch& b) {
     float px = std::max(1e-3f, b.PixelScale());
     float size = fontSize;
     if (autoSize) {
-        if (fitText_ != text || fitRect_ != r.Size() || fitScale_ != px || fitMin_ != minSize || fitMax_ != maxSize) {
+        if (fitText_ != text || fitRect_ != r.Size() || fitScale_ != px || fitMin_ != minSize ||
+            fitMax_ != maxSize) {
             fitText_ = text;
             fitRect_ = r.Size();
             fitScale_ = px;
             fitMin_ = minSize;
             fitMax_ = maxSize;
-            int lo = int(std::floor(std::max(1.f, minSize))), hi = int(std::floor(std::max(float(lo), maxSize)));
+            int lo = int(std::floor(std::max(1.f, minSize))),
+                hi = int(std::floor(std::max(float(lo), maxSize)));
             auto fits = [&](int sz) {
                 TextMetrics m = MeasureText(text, StyleAt(float(sz), px, r));
                 return m.width <= r.width * px + 0.5f && m.height <= r.height * px + 0.5f;
             };
             while (lo < hi) {
                 int mid = (lo + hi + 1) / 2;
-                if (fits(mid)) lo = mid;
-                else hi = mid - 1;
+                if (fits(mid))
+                    lo = mid;
+                else
+                    hi = mid - 1;
             }
             shownSize_ = float(lo);
         }

@@ -13,7 +13,7 @@ namespace engine {
 
 // Collects one graphic's quads; corners are given in the graphic's local space (its rect, y up).
 class UiBatch {
-public:
+  public:
     virtual ~UiBatch() = default;
     // `snap`: move the quad to whole screen pixels when it is not rotated (crisp text).
     virtual void Add(const Vec2 local[4], const Vec2 uv[4], const Color& color, const TexturePtr& texture,
@@ -25,7 +25,7 @@ public:
 };
 
 class Graphic : public Component {
-public:
+  public:
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;  // takes pointer hits (and so blocks what lies below)
     // Tint set by a control for its pressed or disabled look; multiplies `color`. Not scene data.
@@ -36,12 +36,12 @@ public:
     virtual bool Hit(Vec3 world) const;
     virtual void Emit(UiBatch& batch) = 0;
 
-protected:
+  protected:
     Color Tint(const UiBatch& batch) const;
 };
 
 class Image : public Graphic {
-public:
+  public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     // Fill origins: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
@@ -66,7 +66,7 @@ public:
     void SetNativeSize();
     void Emit(UiBatch& batch) override;
 
-private:
+  private:
     void EmitSimple(UiBatch& b, const RectF& r, const Color& c);
     void EmitSliced(UiBatch& b, const RectF& r, const Color& c);
     void EmitFilled(UiBatch& b, const RectF& r, const Color& c);
@@ -74,13 +74,19 @@ private:
 };
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 class Label : public Graphic {
-public:
+  public:
     std::string text;
     std::string font = kFontLatin;  // a font name ("Latin", "Other") or a fontconfig pattern
     float fontSize = 36;            // canvas units
@@ -106,7 +112,7 @@ public:
     const TexturePtr& Drawn() const { return drawn_; }
     void Emit(UiBatch& batch) override;
 
-private:
+  private:
     TextStyle StyleAt(float size, float pixelScale, const RectF& r) const;
     TexturePtr drawn_;
     TextStyle drawnStyle_;

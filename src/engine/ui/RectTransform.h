@@ -24,11 +24,11 @@ struct RectF {
 };
 
 class RectTransform : public ComponentOf<RectTransform> {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};  // 0..1 of the parent's rect
     Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};      // 0..1 of this rect
-    Vec2 sizeDelta{100, 100};    // size minus the anchors' span
+    Vec2 pivot{0.5f, 0.5f};    // 0..1 of this rect
+    Vec2 sizeDelta{100, 100};  // size minus the anchors' span
 
     const char* TypeName() const override { return "RectTransform"; }
     void Awake() override { Apply(); }
@@ -63,7 +63,7 @@ public:
     // A canvas positions its own object; its rect is only read.
     bool driven = false;
 
-private:
+  private:
     void Pull() const;
     RectF ParentRect() const;
 

@@ -83,8 +83,10 @@ Vec2 ScrollRect::Offset(Vec2 delta) const {
     bool axis[2] = {horizontal, vertical};
     for (int a = 0; a < 2; ++a) {
         if (!axis[a]) continue;
-        if (mn[a] > view.Min()[a]) offset[a] = view.Min()[a] - mn[a];
-        else if (mx[a] < view.Max()[a]) offset[a] = view.Max()[a] - mx[a];
+        if (mn[a] > view.Min()[a])
+            offset[a] = view.Min()[a] - mn[a];
+        else if (mx[a] < view.Max()[a])
+            offset[a] = view.Max()[a] - mx[a];
     }
     return offset;
 }
@@ -196,8 +198,10 @@ Vec2 ScrollRect::NormalizedPosition() {
     Vec2 out(0);
     for (int a = 0; a < 2; ++a) {
         float hidden = cb.Size()[a] - view.Size()[a];
-        if (hidden <= 0.001f) out[a] = view.Min()[a] > cb.Min()[a] + 0.001f ? 1.f : 0.f;
-        else out[a] = (view.Min()[a] - cb.Min()[a]) / hidden;
+        if (hidden <= 0.001f)
+            out[a] = view.Min()[a] > cb.Min()[a] + 0.001f ? 1.f : 0.f;
+        else
+            out[a] = (view.Min()[a] - cb.Min()[a]) / hidden;
     }
     return out;
 }

@@ -8,7 +8,7 @@
 namespace engine {
 
 class ScrollRect : public Component, public PointerHandler {
-public:
+  public:
     enum class Movement { Unrestricted, Elastic, Clamped };
 
     Ref<RectTransform> content;   // the moving rect, usually a child of the viewport
@@ -44,7 +44,7 @@ public:
     // Inertia and the elastic edge; the UI system calls this once a frame with the real frame time.
     void Tick(float dt);
 
-private:
+  private:
     RectTransform* View() const;
     bool Bounds(RectF& view, RectF& contentBounds) const;
     Vec2 Offset(Vec2 delta) const;

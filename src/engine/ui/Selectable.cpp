@@ -44,7 +44,9 @@ void Button::RemapRefs(const CloneMap& map) {
     onClick.RemapRefs(map);
 }
 
-void Button::OnPointerClick(const PointerEvent&) { Click(); }
+void Button::OnPointerClick(const PointerEvent&) {
+    Click();
+}
 
 void Button::Click() {
     if (IsActiveAndEnabled() && IsInteractable()) onClick.Invoke();

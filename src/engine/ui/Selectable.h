@@ -8,7 +8,7 @@
 namespace engine {
 
 class Selectable : public Component, public PointerHandler {
-public:
+  public:
     enum class Transition { None, ColorTint, Scale, TintAndScale };
 
     bool interactable = true;
@@ -33,14 +33,14 @@ public:
     void OnDisable() override;
     void RemapRefs(const CloneMap& map) override { targetGraphic = map.Map(targetGraphic); }
 
-protected:
+  protected:
     Graphic* Target() const;
     bool pressed_ = false;
     bool inside_ = false;
 };
 
 class Button : public Selectable {
-public:
+  public:
     UiEvent<> onClick;
 
     const char* TypeName() const override { return "Button"; }
@@ -52,7 +52,7 @@ public:
 };
 
 class Toggle : public Selectable {
-public:
+  public:
     bool isOn = false;
     Ref<Graphic> graphic;  // shown while on (a check mark)
     UiEvent<bool> onValueChanged;
@@ -65,13 +65,13 @@ public:
     void SetIsOn(bool on, bool notify = true);
     void Start() override { ShowGraphic(); }
 
-private:
+  private:
     void ShowGraphic();
 };
 
 // Hands the pointer events on its object (and the objects below) to functions.
 class PointerListener : public Component, public PointerHandler {
-public:
+  public:
     bool press = true;  // takes presses and clicks
     bool drag = false;  // takes drags (then a scroll view above no longer gets them)
     UiEvent<> onDown, onUp, onClick;

@@ -29,13 +29,13 @@ struct Sprite {
 using SpritePtr = std::shared_ptr<const Sprite>;
 
 class SpriteAtlas {
-public:
+  public:
     // Rasterises every .svg file of `dir` at `pixelsPerUnit` pixels per SVG unit into one texture.
     // A file that cannot be read gets the placeholder under its name (logged).
     static std::shared_ptr<SpriteAtlas> LoadFolder(const std::string& dir, float pixelsPerUnit = 1);
     // Builds an atlas from SVG texts (name -> document); same rules as LoadFolder.
     static std::shared_ptr<SpriteAtlas> FromSvgs(const std::map<std::string, std::string>& svgs,
-                                                float pixelsPerUnit = 1);
+                                                 float pixelsPerUnit = 1);
     // The game's atlas: assets/ui/*.svg, loaded on first use.
     static SpriteAtlas& Default();
     static void SetDefault(std::shared_ptr<SpriteAtlas> atlas);
@@ -51,7 +51,7 @@ public:
     // A plain white sprite (solid panels and tinted rectangles).
     SpritePtr White() const { return white_; }
 
-private:
+  private:
     std::map<std::string, SpritePtr> sprites_;
     TexturePtr texture_;
     SpritePtr placeholder_;

@@ -168,7 +168,8 @@ std::shared_ptr<SpriteAtlas>& DefaultAtlas() {
 
 Vec2 Sprite::Uv(Vec2 f) const {
     if (!texture || texture->width <= 0 || texture->height <= 0) return f;
-    return {(rect.x + f.x * rect.w) / float(texture->width), (rect.y + (1 - f.y) * rect.h) / float(texture->height)};
+    return {(rect.x + f.x * rect.w) / float(texture->width),
+            (rect.y + (1 - f.y) * rect.h) / float(texture->height)};
 }
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSvgs(const std::map<std::string, std::string>& svgs,
@@ -215,9 +216,12 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSvgs(const std::map<std::string, s
         s->border = p.border;
         s->pixelsPerUnit = p.placeholder ? 1 : pixelsPerUnit;
         s->placeholder = p.placeholder;
-        if (p.name == "__placeholder") atlas->placeholder_ = s;
-        else if (p.name == "__white") atlas->white_ = s;
-        else atlas->sprites_[p.name] = s;
+        if (p.name == "__placeholder")
+            atlas->placeholder_ = s;
+        else if (p.name == "__white")
+            atlas->white_ = s;
+        else
+            atlas->sprites_[p.name] = s;
     }
     return atlas;
 }
@@ -242,7 +246,9 @@ SpriteAtlas& SpriteAtlas::Default() {
     return *a;
 }
 
-void SpriteAtlas::SetDefault(std::shared_ptr<SpriteAtlas> atlas) { DefaultAtlas() = std::move(atlas); }
+void SpriteAtlas::SetDefault(std::shared_ptr<SpriteAtlas> atlas) {
+    DefaultAtlas() = std::move(atlas);
+}
 
 SpritePtr SpriteAtlas::Find(const std::string& name) const {
     auto it = sprites_.find(name);

@@ -16,9 +16,9 @@ struct UiRect {
 };
 
 struct UiQuad {
-    Vec2 corners[4];  // top-left, top-right, bottom-right, bottom-left, screen pixels
-    Vec2 uv[4];       // matching texture coordinates (0..1, v down)
-    Color color;      // multiplies the texture
+    Vec2 corners[4];     // top-left, top-right, bottom-right, bottom-left, screen pixels
+    Vec2 uv[4];          // matching texture coordinates (0..1, v down)
+    Color color;         // multiplies the texture
     TexturePtr texture;  // null: plain colour
     bool clipped = false;
     UiRect clip;

@@ -19,7 +19,7 @@ namespace engine {
 // A call with no argument of its own receives the event's value when it is a bool, int, float or string.
 template <class... Args>
 class UiEvent {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
     struct Call {
         Ref<Component> target;
@@ -61,15 +61,20 @@ public:
             if (fn) Guard("listener", [&] { fn(args...); });
     }
 
-private:
+  private:
     static MethodArg ToArg() { return {}; }
     template <class T, class... Rest>
     static MethodArg ToArg(const T& v, const Rest&...) {
-        if constexpr (std::is_same_v<T, bool>) return int(v);
-        else if constexpr (std::is_integral_v<T>) return int(v);
-        else if constexpr (std::is_floating_point_v<T>) return float(v);
-        else if constexpr (std::is_convertible_v<T, std::string>) return std::string(v);
-        else return {};
+        if constexpr (std::is_same_v<T, bool>)
+            return int(v);
+        else if constexpr (std::is_integral_v<T>)
+            return int(v);
+        else if constexpr (std::is_floating_point_v<T>)
+            return float(v);
+        else if constexpr (std::is_convertible_v<T, std::string>)
+            return std::string(v);
+        else
+            return {};
     }
     template <class F>
     static void Guard(const char* what, F&& f) {
@@ -90,14 +95,14 @@ private:
 struct PointerEvent {
     Vec2 position{0};
     Vec2 pressPosition{0};
-    Vec2 delta{0};  // movement since the previous frame
+    Vec2 delta{0};        // movement since the previous frame
     Ref<Object> pressed;  // the object the press went to
 };
 
 // Implemented by components that take pointer input. Presses and clicks go to the nearest handler
 // at or above the hit object that wants presses; drags go to the nearest one that wants drags.
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     virtual bool WantsPress() const { return false; }
     virtual bool WantsDrag() const { return false; }

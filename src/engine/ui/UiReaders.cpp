@@ -32,26 +32,34 @@ struct Reader {
     }
     void Num(const char* key, float& out) const {
         if (const json* v = Get(key)) {
-            if (v->is_number()) out = v->get<float>();
-            else Bad(key, "a number");
+            if (v->is_number())
+                out = v->get<float>();
+            else
+                Bad(key, "a number");
         }
     }
     void Int(const char* key, int& out) const {
         if (const json* v = Get(key)) {
-            if (v->is_number_integer()) out = v->get<int>();
-            else Bad(key, "a whole number");
+            if (v->is_number_integer())
+                out = v->get<int>();
+            else
+                Bad(key, "a whole number");
         }
     }
     void Bool(const char* key, bool& out) const {
         if (const json* v = Get(key)) {
-            if (v->is_boolean()) out = v->get<bool>();
-            else Bad(key, "true or false");
+            if (v->is_boolean())
+                out = v->get<bool>();
+            else
+                Bad(key, "true or false");
         }
     }
     void Str(const char* key, std::string& out) const {
         if (const json* v = Get(key)) {
-            if (v->is_string()) out = v->get<std::string>();
-            else Bad(key, "a string");
+            if (v->is_string())
+                out = v->get<std::string>();
+            else
+                Bad(key, "a string");
         }
     }
     bool Vec(const char* key, Vec2& out) const {
@@ -110,8 +118,10 @@ struct Reader {
         c->Defer([c, path, where, assign, key = std::string(key)] {
             Object* target = c->Resolve(path);
             T* comp = target ? target->GetComponent<T>() : nullptr;
-            if (!comp) c->Error(where + ": '" + key + "' names no suitable object: " + path);
-            else assign(comp);
+            if (!comp)
+                c->Error(where + ": '" + key + "' names no suitable object: " + path);
+            else
+                assign(comp);
         });
     }
     // [{"target": path, "method": name, "arg": value}]
@@ -130,9 +140,12 @@ struct Reader {
             std::string method = call["method"].get<std::string>();
             MethodArg arg;
             if (auto a = call.find("arg"); a != call.end()) {
-                if (a->is_number_integer()) arg = a->get<int>();
-                else if (a->is_number()) arg = a->get<float>();
-                else if (a->is_string()) arg = a->get<std::string>();
+                if (a->is_number_integer())
+                    arg = a->get<int>();
+                else if (a->is_number())
+                    arg = a->get<float>();
+                else if (a->is_string())
+                    arg = a->get<std::string>();
             }
             TemplateContext* c = &ctx;
             std::string where = obj.name;
@@ -144,8 +157,10 @@ struct Reader {
                 if (o)
                     for (const auto& comp : o->Components())
                         if (comp->HasMethod(method)) found = comp.get();
-                if (!found) c->Error(where + ": no component at '" + path + "' has a method " + method);
-                else target->AddCall(found, method, arg);
+                if (!found)
+                    c->Error(where + ": no component at '" + path + "' has a method " + method);
+                else
+                    target->AddCall(found, method, arg);
             });
         }
     }
@@ -175,14 +190,15 @@ void ReadSelectable(const Reader& r, Selectable& s) {
 
 template <class T, class F>
 void Add(const char* type, F read) {
-    ComponentRegistry::Register(type, [type, read](Object& o, const json& j, TemplateContext& ctx) -> Component* {
-        Reader r{o, j, ctx, type};
-        if (!j.is_object()) {
-            ctx.Error(o.name + ": " + type + " must be an object");
-            return nullptr;
-        }
-        return read(r);
-    });
+    ComponentRegistry::Register(type,
+                                [type, read](Object& o, const json& j, TemplateContext& ctx) -> Component* {
+                                    Reader r{o, j, ctx, type};
+                                    if (!j.is_object()) {
+                                        ctx.Error(o.name + ": " + type + " must be an object");
+                                        return nullptr;
+                                    }
+                                    return read(r);
+                                });
 }
 
 }  // namespace
@@ -195,8 +211,10 @@ void RegisterUiComponents() {
         r.Vec("pivot", rt.pivot);
         r.Vec("sizeDelta", rt.sizeDelta);
         Vec2 p;
-        if (r.Vec("anchoredPosition", p)) rt.SetAnchoredPosition(p);
-        else rt.Apply();
+        if (r.Vec("anchoredPosition", p))
+            rt.SetAnchoredPosition(p);
+        else
+            rt.Apply();
         return &rt;
     });
     Add<Canvas>("Canvas", [](const Reader& r) -> Component* {
@@ -229,7 +247,9 @@ void RegisterUiComponents() {
         r.Str("sprite", sprite);
         if (!sprite.empty()) img->SetSprite(sprite);
         r.Enum("imageType", img->type,
-               {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}});
+               {{"Simple", Image::Type::Simple},
+                {"Sliced", Image::Type::Sliced},
+                {"Filled", Image::Type::Filled}});
         r.Enum("fillMethod", img->fillMethod,
                {{"Horizontal", Image::FillMethod::Horizontal},
                 {"Vertical", Image::FillMethod::Vertical},
@@ -252,10 +272,14 @@ void RegisterUiComponents() {
         r.Str("font", l->font);
         r.Num("fontSize", l->fontSize);
         r.Enum("alignment", l->alignment,
-               {{"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
-                {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
-                {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-                {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
+               {{"UpperLeft", TextAnchor::UpperLeft},
+                {"UpperCenter", TextAnchor::UpperCenter},
+                {"UpperRight", TextAnchor::UpperRight},
+                {"MiddleLeft", TextAnchor::MiddleLeft},
+                {"MiddleCenter", TextAnchor::MiddleCenter},
+                {"MiddleRight", TextAnchor::MiddleRight},
+                {"LowerLeft", TextAnchor::LowerLeft},
+                {"LowerCenter", TextAnchor::LowerCenter},
                 {"LowerRight", TextAnchor::LowerRight}});
         r.Bool("richText", l->richText);
         r.Bool("wrap", l->wrap);
@@ -288,7 +312,8 @@ void RegisterUiComponents() {
         auto* d = r.obj.AddComponent<Dropdown>();
         ReadSelectable(r, *d);
         if (const json* opts = r.Get("options")) {
-            if (!opts->is_array()) r.Bad("options", "an array of strings");
+            if (!opts->is_array())
+                r.Bad("options", "an array of strings");
             else
                 for (const json& o : *opts)
                     if (o.is_string()) d->options.push_back(o.get<std::string>());

@@ -16,7 +16,9 @@ namespace engine {
 
 namespace {
 
-PointerHandler* AsHandler(Component* c) { return c ? dynamic_cast<PointerHandler*>(c) : nullptr; }
+PointerHandler* AsHandler(Component* c) {
+    return c ? dynamic_cast<PointerHandler*>(c) : nullptr;
+}
 
 // The nearest component at or above `hit` that takes presses (or drags).
 Component* FindHandler(Object* hit, bool drag) {
@@ -68,7 +70,7 @@ bool Intersect(UiRect& a, const UiRect& b) {
 }
 
 class Batch : public UiBatch {
-public:
+  public:
     Batch(UiDrawList& list, float screenH, float pixelScale, float planeDistance)
         : list_(list), screenH_(screenH), pixelScale_(pixelScale), plane_(planeDistance) {}
 
@@ -88,7 +90,8 @@ public:
             q.corners[i] = {wp.x, screenH_ - wp.y};
             q.uv[i] = uv[i];
         }
-        if (snap && std::abs(q.corners[0].y - q.corners[1].y) < 1e-3f && std::abs(q.corners[0].x - q.corners[3].x) < 1e-3f) {
+        if (snap && std::abs(q.corners[0].y - q.corners[1].y) < 1e-3f &&
+            std::abs(q.corners[0].x - q.corners[3].x) < 1e-3f) {
             Vec2 d = glm::round(q.corners[0]) - q.corners[0];
             for (auto& c : q.corners) c += d;
         }
@@ -116,10 +119,13 @@ public:
             for (const auto& c : o->Components()) {
                 auto* s = dynamic_cast<Selectable*>(c.get());
                 if (!s || !s->IsPressed() || s->pressedScale == 1.f) continue;
-                if (s->transition != Selectable::Transition::Scale && s->transition != Selectable::Transition::TintAndScale) continue;
+                if (s->transition != Selectable::Transition::Scale &&
+                    s->transition != Selectable::Transition::TintAndScale)
+                    continue;
                 Vec2 ctr = rt->Rect().Center();
                 const Mat4& m = o->LocalToWorld();
-                Mat4 local = glm::translate(Mat4(1), Vec3(ctr, 0)) * glm::scale(Mat4(1), Vec3(s->pressedScale, s->pressedScale, 1)) *
+                Mat4 local = glm::translate(Mat4(1), Vec3(ctr, 0)) *
+                             glm::scale(Mat4(1), Vec3(s->pressedScale, s->pressedScale, 1)) *
                              glm::translate(Mat4(1), Vec3(-ctr, 0));
                 correction = correction * m * local * glm::inverse(m);
                 break;
@@ -142,8 +148,10 @@ public:
                 hi = glm::max(hi, sp);
             }
             UiRect r{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-            if (clipped) visible = Intersect(clip, r);
-            else clip = r;
+            if (clipped)
+                visible = Intersect(clip, r);
+            else
+                clip = r;
             clipped = true;
             visible = visible && clip.w > 0 && clip.h > 0;
         }
@@ -155,7 +163,7 @@ public:
         correction = savedCorrection;
     }
 
-private:
+  private:
     UiDrawList& list_;
     float screenH_;
     float pixelScale_;
@@ -206,7 +214,8 @@ std::vector<Canvas*> UiSystem::Canvases() const {
     for (const auto& r : canvases_)
         if (Canvas* c = r.Get(); c && !c->GetObject().IsDestroyed() && c->IsRoot()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
-        bool ao = a->renderMode == Canvas::RenderMode::Overlay, bo = b->renderMode == Canvas::RenderMode::Overlay;
+        bool ao = a->renderMode == Canvas::RenderMode::Overlay,
+             bo = b->renderMode == Canvas::RenderMode::Overlay;
         if (ao != bo) return !ao;
         return a->sortingOrder < b->sortingOrder;
     });
@@ -214,8 +223,9 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 }
 
 void UiSystem::Layout(std::vector<Ref<ScrollRect>>& scrolls, std::vector<Ref<Selectable>>& selectables) {
-    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }),
-                    canvases_.end());
+    canvases_.erase(
+        std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }),
+        canvases_.end());
     for (Canvas* c : Canvases()) {
         c->Refresh(width_, height_);
         VisitAll(&c->GetObject(), scrolls, selectables);

@@ -19,7 +19,7 @@ class ScrollRect;
 class Selectable;
 
 class UiSystem : public System {
-public:
+  public:
     // After tweens and animators (which move UI objects), before visibility and drawing.
     int Order() const override { return 900; }
 
@@ -55,7 +55,7 @@ public:
 
     void ObjectRemoved(Object&) override { dirty_ = true; }
 
-private:
+  private:
     void Layout(std::vector<Ref<ScrollRect>>& scrolls, std::vector<Ref<Selectable>>& selectables);
     void Pointer();
     void Build() const;

@@ -85,8 +85,9 @@ TEST(Haptics, PlaysAreRecordedInOrder) {
     Haptics::Play(Haptics::Kind::Selection);
     Haptics::Play(Haptics::Kind::HeavyImpact);
     Haptics::Play(Haptics::Kind::Success);
-    EXPECT_EQ(Haptics::Record(), (std::vector<Haptics::Kind>{Haptics::Kind::Selection, Haptics::Kind::HeavyImpact,
-                                                             Haptics::Kind::Success}));
+    EXPECT_EQ(Haptics::Record(),
+              (std::vector<Haptics::Kind>{Haptics::Kind::Selection, Haptics::Kind::HeavyImpact,
+                                          Haptics::Kind::Success}));
     EXPECT_FALSE(Haptics::LastRumbled());  // no controller subsystem headless
     EXPECT_STREQ(Haptics::Name(Haptics::Kind::MediumImpact), "medium");
     for (int i = 0; i < 1500; ++i) Haptics::Play(Haptics::Kind::LightImpact);

@@ -19,7 +19,8 @@ TEST(Euler, AppliesZThenXThenYInTheLeftHandedFrame) {
 }
 
 TEST(Euler, RoundTripsAwayFromGimbalLock) {
-    const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 180, 5}, {45, 270, 300}, {80, 1, 359}, {300, 90, 90}};
+    const Vec3 cases[] = {{0, 0, 0},      {10, 20, 30}, {350, 180, 5},
+                          {45, 270, 300}, {80, 1, 359}, {300, 90, 90}};
     for (Vec3 e : cases) {
         Vec3 back = QuatToEuler(EulerToQuat(e));
         Quat a = EulerToQuat(e), b = EulerToQuat(back);

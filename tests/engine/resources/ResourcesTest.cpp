@@ -34,8 +34,9 @@ struct AssetsFixture : ::testing::Test {
 TEST_F(AssetsFixture, PathsThatWouldLeaveTheAssetsFolderAreRefused) {
     std::vector<std::string> logged;
     auto old = SetLogSink([&](LogLevel, const std::string& m) { logged.push_back(m); });
-    const char* refused[] = {"../secret.txt", "Stages/../../secret.txt", "/etc/passwd", "Stages\\12", "",
-                             "Stages//12", "./Stages/12", "Stages/link.txt", "C:/x"};
+    const char* refused[] = {
+        "../secret.txt", "Stages/../../secret.txt", "/etc/passwd", "Stages\\12", "", "Stages//12",
+        "./Stages/12",   "Stages/link.txt",         "C:/x"};
     for (const char* p : refused) EXPECT_FALSE(Resources::LoadText(p)) << p;
     SetLogSink(old);
     EXPECT_GE(logged.size(), 8u);  // each refusal is logged
@@ -55,10 +56,12 @@ TEST_F(AssetsFixture, TemplatesLoadByPathAndMalformedOnesAreNothing) {
 
 TEST(Device, LocalesMapToThePlatformsLanguageNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"en_US.UTF-8", "English"},       {"tr_TR", "Turkish"},       {"zh-Hans", "ChineseSimplified"},
-        {"zh_CN", "ChineseSimplified"},   {"zh_TW", "ChineseTraditional"}, {"zh-Hant-HK", "ChineseTraditional"},
-        {"pt_BR", "Portuguese"},          {"ja", "Japanese"},         {"nb_NO", "Norwegian"},
-        {"xx_YY", "Unknown"},             {"../../etc", "Unknown"}};
+        {"en_US.UTF-8", "English"},       {"tr_TR", "Turkish"},
+        {"zh-Hans", "ChineseSimplified"}, {"zh_CN", "ChineseSimplified"},
+        {"zh_TW", "ChineseTraditional"},  {"zh-Hant-HK", "ChineseTraditional"},
+        {"pt_BR", "Portuguese"},          {"ja", "Japanese"},
+        {"nb_NO", "Norwegian"},           {"xx_YY", "Unknown"},
+        {"../../etc", "Unknown"}};
     for (auto [loc, name] : cases) EXPECT_EQ(Device::LanguageFromLocale(loc), name) << loc;
     EXPECT_TRUE(Device::IsLanguageName("Turkish"));
     EXPECT_FALSE(Device::IsLanguageName("../English"));

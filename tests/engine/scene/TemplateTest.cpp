@@ -70,7 +70,8 @@ TEST(Template, DataFileTreesResolvePathsBeforeAwake) {
         "name": "Stage", "position": [0, 0, 10],
         "components": [{"type": "Pointer", "value": 3, "target": "Road/Gate"}],
         "children": [{"name": "Road", "tag": "Road", "children": [{"name": "Gate", "euler": [0, 90, 0]}]}]
-    })", &error);
+    })",
+                                &error);
     ASSERT_TRUE(t) << error;
     Object* s = t->Instantiate(w);
     auto* p = s->GetComponent<Pointer>();
@@ -87,7 +88,8 @@ TEST(Template, DataFileTreesResolvePathsBeforeAwake) {
     std::vector<std::string> logged;
     auto old = SetLogSink([&](LogLevel, const std::string& m) { logged.push_back(m); });
     auto bad = Template::FromJson("y", R"({"name":"R","position":"up","components":[{"type":"Nope"}],
-        "children":[{"name":"C"}]})", &error);
+        "children":[{"name":"C"}]})",
+                                  &error);
     Object* r = bad->Instantiate(w);
     SetLogSink(old);
     EXPECT_TRUE(r->FindChild("C"));
@@ -115,8 +117,9 @@ TEST(Template, MembersOfTheWrongKindNeverThrowOutOfInstantiate) {
     World w;
     std::string error;
     auto old = SetLogSink([](LogLevel, const std::string&) {});
-    for (const char* text : {R"({"name":3,"children":[{"name":[1]}]})", R"({"components":[{"type":7},{"type":null}]})",
-                             R"({"components":[{"type":"Pointer","value":"x"}]})"}) {
+    for (const char* text :
+         {R"({"name":3,"children":[{"name":[1]}]})", R"({"components":[{"type":7},{"type":null}]})",
+          R"({"components":[{"type":"Pointer","value":"x"}]})"}) {
         auto t = Template::FromJson("w", text, &error);
         ASSERT_TRUE(t) << text;
         EXPECT_NO_THROW(EXPECT_TRUE(t->Instantiate(w))) << text;

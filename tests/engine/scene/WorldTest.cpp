@@ -38,14 +38,15 @@ TEST(World, PhysicsStepsFollowTheAccumulator) {
         float frameTime;
         float timeScale;
         int steps;
-    } cases[] = {{1, 1 / 60.f, 1, 0}, {2, 1 / 60.f, 1, 1}, {3, 1 / 60.f, 1, 2}, {6, 1 / 60.f, 1, 5},
+    } cases[] = {{1, 1 / 60.f, 1, 0},   {2, 1 / 60.f, 1, 1},  {3, 1 / 60.f, 1, 2},    {6, 1 / 60.f, 1, 5},
                  {60, 1 / 60.f, 1, 50}, {60, 1 / 60.f, 0, 0}, {60, 1 / 60.f, 2, 100}, {1, 1.f, 1, 12}};
     for (const Case& c : cases) {
         World w;
         w.GetTime().timeScale = c.timeScale;
         auto* sc = w.CreateObject("counter")->AddComponent<StepCounter>();
         for (int i = 0; i < c.frames; ++i) w.Frame(c.frameTime);
-        EXPECT_EQ(sc->steps, c.steps) << c.frames << " frames of " << c.frameTime << " at scale " << c.timeScale;
+        EXPECT_EQ(sc->steps, c.steps)
+            << c.frames << " frames of " << c.frameTime << " at scale " << c.timeScale;
         EXPECT_EQ(sc->frames, c.frames);
         EXPECT_EQ(w.GetTime().frameCount, uint64_t(c.frames));
     }

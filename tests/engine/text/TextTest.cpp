@@ -179,9 +179,10 @@ TEST(Text, RightToLeftRunsAreOrderedFromTheRight) {
     s.font = kFontOther;
     s.richText = true;
     // Two Arabic words: the first in reading order is drawn on the right.
-    TexturePtr ar = RasterizeText("<color=#FF0000>\u0645\u0631\u062D\u0628\u0627</color> "
-                                  "<color=#0000FF>\u0633\u0644\u0627\u0645</color>",
-                                  s);
+    TexturePtr ar = RasterizeText(
+        "<color=#FF0000>\u0645\u0631\u062D\u0628\u0627</color> "
+        "<color=#0000FF>\u0633\u0644\u0627\u0645</color>",
+        s);
     ASSERT_TRUE(ar);
     Ink red = InkOf(*ar, 0), blue = InkOf(*ar, 2);
     ASSERT_GT(red.count, 20);
@@ -189,7 +190,8 @@ TEST(Text, RightToLeftRunsAreOrderedFromTheRight) {
     EXPECT_GT(red.MeanX(), blue.MeanX());
 
     // A Latin word after Arabic text in a right-to-left line lands on its left.
-    TexturePtr mixed = RasterizeText("<color=#FF0000>\u0633\u0644\u0627\u0645</color> <color=#0000FF>VIP</color>", s);
+    TexturePtr mixed =
+        RasterizeText("<color=#FF0000>\u0633\u0644\u0627\u0645</color> <color=#0000FF>VIP</color>", s);
     ASSERT_TRUE(mixed);
     EXPECT_GT(InkOf(*mixed, 0).MeanX(), InkOf(*mixed, 2).MeanX());
 
@@ -283,7 +285,7 @@ TEST(Text, MissingGlyphsComeFromFallbackFonts) {
     for (Case c : {Case{"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", U'\u0E2A'},        // Thai
                    Case{"\u0928\u092E\u0938\u094D\u0924\u0947", U'\u0928'},        // Devanagari
                    Case{"\u6BCE\u65E5\u30C1\u30E3\u30EC\u30F3\u30B8", U'\u6BCE'},  // Japanese
-                   Case{"\uD55C\uAD6D\uC5B4", U'\uD55C'}}) {                        // Korean
+                   Case{"\uD55C\uAD6D\uC5B4", U'\uD55C'}}) {                       // Korean
         SCOPED_TRACE(c.text);
         std::string file = FontFileForChar(kFontLatin, c.cp);
         EXPECT_FALSE(file.empty());
@@ -358,10 +360,10 @@ TEST(RichText, ParsesSpans) {
         {"<size=50%>a<size=200%>b</size>c</size>d", {{"a", 0.5f}, {"b", 2}, {"c", 0.5f}, {"d", 1}}},
         {"<size=80>big</size>", {{"big", 2}}},  // absolute, base size 40
         {"<SIZE=150%>x</SIZE>", {{"x", 1.5f}}},
-        {"a</size>b", {{"ab", 1}}},                       // stray closing tag dropped
-        {"<size=abc>x</size>", {{"<size=abc>x", 1}}},     // bad value: drawn as text
+        {"a</size>b", {{"ab", 1}}},                    // stray closing tag dropped
+        {"<size=abc>x</size>", {{"<size=abc>x", 1}}},  // bad value: drawn as text
         {"1 < 2 > 0", {{"1 < 2 > 0", 1}}},
-        {"<size=140%>open", {{"open", 1.4f}}},            // unclosed tag runs to the end
+        {"<size=140%>open", {{"open", 1.4f}}},  // unclosed tag runs to the end
         {"<unknown>x", {{"<unknown>x", 1}}},
         {"", {}},
     };

@@ -26,12 +26,16 @@ int MagentaPixels(const Sprite& s) {
 TEST(SpriteAtlas, GameAtlasHasEveryPicture) {
     const SpriteAtlas& atlas = SpriteAtlas::Default();
     const std::vector<std::string> names = {
-        "diamond", "key", "key_slot", "chest", "star", "star_empty", "lock", "badge_level", "badge_vip",
-        "button_green", "button_blue", "button_orange", "button_grey", "button_round", "panel", "icon_home",
-        "icon_settings", "icon_store", "icon_vip", "icon_missions", "icon_challenge", "icon_sound",
-        "icon_haptic", "icon_play", "icon_close", "icon_video", "icon_gift", "icon_check", "icon_arrow",
-        "hand", "stage_mark", "stage_mark_done", "stage_mark_vip", "bar_frame", "bar_fill", "tab", "tab_active",
-        "logo", "new_sign", "confetti"};
+        "diamond",        "key",          "key_slot",    "chest",
+        "star",           "star_empty",   "lock",        "badge_level",
+        "badge_vip",      "button_green", "button_blue", "button_orange",
+        "button_grey",    "button_round", "panel",       "icon_home",
+        "icon_settings",  "icon_store",   "icon_vip",    "icon_missions",
+        "icon_challenge", "icon_sound",   "icon_haptic", "icon_play",
+        "icon_close",     "icon_video",   "icon_gift",   "icon_check",
+        "icon_arrow",     "hand",         "stage_mark",  "stage_mark_done",
+        "stage_mark_vip", "bar_frame",    "bar_fill",    "tab",
+        "tab_active",     "logo",         "new_sign",    "confetti"};
     EXPECT_TRUE(atlas.Broken().empty()) << atlas.Broken().front();
     for (const auto& n : names) {
         SCOPED_TRACE(n);
@@ -60,7 +64,8 @@ TEST(SpriteAtlas, BrokenOrMissingPicturesShowThePlaceholderAndAreLogged) {
         if (l == LogLevel::Error) errors.push_back(m);
     });
     auto atlas = SpriteAtlas::FromSvgs({
-        {"good", R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" fill="#0a0"/></svg>)"},
+        {"good",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" fill="#0a0"/></svg>)"},
         {"broken", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" <rect"},
         {"empty", ""},
         {"huge", R"(<svg xmlns="http://www.w3.org/2000/svg" width="90000" height="10"/>)"},

@@ -10,7 +10,9 @@ namespace {
 
 float Area(const UiQuad& q) {
     // Shoelace over the two triangles (0,1,2) and (0,2,3).
-    auto tri = [](Vec2 a, Vec2 b, Vec2 c) { return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2; };
+    auto tri = [](Vec2 a, Vec2 b, Vec2 c) {
+        return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    };
     return tri(q.corners[0], q.corners[1], q.corners[2]) + tri(q.corners[0], q.corners[2], q.corners[3]);
 }
 
@@ -76,10 +78,13 @@ TEST(UiDraw, FilledImagesCoverTheirAmount) {
         size_t quadsAtMost;
     };
     const Case cases[] = {
-        {Image::FillMethod::Horizontal, 0, 0.25f, 1}, {Image::FillMethod::Horizontal, 1, 0.6f, 1},
+        {Image::FillMethod::Horizontal, 0, 0.25f, 1},
+        {Image::FillMethod::Horizontal, 1, 0.6f, 1},
         // Radial amounts in eighths: each eighth of the turn covers an eighth of the rect.
-        {Image::FillMethod::Vertical, 0, 0.5f, 1},    {Image::FillMethod::Radial360, 0, 0.125f, 2},
-        {Image::FillMethod::Radial360, 2, 0.375f, 3}, {Image::FillMethod::Radial360, 3, 0.875f, 5},
+        {Image::FillMethod::Vertical, 0, 0.5f, 1},
+        {Image::FillMethod::Radial360, 0, 0.125f, 2},
+        {Image::FillMethod::Radial360, 2, 0.375f, 3},
+        {Image::FillMethod::Radial360, 3, 0.875f, 5},
         {Image::FillMethod::Radial360, 1, 1.f, 1},
     };
     for (const Case& c : cases) {
@@ -134,7 +139,8 @@ TEST(UiDraw, SlicedImageKeepsItsCorners) {
 TEST(UiDraw, ImagePreservesAspectAroundThePivot) {
     UiWorld u;
     auto atlas = SpriteAtlas::FromSvgs(
-        {{"tall", R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="100"><rect width="50" height="100"/></svg>)"}});
+        {{"tall",
+          R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="100"><rect width="50" height="100"/></svg>)"}});
     Object* o = u.Box("Icon", nullptr, {300, 500}, {200, 100});
     auto* img = o->GetComponent<Image>();
     img->sprite = atlas->Find("tall");

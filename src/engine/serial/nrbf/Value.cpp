@@ -10,7 +10,9 @@ Value* Map::Find(const Key& k) {
     return nullptr;
 }
 
-const Value* Map::Find(const Key& k) const { return const_cast<Map*>(this)->Find(k); }
+const Value* Map::Find(const Key& k) const {
+    return const_cast<Map*>(this)->Find(k);
+}
 
 void Map::Set(const Key& k, Value v) {
     if (Value* existing = Find(k))

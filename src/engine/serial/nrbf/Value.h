@@ -48,11 +48,17 @@ struct Value {
 
     bool IsNull() const { return std::holds_alternative<Null>(v); }
     template <class T>
-    bool Is() const { return std::holds_alternative<T>(v); }
+    bool Is() const {
+        return std::holds_alternative<T>(v);
+    }
     template <class T>
-    const T* As() const { return std::get_if<T>(&v); }
+    const T* As() const {
+        return std::get_if<T>(&v);
+    }
     template <class T>
-    T* As() { return std::get_if<T>(&v); }
+    T* As() {
+        return std::get_if<T>(&v);
+    }
 };
 
 // A key of a map: a string, or a boxed enum (the mission-kind count keys).
@@ -71,6 +77,8 @@ struct Map {
     size_t Size() const { return entries.size(); }
 };
 
-inline MapPtr MakeMap() { return std::make_shared<Map>(); }
+inline MapPtr MakeMap() {
+    return std::make_shared<Map>();
+}
 
 }  // namespace nrbf
