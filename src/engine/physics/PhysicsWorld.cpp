@@ -768,11 +768,11 @@ void WorldImpl::GatherContacts() {
 }
 
 void WorldImpl::Send(Object* obj, bool trigger, bool begin, const Contact& c) {
+    // Disabled components hear contacts too: only updates wait for a component to be enabled.
     if (!obj->ActiveInHierarchy() || obj->IsDestroyed()) return;
     const auto& comps = obj->Components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* comp = comps[i].get();
-        if (!comp->IsActiveAndEnabled()) continue;
         const char* where = trigger ? (begin ? "OnTriggerEnter" : "OnTriggerExit")
                                     : (begin ? "OnCollisionEnter" : "OnCollisionExit");
         try {

@@ -14,12 +14,12 @@
 // it. A pair involving a trigger reports OnTriggerEnter/Exit, any other pair OnCollisionEnter/Exit, to
 // both sides. Each side's event goes to the components of the collider's object and, when the collider
 // sits on a child of its body's object, to the components of the body's object as well (once if they
-// are the same). Contact::other (and its name and tag) is, for a collision, the object of the other
-// collider's body (the collider's own object when it is static) and, for a trigger event, the other
-// collider's own object. Contact::point and normal come from the first contact point (zero for
-// triggers); relativeVelocity is the other body's velocity minus ours, before the step. A body
-// resting on another gives one begin and, when it leaves, one end; a sleeping body keeps its pairs.
-// When a collider leaves the simulation (disabled, its object deactivated or destroyed, the component
+// are the same); disabled components hear them too, inactive objects do not. Contact::other (and its name and
+// tag) is, for a collision, the object of the other collider's body (the collider's own object when it is
+// static) and, for a trigger event, the other collider's own object. Contact::point and normal come from the
+// first contact point (zero for triggers); relativeVelocity is the other body's velocity minus ours, before
+// the step. A body resting on another gives one begin and, when it leaves, one end; a sleeping body keeps its
+// pairs. When a collider leaves the simulation (disabled, its object deactivated or destroyed, the component
 // removed), each pair it was in ends: the other side gets the end event at the next step, with the
 // leaver's name and tag; the leaver's side gets nothing. Objects destroyed with World::Destroy keep
 // colliding until the end of the frame, but their components receive no more events.

@@ -52,7 +52,9 @@ class Component : public Handled {
     const Time& GetTime() const;
     const std::string& Name() const { return object_->name; }
 
-    // Enabled components get Update/FixedUpdate/contacts; disabled ones keep their state.
+    // Enabled decides the updates: only enabled components get Start, Update, LateUpdate and FixedUpdate.
+    // Events reach every component of an active object, enabled or not: contacts, triggers and the
+    // visibility calls, so a component switched off until it is first seen still learns what it touched.
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const {

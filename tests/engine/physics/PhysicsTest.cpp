@@ -488,6 +488,23 @@ TEST_F(Physics, MaterialsCombineByTheStrongerMode) {
     EXPECT_LT(peak[2], 0.53f);  // combined 0
 }
 
+TEST_F(Physics, SwitchedOffComponentsStillHearContactsAndTriggers) {
+    // A ball whose behaviour waits until it is first seen falls through a zone and lands unseen.
+    Ground();
+    Object* zone = w.CreateObject("Zone");
+    zone->SetPosition({0, 2, 0});
+    zone->AddComponent<BoxCollider>(Vec3(4, 0.5f, 4))->SetTrigger(true);
+    Rigidbody* ball = Ball("Ball", {0, 3, 0});
+    Recorder* rec = Record(&ball->GetObject());
+    rec->SetEnabled(false);
+    Steps(100);
+    EXPECT_EQ(log, (std::vector<std::string>{"Ball tenter Zone", "Ball texit Zone", "Ball enter Ground"}));
+
+    rec->SetEnabled(true);  // seen at last: it already knows it rests on the ground
+    Steps(20);
+    EXPECT_EQ(Count("Ball enter Ground"), 1);
+}
+
 TEST_F(Physics, EventsReachComponentsThatThrowWithoutStoppingTheStep) {
     struct Thrower : ComponentOf<Thrower> {
         void OnCollisionEnter(const Contact&) override { throw std::runtime_error("boom"); }
