@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 
@@ -63,21 +64,8 @@ void SplineFollower::FixedUpdate() {
     }
     distance_ = d;
     Place();
-    if (reachedEnd && onEndReached) {
-        auto fn = onEndReached;  // the callback may replace itself
-        Run(fn, "onEndReached");
-    }
-}
-
-template <class F>
-void SplineFollower::Run(F&& f, const char* where) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        GetWorld().ReportFailure(*this, where, e.what());
-    } catch (...) {
-        GetWorld().ReportFailure(*this, where, "unknown exception");
-    }
+    if (reachedEnd && !endReachedMessage.empty() && !GetObject().SendMessage(endReachedMessage))
+        LogWarn("'" + Name() + "' (SplineFollower): nothing answers '" + endReachedMessage + "'");
 }
 
 void SplineFollower::RemapRefs(const CloneMap& map) {
@@ -87,11 +75,12 @@ void SplineFollower::RemapRefs(const CloneMap& map) {
 void SplineFollower::Place() {
     if (!spline) return;
     PathSample s = CurrentSample();
-    if (mover) {
-        Run([&] { mover(s.position, s.rotation); }, "mover");
+    Object& o = GetObject();
+    if (Rigidbody* rb = Rigidbody::MovedThrough(o)) {
+        rb->MovePosition(s.position);
+        if (applyRotation) rb->MoveRotation(s.rotation);
         return;
     }
-    Object& o = GetObject();
     o.SetPosition(s.position);
     if (applyRotation) o.SetRotation(s.rotation);
 }

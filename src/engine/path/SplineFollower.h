@@ -2,8 +2,12 @@
 // Carries its object along a spline at `followSpeed` units a second, inside the physics step, placing it
 // `motionOffset` to the side (x, along the path's right) and above (y) the centre line and facing along
 // the spline. It keeps placing the object while stopped, so changing the offset moves it sideways.
-#include <functional>
+// On an object with a Rigidbody the step's placing moves the body (MovePosition/MoveRotation: a
+// kinematic body pushes what it meets); Restart and SetDistance outside a step place it at once.
+// Every field is plain data, so copies made from templates follow on their own and report to their own
+// object.
 #include <memory>
+#include <string>
 
 #include "engine/path/Spline.h"
 #include "engine/scene/Component.h"
@@ -25,10 +29,9 @@ class SplineFollower : public ComponentOf<SplineFollower> {
     bool applyRotation = true;
     // Spline points are local to this object when set (a level's road), world space otherwise.
     Ref<Object> space;
-    // Replaces the transform write when set (for example a kinematic body's move).
-    std::function<void(const Vec3& position, const Quat& rotation)> mover;
-    // Called once each time a Stop follower reaches the end. Copies made from templates share it.
-    std::function<void()> onEndReached;
+    // Method called by name (Object::SendMessage) on this object's components, once each time a Stop
+    // follower reaches the end; empty for none.
+    std::string endReachedMessage;
 
     // Jumps to `distance` from the start, places the object there now and re-arms the end report.
     void Restart(double distance = 0);
@@ -47,8 +50,6 @@ class SplineFollower : public ComponentOf<SplineFollower> {
 
   private:
     void Place();
-    template <class F>
-    void Run(F&& f, const char* where);
     double distance_ = 0;
     int direction_ = 1;
     bool ended_ = false;

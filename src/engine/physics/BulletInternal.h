@@ -96,9 +96,14 @@ struct BodyRec {
     bool dying = false;
     bool wasActive = false;
     bool moved = false;
-    bool hasMovePos = false, hasMoveRot = false;
+    // This step's moves: the position axes named so far (bit i for axis i) and the rotation, each with
+    // the object's transform version at the call, so that a later write to the object wins it.
+    uint8_t moveAxes = 0;
+    bool hasMoveRot = false;
     Vec3 movePos{0};
     Quat moveRot{1, 0, 0, 0};
+    uint64_t moveStamp[3] = {0, 0, 0};
+    uint64_t moveRotStamp = 0;
     btVector3 preVelocity{0, 0, 0};
 };
 
@@ -157,6 +162,7 @@ struct WorldImpl {
     bool dirty = false;
     bool matrixDirty = false;
     bool orderDirty = false;
+    bool inStep = false;  // between BeginStep and the end of Step
 
     std::vector<Pair> prev, cur;
     std::vector<Event> events;
@@ -200,6 +206,12 @@ struct WorldImpl {
     // --- stepping ---
     bool NeedsRebuild(const BodyRec* b) const;
     void PushTransforms(bool stepping, float dt);
+    // One body's share of PushTransforms: what its objects had done to them, then its moves and drag.
+    bool TakeObjectChanges(BodyRec* b, bool stepping);
+    void Teleport(BodyRec* b);
+    void TakeStepWrite(BodyRec* b);
+    bool TakeChildMoves(BodyRec* b);
+    bool ApplyMoves(BodyRec* b, float dt);
     void WakeTouching();
     void PlaceTriggers(BodyRec* b);
     void WriteBack(BodyRec* b);
@@ -210,6 +222,8 @@ struct WorldImpl {
     // To the collider's object, and to its body's object when that is another one.
     void SendSide(Collider& c, bool trigger, bool begin, const Contact& contact);
 
+    // Takes in the changes made since the last step; from here to Step, object writes are moves.
+    void BeginStep();
     void Step(float dt);
 };
 

@@ -555,91 +555,149 @@ void WorldImpl::PushTransforms(bool stepping, float dt) {
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRec* b = bodies[i];
         if (!b->bt && b->triggers.empty()) continue;  // a Rigidbody out of the simulation
-        Object* o = b->obj;
-        bool placeTriggers = false;
-        bool changed = o->TransformVersion() != b->version || o->layer != b->layer;
-        for (const ColliderRec* r : b->childObjects)
-            changed = changed || r->obj->TransformVersion() != r->version;
-        if (changed && NeedsRebuild(b)) {
-            Build(b);  // new layer or size: make it again
-        } else if (changed) {
-            if (o->TransformVersion() != b->version) {
-                // Moved from outside: put the body there.
-                btTransform tr = ToBt(o->Position(), o->Rotation());
-                if (btRigidBody* bt = b->bt) {
-                    bt->setWorldTransform(tr);
-                    bt->setInterpolationWorldTransform(tr);
-                    if (!b->isRigid) {
-                        dyn.updateSingleAabb(bt);
-                        movedStatics.push_back(bt);
-                    } else if (!b->kinematic) {
-                        bt->activate(true);
-                    }
-                }
-                b->version = o->TransformVersion();
-                placeTriggers = true;
-            }
-            for (ColliderRec* r : b->childObjects) {
-                if (r->obj->TransformVersion() == r->version) continue;
-                // A collider moved relative to its body.
-                ColliderGeom g = WorldGeom(*r->collider);
-                btTransform bodyTr = b->bt ? b->bt->getWorldTransform() : ToBt(o->Position(), o->Rotation());
-                r->local = bodyTr.inverse() * ToBt(g.centre, g.rotation);
-                r->version = r->obj->TransformVersion();
-                if (r->trigger) {
-                    placeTriggers = true;
-                } else {
-                    static_cast<btCompoundShape*>(b->own)->updateChildTransform(r->childIndex, r->local,
-                                                                                true);
-                    if (b->bt) {
-                        if (b->isRigid && !b->kinematic) b->bt->activate(true);
-                        dyn.updateSingleAabb(b->bt);
-                    }
-                }
-            }
-        }
-        if (stepping && b->isRigid && b->bt) {
-            btRigidBody* bt = b->bt;
-            if (!b->kinematic) {
-                if (b->hasMovePos || b->hasMoveRot) {
-                    btTransform tr = bt->getWorldTransform();
-                    if (b->hasMovePos) tr.setOrigin(ToBt(b->movePos));
-                    if (b->hasMoveRot) tr.setRotation(ToBt(b->moveRot));
-                    bt->setWorldTransform(tr);
-                    bt->setInterpolationWorldTransform(tr);
-                    bt->activate(true);
-                    b->moved = true;
-                    placeTriggers = true;
-                }
-                b->wasActive = bt->isActive();
-                if (b->wasActive) {
-                    const Rigidbody* rb = b->rb;
-                    btVector3 v = bt->getLinearVelocity();
-                    if (rb->drag_ > 0) {
-                        v *= 1.f / (1.f + rb->drag_ * dt);
-                        bt->setLinearVelocity(v);
-                    }
-                    if (rb->angularDrag_ > 0)
-                        bt->setAngularVelocity(bt->getAngularVelocity() *
-                                               (1.f / (1.f + rb->angularDrag_ * dt)));
-                    b->preVelocity = v;
-                } else {
-                    b->preVelocity.setZero();
-                }
-            } else if (b->hasMovePos || b->hasMoveRot) {
-                // Bullet derives the kinematic velocity from the last pose to this one.
-                btTransform tr = bt->getWorldTransform();
-                if (b->hasMovePos) tr.setOrigin(ToBt(b->movePos));
-                if (b->hasMoveRot) tr.setRotation(ToBt(b->moveRot));
-                bt->setWorldTransform(tr);
-                b->moved = true;
-                placeTriggers = true;
-            }
-            b->hasMovePos = b->hasMoveRot = false;
-        }
+        bool placeTriggers = TakeObjectChanges(b, stepping);
+        if (stepping && b->isRigid && b->bt) placeTriggers = ApplyMoves(b, dt) || placeTriggers;
         if (placeTriggers && !b->triggers.empty()) PlaceTriggers(b);
     }
     if (!movedStatics.empty()) WakeTouching();
+}
+
+bool WorldImpl::TakeObjectChanges(BodyRec* b, bool stepping) {
+    Object* o = b->obj;
+    bool moved = o->TransformVersion() != b->version;
+    bool changed = moved || o->layer != b->layer;
+    for (const ColliderRec* r : b->childObjects)
+        changed = changed || r->obj->TransformVersion() != r->version;
+    if (!changed) return false;
+    if (NeedsRebuild(b)) {
+        Build(b);  // new layer or size: make it again
+        return false;
+    }
+    bool placeTriggers = false;
+    if (moved) {
+        if (inStep && b->isRigid && b->bt) {
+            // Written inside the step: the body moves there with this step (a query meanwhile sees it
+            // where the step began, as with MovePosition).
+            if (stepping) TakeStepWrite(b);
+        } else {
+            Teleport(b);
+            placeTriggers = true;
+        }
+    }
+    return TakeChildMoves(b) || placeTriggers;
+}
+
+void WorldImpl::Teleport(BodyRec* b) {
+    Object* o = b->obj;
+    btTransform tr = ToBt(o->Position(), o->Rotation());
+    if (btRigidBody* bt = b->bt) {
+        bt->setWorldTransform(tr);
+        bt->setInterpolationWorldTransform(tr);
+        if (!b->isRigid) {
+            dyn.updateSingleAabb(bt);
+            movedStatics.push_back(bt);
+        } else if (!b->kinematic) {
+            bt->activate(true);
+        }
+    }
+    b->version = o->TransformVersion();
+}
+
+namespace {
+
+// Whether a coordinate was moved, beyond what converting between local and world space leaves behind.
+bool Shifted(float from, float to) {
+    return std::abs(to - from) > 1e-5f + 4e-6f * std::abs(from);
+}
+
+bool Turned(const Quat& from, const Quat& to) {
+    Quat d = glm::conjugate(from) * to;
+    return glm::length(Vec3(d.x, d.y, d.z)) > 5e-6f;
+}
+
+}  // namespace
+
+void WorldImpl::TakeStepWrite(BodyRec* b) {
+    // The object's transform was written during the step: it claims the axes it changed (and the
+    // rotation when that turned), unless a move named them after the write.
+    Object* o = b->obj;
+    const uint64_t version = o->TransformVersion();
+    const btTransform& now = b->bt->getWorldTransform();
+    const Vec3 start = FromBt(now.getOrigin());
+    const Vec3 pos = o->Position();
+    for (int i = 0; i < 3; ++i) {
+        bool named = (b->moveAxes >> i) & 1u;
+        if (Shifted(start[i], pos[i]) && (!named || version != b->moveStamp[i])) {
+            b->movePos[i] = pos[i];
+            b->moveAxes |= uint8_t(1u << i);
+        }
+    }
+    const Quat rot = o->Rotation();
+    if (Turned(FromBt(now.getRotation()), rot) && (!b->hasMoveRot || version != b->moveRotStamp)) {
+        b->moveRot = rot;
+        b->hasMoveRot = true;
+    }
+    b->version = version;
+}
+
+bool WorldImpl::TakeChildMoves(BodyRec* b) {
+    bool placeTriggers = false;
+    const btTransform bodyTr = ToBt(b->obj->Position(), b->obj->Rotation());
+    for (ColliderRec* r : b->childObjects) {
+        if (r->obj->TransformVersion() == r->version) continue;
+        // A collider moved relative to its body (or with it, leaving the offset as it was).
+        ColliderGeom g = WorldGeom(*r->collider);
+        r->local = bodyTr.inverse() * ToBt(g.centre, g.rotation);
+        r->version = r->obj->TransformVersion();
+        if (r->trigger) {
+            placeTriggers = true;
+        } else {
+            static_cast<btCompoundShape*>(b->own)->updateChildTransform(r->childIndex, r->local, true);
+            if (b->bt) {
+                if (b->isRigid && !b->kinematic) b->bt->activate(true);
+                dyn.updateSingleAabb(b->bt);
+            }
+        }
+    }
+    return placeTriggers;
+}
+
+bool WorldImpl::ApplyMoves(BodyRec* b, float dt) {
+    btRigidBody* bt = b->bt;
+    bool placed = false;
+    if (b->moveAxes || b->hasMoveRot) {
+        btTransform tr = bt->getWorldTransform();
+        for (int i = 0; i < 3; ++i)
+            if ((b->moveAxes >> i) & 1u) tr.getOrigin()[i] = b->movePos[i];
+        if (b->hasMoveRot) tr.setRotation(ToBt(b->moveRot));
+        bt->setWorldTransform(tr);
+        // A dynamic body is placed there; a kinematic one keeps its last pose as the interpolation
+        // start, from which Bullet derives the velocity that pushes what it meets.
+        if (!b->kinematic) {
+            bt->setInterpolationWorldTransform(tr);
+            bt->activate(true);
+        }
+        b->moved = true;
+        placed = true;
+    }
+    b->moveAxes = 0;
+    b->hasMoveRot = false;
+    if (b->kinematic) return placed;
+    b->wasActive = bt->isActive();
+    if (!b->wasActive) {
+        b->preVelocity.setZero();
+        return placed;
+    }
+    const Rigidbody* rb = b->rb;
+    btVector3 v = bt->getLinearVelocity();
+    if (rb->drag_ > 0) {
+        v *= 1.f / (1.f + rb->drag_ * dt);
+        bt->setLinearVelocity(v);
+    }
+    if (rb->angularDrag_ > 0)
+        bt->setAngularVelocity(bt->getAngularVelocity() * (1.f / (1.f + rb->angularDrag_ * dt)));
+    b->preVelocity = v;
+    return placed;
 }
 
 void WorldImpl::WakeTouching() {
@@ -833,9 +891,17 @@ void WorldImpl::Deliver() {
     if (events.empty()) events.swap(evs);  // keep the buffer
 }
 
+void WorldImpl::BeginStep() {
+    // Whatever moved objects since the last step (Update, delayed calls, frame tweens) teleports.
+    Flush();
+    PushTransforms(false, 0);
+    inStep = true;
+}
+
 void WorldImpl::Step(float dt) {
     Flush();
     PushTransforms(true, dt);
+    inStep = false;
     dyn.stepSimulation(dt, 0, dt);
     lastParent = nullptr;
     for (BodyRec* b : bodies) {
@@ -873,6 +939,10 @@ PhysicsWorld::~PhysicsWorld() {
 WorldImpl& PhysicsWorld::Get() {
     impl_->world = world;
     return *impl_;
+}
+
+void PhysicsWorld::BeginFixedStep() {
+    Get().BeginStep();
 }
 
 void PhysicsWorld::FixedStep(float dt) {

@@ -1,14 +1,24 @@
 #pragma once
 // The physics system: Bullet underneath, stepped once per fixed step after every component's
-// FixedUpdate. Each step it
+// FixedUpdate. Before the FixedUpdates it takes in what changed since the last step; then it
 //   1. applies pending changes: new, changed, disabled and removed colliders and bodies; objects moved
-//      or rescaled from outside (a dynamic body whose object is moved is teleported there); layer changes;
-//   2. applies drag (v × 1 / (1 + drag × dt), angular the same) and MovePosition/MoveRotation;
+//      or rescaled; layer changes;
+//   2. applies the step's moves (below) and drag (v × 1 / (1 + drag × dt), angular the same);
 //   3. steps Bullet;
 //   4. writes the poses of moving bodies back to their objects;
 //   5. compares the touching collider pairs with the previous step's and delivers the differences.
 // Nothing reaches a component from inside Bullet: every callback runs in step 5, after Bullet is done.
 // A static collider moved from outside wakes the sleeping bodies that touch it.
+//
+// Moving a body. Outside a physics step (Update, delayed calls, tweens on the frame, set-up), writing
+// the pose of a body's object teleports the body there. Inside a step (FixedUpdate, tweens on the
+// step, spline followers) everything that places the object moves its body with the step: MovePosition
+// and MoveRotation, tweens and followers (which call them), and plain writes to the object's transform.
+// Each position axis keeps the last value given to it during the step and the rotation likewise; a
+// MovePosition names its axes (a tween on x names only x), a transform write claims the axes it
+// changed. So a tween centring a body on x and a script driving it forward on z both hold. A kinematic
+// body then sweeps to its pose, with the velocity that pushes what it meets; a dynamic body is placed
+// there, keeping its velocity. Until the Bullet step, queries see a body where the step found it.
 //
 // Contacts and triggers. A pair of colliders touches while Bullet holds at least one contact point for
 // it. A pair involving a trigger reports OnTriggerEnter/Exit, any other pair OnCollisionEnter/Exit, to
@@ -54,6 +64,7 @@ class PhysicsWorld final : public System {
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     int Order() const override { return 0; }
+    void BeginFixedStep() override;
     void FixedStep(float dt) override;
 
     // World gravity, (0, −9.81, 0) by default; bodies with UseGravity follow it.

@@ -40,6 +40,12 @@ void Rigidbody::OnDestroy() {
     if (physics_) physics_->Get().RigidbodyRemoved(*this);
 }
 
+Rigidbody* Rigidbody::MovedThrough(Object& o) {
+    if (!o.GetWorld().GetTime().inFixedStep) return nullptr;
+    auto* rb = o.GetComponent<Rigidbody>();
+    return rb && rb->IsActiveAndEnabled() && rb->Body() ? rb : nullptr;
+}
+
 BodyRec* Rigidbody::Body() const {
     if (!physics_) return nullptr;
     physics_->Get().Flush();
@@ -120,17 +126,23 @@ Quat Rigidbody::Rotation() const {
     return b ? FromBt(b->bt->getWorldTransform().getRotation()) : GetObject().Rotation();
 }
 
-void Rigidbody::MovePosition(const Vec3& position) {
-    if (BodyRec* b = Body()) {
-        b->hasMovePos = true;
-        b->movePos = position;
-    }
+void Rigidbody::MovePosition(const Vec3& position, uint32_t axes) {
+    BodyRec* b = Body();
+    if (!b) return;
+    const uint64_t version = GetObject().TransformVersion();
+    for (int i = 0; i < 3; ++i)
+        if ((axes >> i) & 1u) {
+            b->movePos[i] = position[i];
+            b->moveStamp[i] = version;
+            b->moveAxes |= uint8_t(1u << i);
+        }
 }
 
 void Rigidbody::MoveRotation(const Quat& rotation) {
     if (BodyRec* b = Body()) {
         b->hasMoveRot = true;
         b->moveRot = glm::normalize(rotation);
+        b->moveRotStamp = GetObject().TransformVersion();
     }
 }
 

@@ -21,6 +21,9 @@ enum class ForceMode {
     VelocityChange  // distance / s, applied at once, whatever the mass
 };
 
+// Coordinates named by MovePosition, one bit per world axis.
+enum MoveAxes : uint32_t { MoveX = 1, MoveY = 2, MoveZ = 4, MoveXYZ = 7 };
+
 enum class CollisionDetection { Discrete, Continuous, ContinuousDynamic, ContinuousSpeculative };
 
 // Freeze flags, on world axes: a frozen position axis keeps its coordinate, a frozen rotation axis
@@ -75,9 +78,14 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
     Quat Rotation() const;
 
     // Moves the body to this pose during the next step. A kinematic body gets the velocity that
-    // takes it there, so it pushes what it meets; a dynamic body is placed there.
-    void MovePosition(const Vec3& position);
+    // takes it there, so it pushes what it meets; a dynamic body is placed there. `axes` names the
+    // coordinates meant (MoveX | MoveY | MoveZ); each keeps the last value given to it during the step,
+    // by these calls or by writes to the object's transform (see PhysicsWorld.h).
+    void MovePosition(const Vec3& position, uint32_t axes = MoveXYZ);
     void MoveRotation(const Quat& rotation);
+    // The body that moves `o` when its pose is set now: its enabled Rigidbody inside a physics step,
+    // null outside one (a write then teleports). Tweens and followers place objects through it.
+    static Rigidbody* MovedThrough(Object& o);
 
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(const Vec3& force, const Vec3& point, ForceMode mode = ForceMode::Force);

@@ -12,6 +12,8 @@ class System {
     virtual ~System() = default;
     // Lower runs first within each phase.
     virtual int Order() const { return 0; }
+    // At the start of each physics step, before any component's FixedUpdate.
+    virtual void BeginFixedStep() {}
     // Inside each physics step, after every component's FixedUpdate.
     virtual void FixedStep(float /*dt*/) {}
     // Once a frame, after Update/LateUpdate and the scheduler.

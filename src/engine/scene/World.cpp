@@ -172,6 +172,7 @@ void World::RunFixedStep() {
     time_.inFixedStep = true;
     float frameDelta = time_.deltaTime;
     time_.deltaTime = time_.fixedDeltaTime;
+    for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->BeginFixedStep();
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i)
         if (Component* c = components_[i]) RunStart(c);

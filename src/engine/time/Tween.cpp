@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 
@@ -618,6 +619,42 @@ Vec4 ReadTarget(Object& o, Tweens::Kind kind, bool asEuler) {
 
 }  // namespace
 
+namespace {
+
+// Inside a physics step a tween on a body's object moves the body, naming only the axes it writes, so
+// the body's other moves of the step keep theirs. False when the kind is not a pose.
+bool MoveBody(Rigidbody& rb, const Object& o, const Tweens::Item& it, const Vec4& v) {
+    const Object* parent = o.Parent();
+    const uint32_t axes = it.partial ? uint32_t(it.mask & kXYZ) : uint32_t(MoveXYZ);
+    switch (it.kind) {
+        case Tweens::Kind::Position:
+            rb.MovePosition(Vec3(v), axes);
+            return true;
+        case Tweens::Kind::LocalPosition:
+        case Tweens::Kind::PunchPosition: {
+            if (!parent) {
+                rb.MovePosition(Vec3(v), axes);
+                return true;
+            }
+            // Local axes are world axes only under an unrotated parent.
+            bool aligned = std::abs(parent->Rotation().w) > 0.999999f;
+            rb.MovePosition(parent->TransformPoint(Vec3(v)), aligned ? axes : uint32_t(MoveXYZ));
+            return true;
+        }
+        case Tweens::Kind::Rotation:
+        case Tweens::Kind::LocalRotation: {
+            Quat q = it.rotate == RotateMode::Fast ? ToQuat(v) : EulerToQuat(Vec3(v));
+            if (it.kind == Tweens::Kind::LocalRotation && parent) q = parent->Rotation() * q;
+            rb.MoveRotation(q);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void Tweens::Apply(Item& it, int loop, float u) {
     if (it.kind == Kind::Callback) return;
     bool backwards = it.loopType == LoopType::Yoyo && (loop % 2) != 0;
@@ -658,6 +695,8 @@ void Tweens::Apply(Item& it, int loop, float u) {
             if ((it.mask >> i) & 1) cur[i] = v[i];
         v = cur;
     }
+    if (Rigidbody* rb = Rigidbody::MovedThrough(*o))
+        if (MoveBody(*rb, *o, it, v)) return;
     switch (it.kind) {
         case Kind::Position:
             o->SetPosition(Vec3(v));

@@ -9,6 +9,10 @@
 // frame's scaled time, or inside each physics step when SetUpdateOnPhysicsStep is set; a time scale
 // of 0 holds both kinds. They keep running while their target is inactive. Completion callbacks run at
 // the end of the tween's update and may start tweens, kill tweens or destroy objects.
+// A target with a Rigidbody: inside a physics step, moves and rotations go through the body
+// (MovePosition naming only the tween's axes, MoveRotation), so they share the body with its other
+// moves of the step, axis by axis (PhysicsWorld.h); outside a step they teleport it. Move bodies with
+// tweens on the physics step.
 #include <cstdint>
 #include <functional>
 #include <memory>

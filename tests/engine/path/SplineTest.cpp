@@ -7,6 +7,9 @@
 #include "engine/path/DistancePath.h"
 #include "engine/path/Spline.h"
 #include "engine/path/SplineFollower.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 
 using namespace engine;
@@ -23,6 +26,13 @@ std::vector<Vec3> CirclePoints(int n, float radius) {
     }
     return pts;
 }
+
+// Counts the follower's end reports on its own object.
+struct EndCounter : ComponentOf<EndCounter> {
+    int ends = 0;
+    EndCounter() { Bind("AtEnd", &EndCounter::AtEnd); }
+    void AtEnd() { ++ends; }
+};
 
 void ExpectNear(const Vec3& a, const Vec3& b, float tol) {
     EXPECT_NEAR(a.x, b.x, tol);
@@ -119,8 +129,8 @@ TEST(SplineFollower, FollowsOnThePhysicsStepWithTheOffsetAlongThePathsRight) {
     f->spline = std::make_shared<Spline>(std::vector<Vec3>{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
     f->followSpeed = 5;
     f->motionOffset = {1.5f, 0.5f};
-    int ends = 0;
-    f->onEndReached = [&] { ++ends; };
+    auto* counter = car->AddComponent<EndCounter>();
+    f->endReachedMessage = "AtEnd";
     f->Restart(0);
     ExpectNear(car->Position(), {0, 0.5f, -1.5f}, 1e-4f);  // placed at once; right of +x is -z
     for (int i = 0; i < 60; ++i) w.Frame(1 / 60.f);
@@ -140,14 +150,14 @@ TEST(SplineFollower, FollowsOnThePhysicsStepWithTheOffsetAlongThePathsRight) {
     f->SetEnabled(true);
     for (int i = 0; i < 300; ++i) w.Frame(1 / 60.f);
     EXPECT_TRUE(f->AtEnd());
-    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(counter->ends, 1);
     EXPECT_NEAR(car->Position().x, 20, 1e-3);
 
     f->Restart();  // back to the start, and the end is reported again next time
     ExpectNear(car->Position(), {0, 0, 1}, 1e-4f);
     EXPECT_FALSE(f->AtEnd());
     for (int i = 0; i < 300; ++i) w.Frame(1 / 60.f);
-    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(counter->ends, 2);
 }
 
 TEST(SplineFollower, SplineLocalToAMovedLevel) {
@@ -162,4 +172,31 @@ TEST(SplineFollower, SplineLocalToAMovedLevel) {
     f->Restart(4);
     ExpectNear(car->Position(), {104, 0, 50}, 1e-4f);  // the level's +z is world +x
     ExpectNear(car->Forward(), kRight, 1e-4f);
+}
+
+TEST(SplineFollower, CopiesOnBodiesSweepTheirOwnBodyAndReportToTheirOwnObject) {
+    World w;
+    Object* proto = w.CreateObject("Sweeper");
+    proto->SetActive(false);
+    proto->AddComponent<BoxCollider>(Vec3(1));
+    proto->AddComponent<Rigidbody>()->SetKinematic(true);
+    proto->AddComponent<EndCounter>();
+    auto* f = proto->AddComponent<SplineFollower>();
+    f->spline = std::make_shared<Spline>(std::vector<Vec3>{{0, 0, 0}, {0, 0, 5}, {0, 0, 10}});
+    f->followSpeed = 5;
+    f->endReachedMessage = "AtEnd";
+    auto t = Template::FromObject(proto);
+
+    Object* a = t->Instantiate(w);
+    Object* b = t->Instantiate(w);
+    b->GetComponent<SplineFollower>()->followSpeed = 0;  // waits at the start
+    for (int i = 0; i < 5; ++i) w.Frame(0.02f);
+    EXPECT_NEAR(a->Position().z, 0.5f, 1e-3f);
+    EXPECT_NEAR(a->GetComponent<Rigidbody>()->Velocity().z, 5, 1e-2f);  // swept: it pushes balls
+    EXPECT_NEAR(b->Position().z, 0, 1e-6f);
+    EXPECT_EQ(proto->Position(), Vec3(0));
+    for (int i = 0; i < 100; ++i) w.Frame(0.02f);
+    EXPECT_EQ(a->GetComponent<EndCounter>()->ends, 1);
+    EXPECT_EQ(b->GetComponent<EndCounter>()->ends, 0);
+    EXPECT_EQ(proto->GetComponent<EndCounter>()->ends, 0);
 }

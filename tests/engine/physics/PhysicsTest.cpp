@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
+#include "engine/time/Tween.h"
 
 using namespace engine;
 
@@ -393,6 +394,63 @@ TEST_F(Physics, MovingAnObjectTeleportsItsBody) {
     Steps(1);
     EXPECT_EQ(phys.OverlapSphere({0, 5, 10}, 0.1f).size(), 1u);
     EXPECT_TRUE(phys.OverlapSphere({0, 5, 0}, 0.1f).empty());
+}
+
+// Drives a kinematic body forward (and sideways by `steer`) with MovePosition every step.
+struct Drive : ComponentOf<Drive> {
+    Rigidbody* rb = nullptr;
+    float speed = 5, steer = 0;
+    void FixedUpdate() override {
+        float dt = GetTime().fixedDeltaTime;
+        rb->MovePosition(GetObject().Position() + Vec3(steer * dt, 0, speed * dt));
+    }
+};
+
+TEST_F(Physics, StepTweenAndMovePositionShareTheBodyAxisByAxis) {
+    // The scoop drives forward by MovePosition while a tween on the step centres it on x.
+    Object* scoop = w.CreateObject("Sweeper");
+    scoop->SetPosition({3, 0.5f, 0});
+    scoop->AddComponent<BoxCollider>(Vec3(1));
+    auto* rb = scoop->AddComponent<Rigidbody>();
+    rb->SetKinematic(true);
+    auto* drive = scoop->AddComponent<Drive>();
+    drive->rb = rb;
+    drive->steer = 1;  // loses x to the tween, which writes later in the step
+    bool done = false;
+    Tweens::Of(w).MoveX(scoop, 0, 0.5f).SetUpdateOnPhysicsStep().SetEase(Ease::Linear).OnComplete([&] {
+        done = true;
+    });
+    Steps(1);
+    EXPECT_NEAR(rb->Velocity().x, -3 / 0.5f, 0.05f);  // swept, not teleported: it pushes what it meets
+    EXPECT_NEAR(rb->Velocity().z, 5, 0.05f);
+    Steps(25);  // 0.5 s, and the step that rounding leaves
+    ASSERT_TRUE(done);
+    EXPECT_NEAR(scoop->Position().x, 0, 1e-4f);
+    EXPECT_NEAR(scoop->Position().z, 26 * 0.1f, 1e-3f);
+    Steps(5);  // steering has x again
+    EXPECT_NEAR(scoop->Position().x, 5 * 0.02f, 1e-4f);
+    EXPECT_NEAR(scoop->Position().z, 31 * 0.1f, 1e-3f);
+
+    // A move that names an axis after the object was written wins it.
+    struct WriteThenMove : ComponentOf<WriteThenMove> {
+        Rigidbody* rb = nullptr;
+        void FixedUpdate() override {
+            GetObject().SetPosition(GetObject().Position() + Vec3(1, 0, 0));
+            rb->MovePosition(GetObject().Position() + Vec3(-2, 0, 0));
+        }
+    };
+    drive->SetEnabled(false);
+    scoop->AddComponent<WriteThenMove>()->rb = rb;
+    float x = scoop->Position().x;
+    Steps(1);
+    EXPECT_NEAR(scoop->Position().x, x - 1, 1e-4f);
+
+    // Outside the step (Update, frame tweens) a write teleports: no sweep across the level.
+    scoop->GetComponent<WriteThenMove>()->SetEnabled(false);
+    scoop->SetPosition({0, 0.5f, -50});
+    Steps(1);
+    EXPECT_EQ(rb->Velocity(), Vec3(0));
+    EXPECT_NEAR(scoop->Position().z, -50, 1e-4f);
 }
 
 TEST_F(Physics, MovingAStaticColliderWakesWhatRestsOnIt) {
