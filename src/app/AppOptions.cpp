@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/platform/Device.h"
+#include "services/RemoteConfig.h"
+
 namespace app {
 
 void AddRunFlags(CLI::App& cli, AppOptions& opt) {
@@ -9,10 +12,34 @@ void AddRunFlags(CLI::App& cli, AppOptions& opt) {
     cli.add_option("--frames", opt.frames, "Run N frames, then quit cleanly")->check(CLI::NonNegativeNumber);
     cli.add_option("--seed", opt.seed, "Seed of the game's random generator");
     cli.add_option("--data-dir", opt.dataDir, "Directory for the save file and preferences");
-    cli.add_option("--lang", opt.lang, "Language name (English, Turkish, ChineseSimplified, ...)");
+    cli.add_option("--lang", opt.lang, "Language name (English, Turkish, ChineseSimplified, ...)")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                return engine::Device::IsLanguageName(v) ? std::string()
+                                                         : "'" + v + "' is not a language name";
+            },
+            "NAME"));
     cli.add_option("--screenshot", opt.screenshot, "Write the last frame to this PNG (offscreen)");
     cli.add_flag("--autoplay", opt.autoplay, "Let the bot play");
     cli.add_flag("-v,--verbose", opt.verbose, "Log more");
+    cli.add_option("--events", opt.events,
+                   "Append the outside clients' reports to FILE (default events.jsonl "
+                   "in the data directory)");
+    cli.add_option("--remote-file", opt.remoteFile,
+                   "Read remote values from this JSON file (default remote.json "
+                   "in the data directory)");
+    cli.add_option("--remote", opt.remote, "Set a remote value, KEY=VALUE (repeatable; later wins)")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                std::string key, value;
+                return RemoteConfig::SplitOverride(v, &key, &value) ? std::string()
+                                                                    : "'" + v + "' is not KEY=VALUE";
+            },
+            "KEY=VALUE"));
+    cli.add_option("--ads", opt.ads,
+                   "Outcome of every rewarded video (default: the video overlay in a window, "
+                   "finished headless)")
+        ->check(CLI::IsMember({"finished", "skipped", "failed", "unavailable"}));
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // Command-line options shared by the game and the demo, and the entry points that run them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -18,6 +19,11 @@ struct AppOptions {
     std::string screenshot;  // PNG written from the last frame
     bool autoplay = false;
     bool verbose = false;
+    // Outside services: the events log, remote values and the ad simulator's outcome.
+    std::string events;               // events log path; empty: events.jsonl in the data directory
+    std::string remoteFile;           // remote values file; empty: remote.json in the data directory
+    std::vector<std::string> remote;  // KEY=VALUE overrides, later wins
+    std::string ads;                  // finished|skipped|failed|unavailable; empty: the mode's default
 };
 
 void AddRunFlags(CLI::App& cli, AppOptions& opt);

@@ -10,6 +10,7 @@
 #include "app/AppOptions.h"
 #include "app/Demo.h"
 #include "app/GameSession.h"
+#include "app/OutsideServices.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Display.h"
@@ -28,14 +29,7 @@ void ApplyCommonFlags(const AppOptions& opt, engine::World& world) {
     engine::SetLogVerbose(opt.verbose || !opt.headless);
     world.GetRandom().Seed(opt.seed);
     if (!opt.dataDir.empty()) engine::SetDataDirOverride(opt.dataDir);
-    if (!opt.lang.empty()) {
-        if (engine::Device::IsLanguageName(opt.lang))
-            engine::Device::SetLanguageOverride(opt.lang);
-        else
-            engine::LogWarn("--lang '" + opt.lang +
-                            "' is not a known language name; using the device language (" +
-                            engine::Device::Language() + ")");
-    }
+    if (!opt.lang.empty()) engine::Device::SetLanguageOverride(opt.lang);  // checked when parsed
 }
 
 int RunHeadless(engine::World& world, const AppOptions& opt) {
@@ -160,6 +154,7 @@ int RunLoop(engine::World& world, const AppOptions& opt) {
 int RunGame(const AppOptions& opt) {
     engine::World world;
     ApplyCommonFlags(opt, world);
+    StartOutsideServices(opt, world, !opt.headless && opt.screenshot.empty());
     engine::Object* session = world.CreateObject("GameSession");
     session->AddComponent<GameSession>();
     world.KeepOnLoad(session);
@@ -176,7 +171,9 @@ int RunGame(const AppOptions& opt) {
             return true;
         });
     }
-    return RunLoop(world, opt);
+    int rc = RunLoop(world, opt);
+    StopOutsideServices();
+    return rc;
 }
 
 int RunDemo(const AppOptions& opt) {

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        // Help and version exit 0; every refused flag or value exits 2 before anything starts.
+        return cli.exit(e) == 0 ? 0 : 2;
     }
     if (*dump) return app::SaveDump(file);
     if (*write) return app::SaveWrite(json, file);

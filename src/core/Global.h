@@ -5,6 +5,8 @@
 struct Global {
     // The three daily mission kinds; also the count keys of the mission record.
     enum class Mission : int32_t { Fruit = 0, Level = 1, Object = 2 };
+    // The outcome of a rewarded video; only Finished grants the reward.
+    enum class RewardedResult : int { Failed = 0, Skipped = 1, Finished = 2 };
 
     static constexpr const char* PrefHaptic = "haptic";
     static constexpr const char* PrefSound = "sound";

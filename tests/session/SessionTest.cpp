@@ -60,11 +60,15 @@ TEST(Session, AHeadlessRunKeepsTheProgressItFoundAndSavesOnQuit) {
 
 TEST(Session, ABadFlagGetsAClearMessage) {
     int rc = 0;
-    RunApp("--frames banana", &rc);
-    EXPECT_NE(rc, 0);
     TempDir dir;
-    std::string out = RunApp("--headless --frames 2 --lang ../../etc --data-dir " + dir.path.string(), &rc);
-    EXPECT_EQ(rc, 0);  // an unknown language falls back to the device's
+    const std::string d = " --headless --frames 2 --data-dir " + dir.path.string();
+    // Refused before anything starts, with exit code 2: nothing is written to the data directory.
+    for (const char* flags : {"--frames banana", "--lang ../../etc", "--lang Klingon", "--ads maybe",
+                              "--remote =1", "--remote noequals"}) {
+        std::string out = RunApp(std::string(flags) + d, &rc);
+        EXPECT_EQ(rc, 2) << flags << "\n" << out;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
 TEST(Session, ThePlayableRoadWaitsForADragAndStartsOver) {

@@ -1,0 +1,152 @@
+#include "screens/UI.h"
+
+#include "engine/scene/World.h"
+#include "screens/UIAd.h"
+
+using engine::Object;
+using engine::TemplatePtr;
+
+namespace {
+
+// An empty screen object named after its screen class, for screens the game does not build yet.
+TemplatePtr EmptyScreen(const std::string& name) {
+    return engine::Template::FromFactory(
+        name, [name](engine::World& world, Object* parent) { return world.CreateObject(name, parent); });
+}
+
+}  // namespace
+
+UI::UI() {
+    preGame = UIGame::Template();
+    preGameOver = EmptyScreen("UIGameOver");
+    preLevelComplete = EmptyScreen("UILevelComplete");
+    preUnlock = EmptyScreen("UIUnlock");
+    preStore = EmptyScreen("UIStore");
+    preVip = EmptyScreen("UIVip");
+    preChallenge = EmptyScreen("UIChallenge");
+    preBonus = EmptyScreen("UIBonus");
+    preChallengeSpot = EmptyScreen("UIChallengeSpot");
+    preAd = UIAd::Template();
+    preUpdate = EmptyScreen("UIUpdate");
+    preChest = EmptyScreen("UIChest");
+    preGDPR = EmptyScreen("UIGDPR");
+    preAndroidRate = EmptyScreen("UIAndroidRate");
+    preMission = EmptyScreen("UIMission");
+}
+
+bool UI::IsOverlay(const TemplatePtr& ui) const {
+    return ui == preBonus || ui == preChallengeSpot || ui == preUpdate || ui == preAd || ui == preAndroidRate;
+}
+
+Object* UI::FindScreen(const std::string& name) const {
+    return GetObject().FindChild(name);
+}
+
+Object* UI::Show(const TemplatePtr& ui) {
+    // Already up (even if removed earlier in this frame): handed back as it is.
+    if (Object* up = FindScreen(ui->Name())) return up;
+    if (!IsOverlay(ui)) HideAll();
+    Object* screen = ui->Instantiate(GetWorld(), &GetObject());
+    if (screen) screen->name = ui->Name();
+    return screen;
+}
+
+void UI::Hide(const TemplatePtr& obj) {
+    if (Object* up = FindScreen(obj->Name())) GetWorld().Destroy(up);
+}
+
+void UI::HideAll() {
+    // Copy: destroying leaves the children in place until the frame ends, but stay safe either way.
+    std::vector<Object*> children = GetObject().Children();
+    for (Object* child : children)
+        if (child->name != CrossPromoCanvas) GetWorld().Destroy(child);
+}
+
+void UI::SetPlayable(bool playable) {
+    if (setPlayable) setPlayable(playable);
+}
+
+UIGame* UI::ShowGameUI(UIGame::Type type) {
+    Object* screen = Show(preGame);
+    UIGame* game = screen ? screen->GetComponent<UIGame>() : nullptr;
+    if (game) game->Show(type);
+    return game;
+}
+
+UIGame* UI::ShowHome() {
+    SetPlayable(true);
+    return ShowGameUI(UIGame::Type::Home);
+}
+UIGame* UI::ShowStart() {
+    SetPlayable(true);
+    return ShowGameUI(UIGame::Type::Start);
+}
+UIGame* UI::ShowGame() {
+    SetPlayable(true);
+    return ShowGameUI(UIGame::Type::Game);
+}
+UIGame* UI::ShowChallegeStart() {
+    SetPlayable(true);
+    return ShowGameUI(UIGame::Type::Challenge);
+}
+
+Object* UI::ShowGameOver() {
+    SetPlayable(false);
+    return Show(preGameOver);
+}
+Object* UI::ShowLevelComplete() {
+    SetPlayable(false);
+    return Show(preLevelComplete);
+}
+Object* UI::ShowUnlock() {
+    SetPlayable(false);
+    return Show(preUnlock);
+}
+Object* UI::ShowChest() {
+    SetPlayable(false);
+    return Show(preChest);
+}
+Object* UI::ShowStore() {
+    SetPlayable(false);
+    return Show(preStore);
+}
+Object* UI::ShowVip() {
+    SetPlayable(false);
+    return Show(preVip);
+}
+Object* UI::ShowChallenge() {
+    SetPlayable(false);
+    return Show(preChallenge);
+}
+Object* UI::ShowMission() {
+    SetPlayable(false);
+    return Show(preMission);
+}
+Object* UI::ShowGDPR() {
+    SetPlayable(false);
+    return Show(preGDPR);
+}
+Object* UI::ShowBonus() {
+    return Show(preBonus);
+}
+Object* UI::ShowChallengeSpot() {
+    return Show(preChallengeSpot);
+}
+Object* UI::ShowUpdate() {
+    return Show(preUpdate);
+}
+Object* UI::ShowAndroidRate() {
+    SetPlayable(false);
+    return Show(preAndroidRate);
+}
+
+Object* UI::ShowAd(bool isSuccess) {
+    Object* screen = Show(preAd);
+    if (screen)
+        if (auto* ad = screen->GetComponent<UIAd>()) ad->SetSuccess(isSuccess);
+    return screen;
+}
+
+void UI::HideAd() {
+    Hide(preAd);
+}
