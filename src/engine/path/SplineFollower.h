@@ -47,6 +47,8 @@ class SplineFollower : public ComponentOf<SplineFollower> {
     void FixedUpdate() override;
     void RemapRefs(const CloneMap& map) override;
     const char* TypeName() const override { return "SplineFollower"; }
+    // After the scripts that set its speed and offset, so their changes count in the same step.
+    int ExecutionOrder() const override { return 100; }
 
   private:
     void Place();

@@ -45,6 +45,10 @@ class Component : public Handled {
 
     // Type name for logs and data files.
     virtual const char* TypeName() const { return "Component"; }
+    // Execution order of this type: Start, FixedUpdate, Update and LateUpdate run lower orders first
+    // (0 by default; a spline follower 100, after the scripts that steer it); equal orders run in
+    // creation order. Read once, when the component is attached.
+    virtual int ExecutionOrder() const { return 0; }
 
     Object& GetObject() const { return *object_; }
     Object* operator->() const { return object_; }
@@ -111,6 +115,7 @@ class Component : public Handled {
     bool started_ = false;
     bool destroyCalled_ = false;
     size_t registryIndex_ = 0;
+    int executionOrder_ = 0;
     struct Method {
         std::string name;
         MethodFn fn;

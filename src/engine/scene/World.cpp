@@ -108,6 +108,10 @@ void World::AddSystem(std::type_index type, std::unique_ptr<System> sys) {
 void World::Register(Component* c) {
     c->registryIndex_ = components_.size();
     components_.push_back(c);
+    c->executionOrder_ = c->ExecutionOrder();
+    auto at = std::lower_bound(executionOrders_.begin(), executionOrders_.end(), c->executionOrder_);
+    if (at == executionOrders_.end() || *at != c->executionOrder_)
+        executionOrders_.insert(at, c->executionOrder_);
     if (batchDepth_ > 0)
         batchAwake_.emplace_back(c);
     else if (c->object_->ActiveInHierarchy())
@@ -168,18 +172,36 @@ void World::ReportFailure(const Component& c, const char* where, const char* wha
     LogError(line);
 }
 
+template <class F>
+void World::EachInOrder(size_t n, F&& f) {
+    // One pass per order in use (almost always one); picked by value, as a callback may add an order.
+    bool first = true;
+    int done = 0;
+    for (;;) {
+        auto next = first ? executionOrders_.begin()
+                          : std::upper_bound(executionOrders_.begin(), executionOrders_.end(), done);
+        if (next == executionOrders_.end()) return;
+        const int order = *next;
+        const bool only = executionOrders_.size() == 1;
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && (only || c->executionOrder_ == order)) f(c);
+        }
+        first = false;
+        done = order;
+    }
+}
+
 void World::RunFixedStep() {
     time_.inFixedStep = true;
     float frameDelta = time_.deltaTime;
     time_.deltaTime = time_.fixedDeltaTime;
     for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->BeginFixedStep();
     size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]) RunStart(c);
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
-    }
+    EachInOrder(n, [&](Component* c) { RunStart(c); });
+    EachInOrder(n, [&](Component* c) {
+        if (c->started_ && c->IsActiveAndEnabled()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+    });
     for (System* s : std::vector<System*>(orderedSystems_)) s->FixedStep(time_.fixedDeltaTime);
     time_.fixedTime += time_.fixedDeltaTime;
     ++time_.stepCount;
@@ -207,16 +229,13 @@ void World::Frame(float frameSeconds, bool draw) {
         }
 
     size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]) RunStart(c);
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) Guard(c, "Update", [&] { c->Update(); });
-    }
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
-    }
+    EachInOrder(n, [&](Component* c) { RunStart(c); });
+    EachInOrder(n, [&](Component* c) {
+        if (c->started_ && c->IsActiveAndEnabled()) Guard(c, "Update", [&] { c->Update(); });
+    });
+    EachInOrder(n, [&](Component* c) {
+        if (c->started_ && c->IsActiveAndEnabled()) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
+    });
 
     scheduler_.RunFrame(time_);
     for (System* s : std::vector<System*>(orderedSystems_)) s->Frame(scaled);

@@ -125,10 +125,14 @@ class World {
     void RemoveComponentNow(Component* c);
     template <class F>
     void Guard(Component* c, const char* where, F&& f);
+    // Calls f for the first n registered components, by execution order, then creation order.
+    template <class F>
+    void EachInOrder(size_t n, F&& f);
 
     std::vector<Object*> roots_;
     size_t objectCount_ = 0;
-    std::vector<Component*> components_;  // in creation order; null slots compacted each frame
+    std::vector<Component*> components_;   // in creation order; null slots compacted each frame
+    std::vector<int> executionOrders_{0};  // the distinct orders of the registered types, ascending
     std::vector<Object*> pendingObjects_;
     std::vector<Component*> pendingComponents_;
     std::map<std::type_index, std::unique_ptr<System>> systems_;

@@ -138,9 +138,15 @@ TEST(SplineFollower, FollowsOnThePhysicsStepWithTheOffsetAlongThePathsRight) {
     ExpectNear(car->Position(), {float(f->Distance()), 0.5f, -1.5f}, 2e-3f);
     EXPECT_NEAR(glm::dot(car->Rotation(), EulerToQuat({0, 90, 0})), 1, 1e-4);
 
-    f->motionOffset = {-1, 0};  // steering while driving moves it across at once
+    // A steering script made after the follower still runs before it: the offset counts at once.
+    struct Steer : ComponentOf<Steer> {
+        SplineFollower* f = nullptr;
+        void FixedUpdate() override { f->motionOffset = {-1, 0}; }
+    };
+    car->AddComponent<Steer>()->f = f;
     w.Frame(0.02f);
     EXPECT_NEAR(car->Position().z, 1, 1e-3);
+    car->GetComponent<Steer>()->SetEnabled(false);
 
     f->SetEnabled(false);
     Vec3 held = car->Position();

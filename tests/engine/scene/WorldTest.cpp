@@ -61,6 +61,30 @@ TEST(World, LifecycleOrderAndStartBeforeFirstStep) {
     EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.Start", "a.FixedUpdate", "a.Update"}));
 }
 
+TEST(World, ExecutionOrderRunsLowerTypesFirstThenCreationOrder) {
+    struct Early : Probe {
+        using Probe::Probe;
+        int ExecutionOrder() const override { return -5; }
+    };
+    struct Late : Probe {
+        using Probe::Probe;
+        int ExecutionOrder() const override { return 10; }
+    };
+    std::vector<std::string> log;
+    World w;
+    Object* o = w.CreateObject("o");
+    o->AddComponent<Late>(&log, "late");
+    o->AddComponent<Probe>(&log, "a");
+    w.CreateObject("p")->AddComponent<Early>(&log, "early");
+    o->AddComponent<Probe>(&log, "b");
+    w.Frame(0.02f);
+    log.erase(log.begin(), log.begin() + 4);  // the Awakes, in creation order
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"early.Start", "a.Start", "b.Start", "late.Start", "early.FixedUpdate",
+                                       "a.FixedUpdate", "b.FixedUpdate", "late.FixedUpdate", "early.Update",
+                                       "a.Update", "b.Update", "late.Update"}));
+}
+
 TEST(World, InactiveObjectsWakeOnFirstActivation) {
     std::vector<std::string> log;
     World w;
