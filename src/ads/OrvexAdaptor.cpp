@@ -107,10 +107,17 @@ void OrvexAdaptor::ShowRewarded(int eventId, engine::Component* target, const st
 
 void OrvexAdaptor::RewardedAdResultCallback(OXRewardedAdResult result) {
     UI* u = ui.Get();
-    if (u) u->HideAd();
     engine::Component* target = callbackClass.Get();
-    if (!target || !callbackMethod) return;
-    if (result == OXRewardedAdResult::Failed && u) u->ShowAd(false);
+    const bool pending = target && callbackMethod;
+    // A failure turns the loading notice into the failure notice. Closing it first would leave the
+    // closed notice in place until the frame ends, and ShowAd would hand that one back to vanish.
+    if (u) {
+        if (pending && result == OXRewardedAdResult::Failed)
+            u->ShowAd(false);
+        else
+            u->HideAd();
+    }
+    if (!pending) return;
     DevLog("Rewarded callback is called.");
     Global::RewardedResult r = result == OXRewardedAdResult::Finished  ? Global::RewardedResult::Finished
                                : result == OXRewardedAdResult::Skipped ? Global::RewardedResult::Skipped

@@ -243,7 +243,9 @@ std::string Language::Get(const std::string& key) const {
 
 std::string Language::GetGreeting() const {
     static const char* const greetings[] = {"AMAZING", "AWESOME", "PERFECT", "SUPER", "GOOD JOB"};
-    engine::World* world = engine::World::Current();
+    // The game's seeded generator: the world this component lives in, else the running one.
+    engine::Object* obj = operator->();
+    engine::World* world = obj ? &obj->GetWorld() : engine::World::Current();
     int i = world ? world->GetRandom().Range(0, 4) : 0;
     return Get(greetings[i]);
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -156,8 +157,13 @@ void RemoteConfig::Load(const std::string& file, bool fileRequired,
                         const std::vector<std::string>& overrides) {
     Clear();
     if (!file.empty()) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
+        std::error_code ec;
+        const bool regular = std::filesystem::is_regular_file(file, ec);
+        std::ifstream in;
+        if (regular) in.open(file, std::ios::binary);
+        if (!regular && !std::filesystem::exists(file, ec)) {
+            if (fileRequired) engine::LogWarn("remote values file " + file + " is missing; defaults apply");
+        } else if (!in) {
             if (fileRequired)
                 engine::LogWarn("remote values file " + file + " cannot be read; defaults apply");
         } else {
