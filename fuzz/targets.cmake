@@ -30,3 +30,9 @@ roadscoop_fuzz(template fuzz/template/TemplateFuzz.cpp ${scene_core_sources})
 # Animator data files (clips, states, transitions, events), driven for a second of frames.
 file(GLOB anim_sources RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/engine/anim/*.cpp)
 roadscoop_fuzz(animator fuzz/animator/AnimatorFuzz.cpp ${anim_sources} ${scene_core_sources})
+
+# Language files (translations by line).
+roadscoop_fuzz(language fuzz/language/LanguageFuzz.cpp src/localisation/LanguageTable.cpp)
+
+# Remote values (a JSON object, and override texts).
+roadscoop_fuzz(remote fuzz/remote/RemoteFuzz.cpp src/services/RemoteConfig.cpp src/engine/core/Log.cpp)

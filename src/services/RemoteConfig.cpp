@@ -72,9 +72,11 @@ bool RemoteConfig::Has(const std::string& key) const {
 }
 
 void RemoteConfig::WrongKind(const std::string& key, const char* kind) const {
-    if (warned_.insert(key + "/" + kind).second)
-        engine::LogWarn("remote value '" + key + "' = " + Find(key)->dump() + " is not " + kind +
-                        "; using the default");
+    if (!warned_.insert(key + "/" + kind).second) return;
+    // Values come from outside: bytes that are not UTF-8 are replaced and long values cut.
+    std::string shown = Find(key)->dump(-1, ' ', false, json::error_handler_t::replace);
+    if (shown.size() > 80) shown = shown.substr(0, 77) + "...";
+    engine::LogWarn("remote value '" + key + "' = " + shown + " is not " + kind + "; using the default");
 }
 
 std::string RemoteConfig::Get(const std::string& key, const std::string& defaultValue) const {
