@@ -53,8 +53,12 @@ struct ColliderGeom {
 ColliderGeom WorldGeom(const Collider& c);
 // Nearest point of the shape to p; `hull` is the collider's Bullet shape for meshes (may be null).
 Vec3 ClosestPointOn(const ColliderGeom& g, const Collider& c, const Vec3& p, const btConvexShape* hull);
-// A new Bullet shape for the geometry (owned by the caller).
-btCollisionShape* MakeShape(const ColliderGeom& g, const Collider& c);
+// A new Bullet shape for the geometry (owned by the caller); a triangle mesh only where `concave` is
+// allowed (static and kinematic bodies), its hull elsewhere.
+btCollisionShape* MakeShape(const ColliderGeom& g, const Collider& c, bool concave);
+struct ColliderRec;
+// The point of a collider in the simulation nearest to p, in world space.
+Vec3 NearestPoint(const ColliderRec& r, const Vec3& p);
 
 struct BodyRec;
 
@@ -72,6 +76,7 @@ struct ColliderRec {
     int layer = 0;
     bool live = false;
     bool queued = false;  // in the dirty list
+    bool warned = false;  // a triangle mesh on a dynamic body was reported
 };
 
 struct BodyRec {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/physics/BulletInternal.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -72,10 +74,8 @@ Rigidbody* Collider::AttachedRigidbody() const {
 }
 
 Vec3 Collider::ClosestPoint(const Vec3& p) const {
-    const btConvexShape* hull = nullptr;
-    if (rec_ && rec_->shape && shape_ == ColliderShape::ConvexMesh)
-        hull = static_cast<btConvexShape*>(rec_->shape);
-    return physics_detail::ClosestPointOn(physics_detail::WorldGeom(*this), *this, p, hull);
+    if (rec_) return physics_detail::NearestPoint(*rec_, p);
+    return physics_detail::ClosestPointOn(physics_detail::WorldGeom(*this), *this, p, nullptr);
 }
 
 BoxCollider::BoxCollider(const Vec3& size, const Vec3& center) : Collider(ColliderShape::Box), size_(size) {
@@ -120,8 +120,19 @@ void CapsuleCollider::SetDirection(int axis) {
     GeometryChanged();
 }
 
+void Collider::SetShape(ColliderShape shape) {
+    if (shape_ == shape) return;
+    shape_ = shape;
+    GeometryChanged();
+}
+
 MeshCollider::MeshCollider(std::vector<Vec3> points) : Collider(ColliderShape::ConvexMesh) {
     SetPoints(std::move(points));
+}
+
+MeshCollider::MeshCollider(std::shared_ptr<const Mesh> mesh, bool convex)
+    : Collider(convex ? ColliderShape::ConvexMesh : ColliderShape::TriangleMesh) {
+    SetSharedMesh(std::move(mesh));
 }
 
 const std::vector<Vec3>& MeshCollider::Points() const {
@@ -135,7 +146,23 @@ void MeshCollider::SetPoints(std::vector<Vec3> points) {
 
 void MeshCollider::SetPoints(std::shared_ptr<const std::vector<Vec3>> points) {
     points_ = std::move(points);
+    mesh_.reset();
     GeometryChanged();
+}
+
+void MeshCollider::SetSharedMesh(std::shared_ptr<const Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    std::vector<Vec3> points;
+    if (mesh_) {
+        points.reserve(mesh_->vertices.size());
+        for (const Vertex& v : mesh_->vertices) points.push_back(v.position);
+    }
+    points_ = std::make_shared<const std::vector<Vec3>>(std::move(points));
+    GeometryChanged();
+}
+
+void MeshCollider::SetConvex(bool convex) {
+    SetShape(convex ? ColliderShape::ConvexMesh : ColliderShape::TriangleMesh);
 }
 
 namespace physics_detail {
@@ -152,6 +179,64 @@ Vec3 AxisVector(int axis) {
     Vec3 v(0);
     v[axis] = 1;
     return v;
+}
+
+// A triangle mesh shape that owns its triangles.
+class OwnedTriangleMesh final : public btBvhTriangleMeshShape {
+  public:
+    explicit OwnedTriangleMesh(btTriangleMesh* triangles)
+        : btBvhTriangleMeshShape(triangles, true), triangles_(triangles) {}
+    ~OwnedTriangleMesh() override { delete triangles_; }
+
+  private:
+    btTriangleMesh* triangles_;
+};
+
+// The corners of triangle i of `mesh`, scaled; false for an index out of range.
+bool Corners(const Mesh& mesh, size_t i, const Vec3& scale, Vec3 out[3]) {
+    for (int k = 0; k < 3; ++k) {
+        uint32_t index = mesh.indices[i * 3 + k];
+        if (index >= mesh.vertices.size()) return false;
+        out[k] = mesh.vertices[index].position * scale;
+    }
+    return true;
+}
+
+// The point of triangle abc nearest to p (Ericson, Real-Time Collision Detection 5.1.5).
+Vec3 NearestOnTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c) {
+    Vec3 ab = b - a, ac = c - a, ap = p - a;
+    float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    Vec3 bp = p - b;
+    float d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    Vec3 cp = p - c;
+    float d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    float denom = 1 / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+bool HasTriangles(const MeshCollider& m) {
+    return m.SharedMesh() && m.SharedMesh()->indices.size() >= 3;
+}
+
+btCollisionShape* MakeTriangleMesh(const ColliderGeom& g, const Mesh& mesh) {
+    auto* triangles = new btTriangleMesh();
+    Vec3 v[3];
+    for (size_t i = 0; i < mesh.TriangleCount(); ++i)
+        if (Corners(mesh, i, g.scale, v)) triangles->addTriangle(ToBt(v[0]), ToBt(v[1]), ToBt(v[2]));
+    if (triangles->getNumTriangles() == 0) {
+        delete triangles;
+        return nullptr;
+    }
+    return new OwnedTriangleMesh(triangles);
 }
 
 btConvexHullShape* MakeHull(const ColliderGeom& g, const MeshCollider& m) {
@@ -192,6 +277,7 @@ ColliderGeom WorldGeom(const Collider& c) {
             break;
         }
         case ColliderShape::ConvexMesh:
+        case ColliderShape::TriangleMesh:
             g.centre = o.Position();
             g.scale = scale;
             break;
@@ -227,11 +313,40 @@ Vec3 ClosestPointOn(const ColliderGeom& g, const Collider& c, const Vec3& p, con
             delete temp;
             return d <= 0 ? p : FromBt(res.witnesses[0]);
         }
+        case ColliderShape::TriangleMesh: {
+            const auto& m = static_cast<const MeshCollider&>(c);
+            if (!HasTriangles(m)) {
+                ColliderGeom hull = g;
+                hull.shape = ColliderShape::ConvexMesh;
+                return ClosestPointOn(hull, c, p, nullptr);
+            }
+            const Mesh& mesh = *m.SharedMesh();
+            Vec3 local = glm::inverse(g.rotation) * (p - g.centre);
+            Vec3 best = local, v[3];
+            float bestDistance = std::numeric_limits<float>::max();
+            for (size_t i = 0; i < mesh.TriangleCount(); ++i) {
+                if (!Corners(mesh, i, g.scale, v)) continue;
+                Vec3 q = NearestOnTriangle(local, v[0], v[1], v[2]);
+                float d = glm::length(q - local);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = q;
+                }
+            }
+            return g.centre + g.rotation * best;
+        }
     }
     return p;
 }
 
-btCollisionShape* MakeShape(const ColliderGeom& g, const Collider& c) {
+Vec3 NearestPoint(const ColliderRec& r, const Vec3& p) {
+    const Collider& c = *r.collider;
+    const btConvexShape* hull = nullptr;
+    if (c.Shape() == ColliderShape::ConvexMesh && r.shape) hull = static_cast<const btConvexShape*>(r.shape);
+    return ClosestPointOn(WorldGeom(c), c, p, hull);
+}
+
+btCollisionShape* MakeShape(const ColliderGeom& g, const Collider& c, bool concave) {
     switch (g.shape) {
         case ColliderShape::Box:
             return new btBoxShape(ToBt(glm::max(g.halfExtents, Vec3(kMinSize))));
@@ -246,6 +361,12 @@ btCollisionShape* MakeShape(const ColliderGeom& g, const Collider& c) {
         }
         case ColliderShape::ConvexMesh:
             return MakeHull(g, static_cast<const MeshCollider&>(c));
+        case ColliderShape::TriangleMesh: {
+            const auto& m = static_cast<const MeshCollider&>(c);
+            if (concave && HasTriangles(m))
+                if (btCollisionShape* shape = MakeTriangleMesh(g, *m.SharedMesh())) return shape;
+            return MakeHull(g, m);
+        }
     }
     return new btSphereShape(kMinSize);
 }

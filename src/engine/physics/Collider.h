@@ -17,7 +17,9 @@ struct ColliderRec;
 struct WorldImpl;
 }  // namespace physics_detail
 
-enum class ColliderShape { Box, Sphere, Capsule, ConvexMesh };
+struct Mesh;
+
+enum class ColliderShape { Box, Sphere, Capsule, ConvexMesh, TriangleMesh };
 
 class Collider : public Component {
   public:
@@ -37,7 +39,8 @@ class Collider : public Component {
 
     // The body this collider belongs to; null for a static collider.
     Rigidbody* AttachedRigidbody() const;
-    // The point of this collider nearest to `p`, in world space (`p` itself when inside).
+    // The point of this collider nearest to `p`, in world space (`p` itself when inside a solid shape;
+    // a triangle mesh has no inside, only its surface).
     Vec3 ClosestPoint(const Vec3& p) const;
 
     void OnEnable() override;
@@ -48,6 +51,7 @@ class Collider : public Component {
     explicit Collider(ColliderShape shape) : shape_(shape) {}
     // Size or shape changed: the body is rebuilt before the next step or query.
     void GeometryChanged();
+    void SetShape(ColliderShape shape);
 
   private:
     friend class PhysicsWorld;
@@ -109,20 +113,32 @@ class CapsuleCollider final : public Collider {
     int direction_ = 1;
 };
 
-// The convex hull of a point set (a mesh's vertices), in the object's local space.
+// A mesh's shape in the object's local space. Convex (the default): the convex hull of a point list or
+// of a mesh's vertices, for any body. Not convex: the mesh's triangles as they are, for static colliders
+// and kinematic bodies (road pieces, ramps); on a dynamic body, or without a mesh, the hull stands in.
+// Copies made from templates share the points and the mesh.
 class MeshCollider final : public Collider {
   public:
     MeshCollider() : Collider(ColliderShape::ConvexMesh) {}
     explicit MeshCollider(std::vector<Vec3> points);
+    explicit MeshCollider(std::shared_ptr<const Mesh> mesh, bool convex = true);
+    // The hull's points: the mesh's vertices when a mesh is set.
     const std::vector<Vec3>& Points() const;
-    // Copies made from templates share the point list.
+    // A hull of these points; drops the mesh.
     void SetPoints(std::vector<Vec3> points);
     void SetPoints(std::shared_ptr<const std::vector<Vec3>> points);
+    // The mesh the shape is made of, read now and whenever the body is rebuilt: set it again after
+    // editing the mesh. Null drops it.
+    void SetSharedMesh(std::shared_ptr<const Mesh> mesh);
+    const std::shared_ptr<const Mesh>& SharedMesh() const { return mesh_; }
+    bool Convex() const { return Shape() == ColliderShape::ConvexMesh; }
+    void SetConvex(bool convex);
     const char* TypeName() const override { return "MeshCollider"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<MeshCollider>(*this); }
 
   private:
     std::shared_ptr<const std::vector<Vec3>> points_;
+    std::shared_ptr<const Mesh> mesh_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/Log.h"
 #include "engine/physics/BulletInternal.h"
 #include "engine/scene/World.h"
 
@@ -423,10 +424,16 @@ void WorldImpl::Build(BodyRec* b) {
     btTransform bodyTr = ToBt(o->Position(), o->Rotation());
     btTransform inv = bodyTr.inverse();
     b->childObjects.clear();
+    // Bullet moves no triangle mesh under forces: a dynamic body takes the hulls of its meshes.
+    const bool concave = !b->isRigid || b->kinematic;
 
     auto prepare = [&](ColliderRec* r, int index) {
+        if (!concave && r->collider->Shape() == ColliderShape::TriangleMesh && !r->warned) {
+            r->warned = true;
+            LogWarn("'" + r->obj->name + "' (MeshCollider): a dynamic body uses the convex hull of its mesh");
+        }
         ColliderGeom g = WorldGeom(*r->collider);
-        r->shape = MakeShape(g, *r->collider);
+        r->shape = MakeShape(g, *r->collider, concave);
         r->local = inv * ToBt(g.centre, g.rotation);
         r->childIndex = index;
         r->version = r->obj->TransformVersion();
@@ -1036,11 +1043,7 @@ size_t PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, std::vector
     std::vector<ColliderRec*> hits;
     auto test = [&](ColliderRec* rec, int layer) {
         if (!rec->collider || !((layerMask >> (layer & 31)) & 1u)) return;
-        const btConvexShape* hull = rec->collider->Shape() == ColliderShape::ConvexMesh
-                                        ? static_cast<const btConvexShape*>(rec->shape)
-                                        : nullptr;
-        Vec3 p = ClosestPointOn(WorldGeom(*rec->collider), *rec->collider, centre, hull);
-        if (glm::length(p - centre) <= radius) hits.push_back(rec);
+        if (glm::length(NearestPoint(*rec, centre) - centre) <= radius) hits.push_back(rec);
     };
     for (const btCollisionObject* co : collect.found) {
         auto* b = static_cast<BodyRec*>(co->getUserPointer());

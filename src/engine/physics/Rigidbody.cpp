@@ -227,11 +227,7 @@ void Rigidbody::AddExplosionForce(float force, const Vec3& centre, float radius,
     Vec3 nearest = Position();
     float best = std::numeric_limits<float>::max();
     for (const auto* r : b->solids) {
-        const btConvexShape* hull = r->collider->Shape() == ColliderShape::ConvexMesh
-                                        ? static_cast<const btConvexShape*>(r->shape)
-                                        : nullptr;
-        Vec3 p = physics_detail::ClosestPointOn(physics_detail::WorldGeom(*r->collider), *r->collider, centre,
-                                                hull);
+        Vec3 p = physics_detail::NearestPoint(*r, centre);
         float d = glm::length(p - centre);
         if (d < best) {
             best = d;

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/World.h"
 #include "engine/time/Tween.h"
 
@@ -561,6 +562,38 @@ TEST_F(Physics, SwitchedOffComponentsStillHearContactsAndTriggers) {
     rec->SetEnabled(true);  // seen at last: it already knows it rests on the ground
     Steps(20);
     EXPECT_EQ(Count("Ball enter Ground"), 1);
+}
+
+TEST_F(Physics, MeshCollidersFromAMeshAreItsHullOrItsTriangles) {
+    // A V-shaped valley along z: its hull is a full prism, its triangles leave the valley open.
+    auto valley = std::make_shared<Mesh>();
+    for (float x : {-2.f, 0.f, 2.f})
+        for (float z : {-2.f, 2.f}) valley->Add({x, std::abs(x), z}, {0, 1, 0}, {0, 0});
+    valley->Quad(0, 1, 3, 2);
+    valley->Quad(2, 3, 5, 4);
+    struct Case {
+        bool convex;
+        float restY;
+        bool nearMiddleHit;
+    } cases[] = {{true, 2.25f, true}, {false, 0.25f * std::sqrt(2.f), false}};
+    for (const Case& c : cases) {
+        World world;
+        Object* road = world.CreateObject("Road");
+        auto* mc = road->AddComponent<MeshCollider>(valley, c.convex);
+        Object* ball = world.CreateObject("Ball");
+        ball->SetPosition({0.01f, 3, 0});
+        ball->AddComponent<SphereCollider>(0.25f);
+        ball->AddComponent<Rigidbody>();
+        for (int i = 0; i < 150; ++i) world.Frame(0.02f);
+        EXPECT_NEAR(ball->Position().y, c.restY, 0.03f) << "convex " << c.convex;
+        EXPECT_EQ(world.Sys<PhysicsWorld>().OverlapSphere({0, 1, -1}, 0.5f).size(),
+                  c.nearMiddleHit ? 1u : 0u);
+        Vec3 nearest = mc->ClosestPoint({0.1f, 1, 0});
+        if (c.convex)
+            EXPECT_EQ(nearest, Vec3(0.1f, 1, 0));  // inside the hull
+        else
+            EXPECT_NEAR(glm::length(nearest - Vec3(0.55f, 0.55f, 0)), 0, 1e-4f);
+    }
 }
 
 TEST_F(Physics, EventsReachComponentsThatThrowWithoutStoppingTheStep) {
