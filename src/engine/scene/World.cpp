@@ -302,8 +302,16 @@ void World::ProcessRemovals() {
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
 }
 
+void World::ForgetPending(Component* c) {
+    // Removed before the end of the frame: the queued removal must not reach whatever reuses the memory.
+    if (c->destroyCalled_)
+        pendingComponents_.erase(std::remove(pendingComponents_.begin(), pendingComponents_.end(), c),
+                                 pendingComponents_.end());
+}
+
 void World::RemoveComponentNow(Component* c) {
     Object* obj = c->object_;
+    ForgetPending(c);
     if (c->awoken_ && c->enabled_ && obj->ActiveInHierarchy()) Guard(c, "OnDisable", [&] { c->OnDisable(); });
     if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
     for (System* s : orderedSystems_) s->ComponentRemoved(*c);
@@ -320,9 +328,13 @@ void World::RemoveNow(Object* obj) {
     for (Object* child : std::vector<Object*>(obj->children_))
         if (Ref<Object>(child)) RemoveNow(child);
     if (!self) return;
+    if (obj->destroyed_)
+        pendingObjects_.erase(std::remove(pendingObjects_.begin(), pendingObjects_.end(), obj),
+                              pendingObjects_.end());
     obj->destroyed_ = true;
     for (auto& up : obj->components_) {
         Component* c = up.get();
+        ForgetPending(c);
         if (c->awoken_ && c->enabled_ && obj->ActiveInHierarchy() && !tearingDown_)
             Guard(c, "OnDisable", [&] { c->OnDisable(); });
         if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });

@@ -123,6 +123,7 @@ class World {
     void ProcessRemovals();
     void RemoveNow(Object* obj);
     void RemoveComponentNow(Component* c);
+    void ForgetPending(Component* c);
     template <class F>
     void Guard(Component* c, const char* where, F&& f);
     // Calls f for the first n registered components, by execution order, then creation order.

@@ -178,6 +178,30 @@ TEST(Animator, ColourAndActiveTracksAndResetWhenReactivated) {
     EXPECT_EQ(g.anim->CurrentStateName(), "Idle");
 }
 
+TEST(Animator, ResetTriggerWithdrawsATriggerNotYetUsed) {
+    Gate g;
+    g.anim->controller = GateController();
+    g.Run(0.1f);
+    g.anim->SetTrigger("Tray");
+    g.anim->ResetTrigger("Tray");  // withdrawn before the animator saw it
+    g.Run(0.5f);
+    EXPECT_EQ(g.anim->CurrentStateName(), "Idle");
+
+    // A trigger nobody can use yet waits; withdrawn, it is not used later either.
+    g.anim->Play("Open");
+    g.anim->SetTrigger("Tray");
+    g.Run(0.1f);
+    EXPECT_TRUE(g.anim->GetBool("Tray"));
+    g.anim->ResetTrigger("Tray");
+    g.anim->Play("Idle");
+    g.Run(0.5f);
+    EXPECT_EQ(g.anim->CurrentStateName(), "Idle");
+
+    g.anim->SetTrigger("Tray");
+    g.Run(0.1f);
+    EXPECT_EQ(g.anim->CurrentStateName(), "Open");
+}
+
 TEST(Animator, CopyFromATemplateStartsAfreshOnItsOwnTree) {
     Gate g;
     g.anim->controller = GateController();

@@ -187,6 +187,48 @@ TEST_F(Physics, DragDividesVelocityByOnePlusDragTimesStep) {
     }
 }
 
+TEST_F(Physics, ForcesAndTorquesFollowTheirModeOverOneStep) {
+    // A 2 kg ball of radius 0.5 (inertia 2/5 m r² = 0.2) without gravity or drag, pushed once.
+    const float dt = 0.02f, mass = 2, inertia = 0.2f;
+    struct Case {
+        ForceMode mode;
+        float linear;   // expected speed change per unit of force
+        float angular;  // expected spin change per unit of torque
+    } cases[] = {{ForceMode::Force, dt / mass, dt / inertia},
+                 {ForceMode::Acceleration, dt, dt},
+                 {ForceMode::Impulse, 1 / mass, 1 / inertia},
+                 {ForceMode::VelocityChange, 1, 1}};
+    int i = 0;
+    for (const Case& c : cases) {
+        Rigidbody* rb = Ball("B" + std::to_string(i), {float(i) * 3, 0, 0});
+        ++i;
+        rb->SetMass(mass);
+        rb->SetUseGravity(false);
+        rb->SetAngularDrag(0);
+        rb->AddForce({0, 0, 3}, c.mode);
+        rb->AddTorque({0, 5, 0}, c.mode);
+        Steps(1);
+        EXPECT_NEAR(rb->Velocity().z, 3 * c.linear, 1e-3f) << int(c.mode);
+        EXPECT_NEAR(rb->AngularVelocity().y, 5 * c.angular, 1e-3f) << int(c.mode);
+        Steps(1);  // a force lasts one step; the speed it gave stays
+        EXPECT_NEAR(rb->Velocity().z, 3 * c.linear, 1e-3f) << int(c.mode);
+    }
+
+    // Frozen axes take nothing; kinematic bodies ignore forces.
+    Rigidbody* frozen = Ball("Frozen", {0, 5, 0});
+    frozen->SetUseGravity(false);
+    frozen->SetConstraints(FreezePositionZ | FreezeRotationY);
+    frozen->AddForce({1, 0, 1}, ForceMode::VelocityChange);
+    frozen->AddTorque({0, 1, 0}, ForceMode::VelocityChange);
+    Rigidbody* pushed = Ball("Kinematic", {0, 10, 0});
+    pushed->SetKinematic(true);
+    pushed->AddForce({0, 0, 1}, ForceMode::VelocityChange);
+    Steps(1);
+    EXPECT_EQ(frozen->Velocity(), Vec3(1, 0, 0));
+    EXPECT_EQ(frozen->AngularVelocity(), Vec3(0));
+    EXPECT_EQ(pushed->Velocity(), Vec3(0));
+}
+
 TEST_F(Physics, ExplosionImpulseFollowsDistanceFalloffAndUpwardModifier) {
     const float s = 1 / std::sqrt(1 + 1.5f * 1.5f);  // (0, 1, 1.5) normalised
     struct Case {

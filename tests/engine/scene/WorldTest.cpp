@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -124,6 +126,76 @@ TEST(World, DestructionTakesEffectAtTheEndOfTheFrame) {
     Object* again = w.CreateObject("Store", root);
     EXPECT_FALSE(screenRef);
     EXPECT_EQ(Ref<Object>(again).Get(), again);
+}
+
+TEST(World, DestroyImmediateRemovesAtOnceEvenFromInsideTheLoop) {
+    // A script removes a piece mid-frame; the piece's later Update never comes and nothing dangles.
+    struct Remover : ComponentOf<Remover> {
+        Object* victim = nullptr;
+        void Update() override {
+            if (victim) GetWorld().DestroyImmediate(std::exchange(victim, nullptr));
+        }
+    };
+    std::vector<std::string> log;
+    World w;
+    auto* remover = w.CreateObject("remover")->AddComponent<Remover>();
+    Object* piece = w.CreateObject("piece");
+    Object* part = w.CreateObject("part", piece);
+    auto* probe = piece->AddComponent<Probe>(&log, "piece");
+    part->AddComponent<Probe>(&log, "part");
+    probe->BindRaw("Tick", [](Component&, const MethodArg&) {});
+    probe->InvokeRepeating("Tick", 0.01, 0.01);
+    w.Frame(1 / 60.f);
+    log.clear();
+    Ref<Object> pieceRef(piece), partRef(part);
+    size_t before = w.ObjectCount();
+
+    remover->victim = piece;
+    w.Frame(0.02f);
+    EXPECT_FALSE(pieceRef);
+    EXPECT_FALSE(partRef);
+    EXPECT_EQ(w.Find("piece"), nullptr);
+    EXPECT_EQ(w.ObjectCount(), before - 2);
+    EXPECT_EQ(w.GetScheduler().CallCount(), 0u);
+    // Children first; an object removed now has no Update left in this frame.
+    EXPECT_EQ(log, (std::vector<std::string>{"piece.FixedUpdate", "part.FixedUpdate", "part.OnDisable",
+                                             "part.OnDestroy", "piece.OnDisable", "piece.OnDestroy"}));
+
+    // Removing now what is already marked for the end of the frame tears it down once.
+    Object* marked = w.CreateObject("marked");
+    marked->AddComponent<Probe>(&log, "marked");
+    w.Destroy(marked);
+    w.DestroyImmediate(marked);
+    Object* next = w.CreateObject("next");  // may well take the freed memory
+    auto* nextProbe = next->AddComponent<Probe>(&log, "next");
+    w.Destroy(nextProbe);
+    w.DestroyImmediate(next);
+    Object* last = w.CreateObject("last");
+    last->AddComponent<Probe>(&log, "last");
+    log.clear();
+    w.Frame(1 / 60.f);
+    EXPECT_EQ(w.Find("last"), last);  // untouched by the removals queued for what is gone
+    EXPECT_EQ(std::count(log.begin(), log.end(), "last.OnDestroy"), 0);
+}
+
+TEST(World, SendMessageCallsTheNamedMethodOnEveryComponentThatHasIt) {
+    struct Counter : ComponentOf<Counter> {
+        int hits = 0;
+        Counter() { Bind("Hit", &Counter::Hit); }
+        void Hit() { ++hits; }
+    };
+    World w;
+    Object* o = w.CreateObject("ball");
+    auto* a = o->AddComponent<Counter>();
+    auto* b = o->AddComponent<Counter>();
+    b->SetEnabled(false);  // switched off, still answers by name
+    o->AddComponent<StepCounter>();
+    auto* child = w.CreateObject("child", o)->AddComponent<Counter>();
+    EXPECT_TRUE(o->SendMessage("Hit"));
+    EXPECT_EQ(a->hits, 1);
+    EXPECT_EQ(b->hits, 1);
+    EXPECT_EQ(child->hits, 0);  // this object only
+    EXPECT_FALSE(o->SendMessage("Miss"));
 }
 
 TEST(World, ThrowingComponentIsLoggedAndTheLoopGoesOn) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 
 using namespace engine;
@@ -67,6 +69,28 @@ TEST(Scheduler, RepeatingCallsAndCancelByName) {
     RunFrames(w, 30);
     EXPECT_EQ(log.back(), "B@30");
     EXPECT_EQ(log.size(), 4u);
+}
+
+TEST(Scheduler, DelayedCallsByNameReachTheCopyAndUnknownNamesAreReported) {
+    std::vector<std::string> protoLog, copyLog, lines;
+    LogSink old = SetLogSink([&](LogLevel, const std::string& m) { lines.push_back(m); });
+    World w;
+    Object* proto = w.CreateObject("proto");
+    proto->SetActive(false);
+    proto->AddComponent<Caller>(&protoLog);
+    Object* copy = Template::FromObject(proto)->Instantiate(w);
+    auto* c = copy->GetComponent<Caller>();
+    c->log = &copyLog;
+    c->Invoke("A", 0.02);
+    c->Invoke("Missing", 0.02);
+    c->SetEnabled(false);  // switched off: a delayed call still comes, as for a ball not yet seen
+    RunFrames(w, 3);
+    SetLogSink(old);
+    EXPECT_EQ(copyLog, (std::vector<std::string>{"A@2"}));
+    EXPECT_TRUE(protoLog.empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("'proto'"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("'Missing'"), std::string::npos) << lines[0];
 }
 
 TEST(Scheduler, SelfReschedulingAndTimeScaleZero) {
