@@ -190,6 +190,11 @@ struct WorldImpl {
 
     // --- structure ---
     void Flush();
+    // Flush's steps, in this order.
+    void RegroupBodies();
+    void SettleColliders();
+    void RebuildBodies();
+    void DropDeadBodies();
     ColliderRec* NewColliderRec(Collider& c);
     void QueueCollider(ColliderRec* r);
     void QueueBody(BodyRec* b);
@@ -199,6 +204,11 @@ struct WorldImpl {
     void Attach(ColliderRec* r, BodyRec* b);
     void Detach(ColliderRec* r);
     void Build(BodyRec* b);
+    // Build's steps: every collider's shape, the body's solid shape, its Bullet body, its triggers.
+    void MakeColliderShapes(BodyRec* b, const btTransform& bodyTr);
+    btCollisionShape* SolidShape(BodyRec* b);
+    void AddBody(BodyRec* b, btCollisionShape* shape, const btTransform& bodyTr);
+    void AddTriggers(BodyRec* b, const btTransform& bodyTr);
     void Unbuild(BodyRec* b);
     void DeleteBody(BodyRec* b);
     btVector3 Inertia(const BodyRec* b, const btCollisionShape* shape) const;
@@ -220,7 +230,10 @@ struct WorldImpl {
     void WakeTouching();
     void PlaceTriggers(BodyRec* b);
     void WriteBack(BodyRec* b);
+    // Compares this step's touching pairs with the last step's into `events`.
     void GatherContacts();
+    void CollectTouchingPairs();
+    Event MakeEvent(const Pair& p, bool begin) const;
     void Deliver();
     int ColliderIdOf(const btCollisionObject* o, int childIndex) const;
     void Send(Object* obj, bool trigger, bool begin, const Contact& c);

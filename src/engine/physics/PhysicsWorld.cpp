@@ -271,8 +271,14 @@ void WorldImpl::EndPairsOf(ColliderRec* r) {
 void WorldImpl::Flush() {
     if (!dirty) return;
     dirty = false;
+    RegroupBodies();
+    SettleColliders();
+    RebuildBodies();
+    DropDeadBodies();
+}
 
-    // 1. Bodies that appeared, went or changed: the colliders below them look for their body again.
+void WorldImpl::RegroupBodies() {
+    // Bodies that appeared, went or changed: the colliders below them look for their body again.
     for (size_t i = 0; i < dirtyBodies.size(); ++i) {
         BodyRec* b = dirtyBodies[i];
         if (!b->regroup) continue;
@@ -284,8 +290,10 @@ void WorldImpl::Flush() {
             QueueSubtree(*b->obj);
         }
     }
+}
 
-    // 2. Colliders: leave, join or move to their body.
+void WorldImpl::SettleColliders() {
+    // Each changed collider leaves, joins or moves to its body.
     for (size_t i = 0; i < dirtyColliders.size(); ++i) {
         ColliderRec* r = dirtyColliders[i];
         r->queued = false;
@@ -309,15 +317,17 @@ void WorldImpl::Flush() {
         Attach(r, target);
     }
     dirtyColliders.clear();
+}
 
-    // 3. Rebuild the bodies whose colliders or settings changed.
+void WorldImpl::RebuildBodies() {
+    // The bodies whose colliders or settings changed are made anew, taken out, or marked dead.
     for (BodyRec* b : dirtyBodies) {
         b->queued = false;
         b->rebuild = false;
         bool keep = b->isRigid ? !b->dying : !(b->solids.empty() && b->triggers.empty());
         if (!keep) {
             for (auto* list : {&b->solids, &b->triggers})
-                for (ColliderRec* r : *list) r->body = nullptr;  // only when the structure is broken
+                for (ColliderRec* r : *list) r->body = nullptr;
             Unbuild(b);
             if (!b->isRigid) statics.erase(b->obj);
             b->dead = true;
@@ -329,7 +339,9 @@ void WorldImpl::Flush() {
             Build(b);
     }
     dirtyBodies.clear();
+}
 
+void WorldImpl::DropDeadBodies() {
     if (std::any_of(bodies.begin(), bodies.end(), [](BodyRec* b) { return b->dead; })) {
         auto firstDead =
             std::stable_partition(bodies.begin(), bodies.end(), [](BodyRec* b) { return !b->dead; });
@@ -337,6 +349,7 @@ void WorldImpl::Flush() {
         bodies.erase(firstDead, bodies.end());
     }
     if (orderDirty) {
+        // Parents first, so a body written back moves the bodies below it before they are read.
         for (BodyRec* b : bodies) b->depth = Depth(b->obj);
         std::stable_sort(bodies.begin(), bodies.end(),
                          [](BodyRec* a, BodyRec* b) { return a->depth < b->depth; });
@@ -421,12 +434,17 @@ void WorldImpl::Build(BodyRec* b) {
     b->layer = o->layer;
     b->lossyScale = o->LossyScale();
     b->version = o->TransformVersion();
-    btTransform bodyTr = ToBt(o->Position(), o->Rotation());
-    btTransform inv = bodyTr.inverse();
+    const btTransform bodyTr = ToBt(o->Position(), o->Rotation());
+    MakeColliderShapes(b, bodyTr);
+    if (btCollisionShape* shape = SolidShape(b)) AddBody(b, shape, bodyTr);
+    AddTriggers(b, bodyTr);
+}
+
+void WorldImpl::MakeColliderShapes(BodyRec* b, const btTransform& bodyTr) {
+    const btTransform inv = bodyTr.inverse();
     b->childObjects.clear();
     // Bullet moves no triangle mesh under forces: a dynamic body takes the hulls of its meshes.
     const bool concave = !b->isRigid || b->kinematic;
-
     auto prepare = [&](ColliderRec* r, int index) {
         if (!concave && r->collider->Shape() == ColliderShape::TriangleMesh && !r->warned) {
             r->warned = true;
@@ -439,51 +457,55 @@ void WorldImpl::Build(BodyRec* b) {
         r->version = r->obj->TransformVersion();
         r->lossyScale = r->obj->LossyScale();
         r->layer = r->obj->layer;
-        if (r->obj != o) b->childObjects.push_back(r);
+        if (r->obj != b->obj) b->childObjects.push_back(r);
     };
     for (size_t i = 0; i < b->solids.size(); ++i) prepare(b->solids[i], int(i));
     for (ColliderRec* r : b->triggers) prepare(r, -1);
+}
 
-    // The solid part: one shape, or a compound of the colliders' shapes.
-    btCollisionShape* shape = nullptr;
+btCollisionShape* WorldImpl::SolidShape(BodyRec* b) {
+    // One collider's own shape where it sits at the body's origin, else a compound of them all.
     b->compound = false;
     if (b->solids.size() == 1 && b->solids[0]->local.getOrigin().fuzzyZero() &&
-        std::abs(b->solids[0]->local.getRotation().getW()) > 0.999999f) {
-        shape = b->solids[0]->shape;
-    } else if (!b->solids.empty()) {
+        std::abs(b->solids[0]->local.getRotation().getW()) > 0.999999f)
+        return b->solids[0]->shape;
+    if (!b->solids.empty()) {
         auto* compound = new btCompoundShape(b->solids.size() > 8);
         for (ColliderRec* r : b->solids) compound->addChildShape(r->local, r->shape);
-        shape = b->own = compound;
+        b->own = compound;
         b->compound = true;
-    } else if (b->isRigid) {
-        shape = &emptyShape;
+        return compound;
     }
+    return b->isRigid ? &emptyShape : nullptr;  // a static object with only triggers has no body
+}
 
-    if (shape) {
-        bool dynamic = b->isRigid && !b->kinematic;
-        btRigidBody::btRigidBodyConstructionInfo ci(dynamic ? b->rb->mass_ : 0, nullptr, shape,
-                                                    dynamic ? Inertia(b, shape) : btVector3(0, 0, 0));
-        ci.m_startWorldTransform = bodyTr;
-        b->bt = new btRigidBody(ci);  // a zero mass makes it static
-        if (b->kinematic)
-            b->bt->setCollisionFlags((b->bt->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                     btCollisionObject::CF_KINEMATIC_OBJECT);
-        b->bt->setUserPointer(b);
-        b->bt->setUserIndex3(-1);
-        b->bt->setFlags(b->bt->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        b->bt->setInterpolationWorldTransform(bodyTr);
-        ApplyMaterial(b);
-        if (b->isRigid && !b->kinematic) {
-            b->bt->setLinearVelocity(ToBt(b->rb->velocity_));
-            b->bt->setAngularVelocity(ToBt(b->rb->angularVelocity_));
-        }
-        int group = b->solids.empty() ? 0 : int(1u << (b->layer & 31));
-        int mask = b->solids.empty() ? 0 : int(matrix[b->layer & 31]);
-        dyn.addRigidBody(b->bt, group, mask);
-        ApplyBodySettings(b);
-        if (b->isRigid && !b->kinematic && b->rb->sleeping_) b->bt->setActivationState(ISLAND_SLEEPING);
+void WorldImpl::AddBody(BodyRec* b, btCollisionShape* shape, const btTransform& bodyTr) {
+    bool dynamic = b->isRigid && !b->kinematic;
+    btRigidBody::btRigidBodyConstructionInfo ci(dynamic ? b->rb->mass_ : 0, nullptr, shape,
+                                                dynamic ? Inertia(b, shape) : btVector3(0, 0, 0));
+    ci.m_startWorldTransform = bodyTr;
+    b->bt = new btRigidBody(ci);  // a zero mass makes it static
+    if (b->kinematic)
+        b->bt->setCollisionFlags((b->bt->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                 btCollisionObject::CF_KINEMATIC_OBJECT);
+    b->bt->setUserPointer(b);
+    b->bt->setUserIndex3(-1);
+    b->bt->setFlags(b->bt->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b->bt->setInterpolationWorldTransform(bodyTr);
+    ApplyMaterial(b);
+    if (dynamic) {
+        b->bt->setLinearVelocity(ToBt(b->rb->velocity_));
+        b->bt->setAngularVelocity(ToBt(b->rb->angularVelocity_));
     }
+    int group = b->solids.empty() ? 0 : int(1u << (b->layer & 31));
+    int mask = b->solids.empty() ? 0 : int(matrix[b->layer & 31]);
+    dyn.addRigidBody(b->bt, group, mask);
+    ApplyBodySettings(b);
+    if (dynamic && b->rb->sleeping_) b->bt->setActivationState(ISLAND_SLEEPING);
+}
 
+void WorldImpl::AddTriggers(BodyRec* b, const btTransform& bodyTr) {
+    // Each trigger is a collision object of its own, carried along with its body.
     for (ColliderRec* r : b->triggers) {
         auto* co = new btCollisionObject;
         co->setCollisionShape(r->shape);
@@ -758,6 +780,37 @@ int WorldImpl::ColliderIdOf(const btCollisionObject* o, int childIndex) const {
 }
 
 void WorldImpl::GatherContacts() {
+    CollectTouchingPairs();
+    // Ends first, then begins, each in pair order.
+    events.clear();
+    size_t i = 0, j = 0;
+    while (i < prev.size() || j < cur.size()) {
+        if (j == cur.size() || (i < prev.size() && prev[i].key < cur[j].key)) {
+            events.push_back(MakeEvent(prev[i++], false));
+        } else if (i == prev.size() || cur[j].key < prev[i].key) {
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    i = j = 0;
+    while (j < cur.size()) {
+        if (i < prev.size() && prev[i].key < cur[j].key) {
+            ++i;
+        } else if (i < prev.size() && prev[i].key == cur[j].key) {
+            ++i;
+            ++j;
+        } else {
+            events.push_back(MakeEvent(cur[j++], true));
+        }
+    }
+    prev.swap(cur);
+    touching = int(prev.size());
+}
+
+void WorldImpl::CollectTouchingPairs() {
+    // The collider pairs Bullet holds contact points for, by key, once each.
     cur.clear();
     const int n = dispatcher.getNumManifolds();
     btPersistentManifold** manifolds = dispatcher.getInternalManifoldPointer();
@@ -776,60 +829,38 @@ void WorldImpl::GatherContacts() {
     cur.erase(
         std::unique(cur.begin(), cur.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
         cur.end());
+}
 
-    auto velocityOf = [](const btCollisionObject* o) {
-        auto* b = static_cast<const BodyRec*>(o->getUserPointer());
-        if (!b->isRigid || !b->bt) return Vec3(0);
-        return b->kinematic ? FromBt(b->bt->getLinearVelocity()) : FromBt(b->preVelocity);
-    };
-    auto makeEvent = [&](const Pair& p, bool begin) {
-        Event e;
-        e.begin = begin;
-        ColliderRec* ra = colliders[p.key >> 32];
-        ColliderRec* rb = colliders[uint32_t(p.key)];
-        e.a = ra->collider;
-        e.b = rb->collider;
-        e.trigger = ra->collider->IsTrigger() || rb->collider->IsTrigger();
-        if (begin && !e.trigger) {
-            const btPersistentManifold* m = p.manifold;
-            const btManifoldPoint& pt = m->getContactPoint(0);
-            bool aIsBody0 = ColliderIdOf(m->getBody0(), pt.m_index0) == ra->id;
-            e.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-            Vec3 normalOnBody0 = FromBt(pt.m_normalWorldOnB);  // from body1 toward body0
-            e.normalOnA = aIsBody0 ? normalOnBody0 : -normalOnBody0;
-            Vec3 v0 = velocityOf(m->getBody0()), v1 = velocityOf(m->getBody1());
-            e.velA = aIsBody0 ? v0 : v1;
-            e.velB = aIsBody0 ? v1 : v0;
-        }
-        events.push_back(e);
-    };
+namespace {
 
-    // Ends first, then begins, each in pair order.
-    events.clear();
-    size_t i = 0, j = 0;
-    while (i < prev.size() || j < cur.size()) {
-        if (j == cur.size() || (i < prev.size() && prev[i].key < cur[j].key)) {
-            makeEvent(prev[i++], false);
-        } else if (i == prev.size() || cur[j].key < prev[i].key) {
-            ++j;
-        } else {
-            ++i;
-            ++j;
-        }
+Vec3 VelocityOf(const btCollisionObject* o) {
+    auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+    if (!b->isRigid || !b->bt) return Vec3(0);
+    return b->kinematic ? FromBt(b->bt->getLinearVelocity()) : FromBt(b->preVelocity);
+}
+
+}  // namespace
+
+Event WorldImpl::MakeEvent(const Pair& p, bool begin) const {
+    Event e;
+    e.begin = begin;
+    ColliderRec* ra = colliders[p.key >> 32];
+    ColliderRec* rb = colliders[uint32_t(p.key)];
+    e.a = ra->collider;
+    e.b = rb->collider;
+    e.trigger = ra->collider->IsTrigger() || rb->collider->IsTrigger();
+    if (begin && !e.trigger) {
+        const btPersistentManifold* m = p.manifold;
+        const btManifoldPoint& pt = m->getContactPoint(0);
+        bool aIsBody0 = ColliderIdOf(m->getBody0(), pt.m_index0) == ra->id;
+        e.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+        Vec3 normalOnBody0 = FromBt(pt.m_normalWorldOnB);  // from body1 toward body0
+        e.normalOnA = aIsBody0 ? normalOnBody0 : -normalOnBody0;
+        Vec3 v0 = VelocityOf(m->getBody0()), v1 = VelocityOf(m->getBody1());
+        e.velA = aIsBody0 ? v0 : v1;
+        e.velB = aIsBody0 ? v1 : v0;
     }
-    i = j = 0;
-    while (j < cur.size()) {
-        if (i < prev.size() && prev[i].key < cur[j].key) {
-            ++i;
-        } else if (i < prev.size() && prev[i].key == cur[j].key) {
-            ++i;
-            ++j;
-        } else {
-            makeEvent(cur[j++], true);
-        }
-    }
-    prev.swap(cur);
-    touching = int(prev.size());
+    return e;
 }
 
 void WorldImpl::Send(Object* obj, bool trigger, bool begin, const Contact& c) {

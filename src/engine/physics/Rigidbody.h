@@ -1,7 +1,8 @@
 #pragma once
 // A rigid body: makes its object (and the colliders on it and its children) move under physics.
-// Dynamic bodies are moved by gravity, forces and contacts; kinematic bodies move only when told
-// (MovePosition/MoveRotation) and push dynamic bodies out of the way.
+// Dynamic bodies are moved by gravity, forces and contacts; kinematic bodies move only when placed
+// (MovePosition/MoveRotation, or their object's pose: see PhysicsWorld.h) and push dynamic bodies out
+// of the way.
 #include <cstdint>
 
 #include "engine/scene/Component.h"

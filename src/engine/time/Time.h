@@ -12,9 +12,9 @@ struct Time {
 
     float deltaTime = 0;          // this frame's scaled duration; inside a physics step, the step's duration
     float unscaledDeltaTime = 0;  // this frame's real duration
-    double time = 0;              // scaled game time at the start of this frame (or of the current step)
+    double time = 0;              // scaled game time at the start of this frame, inside its steps too
     double unscaledTime = 0;
-    double fixedTime = 0;     // game time of the physics steps run so far
+    double fixedTime = 0;     // game time of the physics steps run so far: inside one, where it began
     uint64_t frameCount = 0;  // frames started so far (the first frame is 1)
     uint64_t stepCount = 0;   // physics steps run so far
     bool inFixedStep = false;
