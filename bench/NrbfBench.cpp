@@ -23,8 +23,7 @@ nrbf::MapPtr SaveSizedTree() {
         root->Set(name, m);
     }
     auto mission = nrbf::MakeMap();
-    for (int32_t k = 0; k < 3; ++k)
-        mission->Set(nrbf::EnumValue{k, nrbf::kMissionTypeName, nrbf::kMissionLibrary}, k);
+    for (int32_t k = 0; k < 3; ++k) mission->Set(nrbf::EnumValue{k, nrbf::MissionType()}, k);
     mission->Set("Date", 17);
     root->Set("mission", mission);
     return root;

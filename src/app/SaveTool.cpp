@@ -14,11 +14,21 @@ int Fail(const std::string& file, const std::string& reason) {
     return 1;
 }
 
-// Reads and decodes a save; on failure prints the reason and returns nullptr.
+// The JSON form of the largest save, with room for hand-edited spacing.
+constexpr size_t kMaxJsonBytes = 64 * nrbf::kMaxFileSize;
+
+std::string CannotRead(const std::string& error) {
+    return "cannot read the file" +
+           (error.empty() ? std::string(" (it does not exist)") : " (" + error + ")");
+}
+
+// Reads and decodes a save; on failure prints the reason and returns nullptr. A file larger than
+// any save is refused before it is read.
 nrbf::MapPtr Load(const std::string& file) {
-    auto bytes = engine::ReadFile(file);
+    std::string error;
+    auto bytes = engine::ReadFile(file, nrbf::kMaxFileSize, &error);
     if (!bytes) {
-        Fail(file, "cannot read the file");
+        Fail(file, CannotRead(error));
         return nullptr;
     }
     nrbf::ReadResult r = nrbf::Read(*bytes);
@@ -37,12 +47,17 @@ int SaveDump(const std::string& file) {
 }
 
 int SaveWrite(const std::string& jsonFile, const std::string& saveFile) {
-    auto text = engine::ReadFile(jsonFile);
-    if (!text) return Fail(jsonFile, "cannot read the file");
     std::string error;
+    auto text = engine::ReadFile(jsonFile, kMaxJsonBytes, &error);
+    if (!text) return Fail(jsonFile, CannotRead(error));
     nrbf::MapPtr root = nrbf::FromJson(std::string(text->begin(), text->end()), &error);
     if (!root) return Fail(jsonFile, error);
-    if (!engine::WriteFileAtomic(saveFile, nrbf::Write(*root), &error)) return Fail(saveFile, error);
+    std::vector<uint8_t> bytes = nrbf::Write(*root);
+    if (bytes.size() > nrbf::kMaxFileSize)
+        return Fail(jsonFile, "the save would take " + std::to_string(bytes.size()) +
+                                  " bytes, more than the game reads (" + std::to_string(nrbf::kMaxFileSize) +
+                                  ")");
+    if (!engine::WriteFileAtomic(saveFile, bytes, &error)) return Fail(saveFile, error);
     return 0;
 }
 

@@ -169,14 +169,43 @@ int64_t ReadInt64(const Map& root, const char* key, int64_t missing) {
     return missing;
 }
 
-nrbf::MapPtr Parse(const std::optional<std::vector<uint8_t>>& bytes, std::string* error) {
+// Reads and decodes a save file; null with the reason in `*error` when it cannot be used.
+nrbf::MapPtr ReadSaveFile(const std::string& path, std::string* error) {
+    std::string readError;
+    std::optional<std::vector<uint8_t>> bytes = engine::ReadFile(path, nrbf::kMaxFileSize, &readError);
     if (!bytes) {
-        *error = "cannot be read";
+        *error = readError.empty() ? std::string("is missing") : "cannot be read: " + readError;
         return nullptr;
     }
     nrbf::ReadResult result = nrbf::Read(bytes->data(), bytes->size());
     if (!result.root) *error = result.error.empty() ? std::string("holds no map") : result.error;
     return result.root;
+}
+
+// What is wrong with the values that every save the game has ever written holds: a file without
+// them (or with another kind in their place) has been damaged, even when it still decodes. Empty
+// for a sound file.
+std::string Damage(const Map& root) {
+    std::string damage;
+    auto note = [&](const char* key, const char* what) {
+        damage += (damage.empty() ? "" : ", ") + std::string("\"") + key + "\" " + what;
+    };
+    for (const char* key : {"level", "score"}) {
+        const Value* v = root.Find(std::string(key));
+        const int64_t* wide = v ? v->As<int64_t>() : nullptr;
+        if (!v)
+            note(key, "is missing");
+        else if (!v->Is<int32_t>() && !(wide && *wide >= std::numeric_limits<int32_t>::min() &&
+                                        *wide <= std::numeric_limits<int32_t>::max()))
+            note(key, "is not an integer");
+    }
+    const Value* skins = root.Find(std::string("skins"));
+    const BoolArray* owned = skins ? skins->As<BoolArray>() : nullptr;
+    if (!skins)
+        note("skins", "is missing");
+    else if (!owned || !*owned)
+        note("skins", "is not a Boolean array");
+    return damage;
 }
 
 }  // namespace
@@ -191,7 +220,7 @@ Database::Database(GameManager* game, std::string dataDir, engine::PrefStore* pr
       path(std::move(dataDir) + "/" + Global::DbFile) {}
 
 nrbf::EnumValue Database::MissionKey(int32_t kind) {
-    return nrbf::EnumValue{kind, nrbf::kMissionTypeName, nrbf::kMissionLibrary};
+    return nrbf::EnumValue{kind, nrbf::MissionType()};
 }
 
 int Database::Today() const {
@@ -309,32 +338,73 @@ void Database::Load() {
             fs::remove(entry.path(), ec);
     }
     ec.clear();
-    if (!fs::exists(file, ec) && !ec) {
-        Create();
+    const bool exists = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
+    std::string backupError;
+    MapPtr backup;
+    std::string backupDamage;
+    auto readBackup = [&] {
+        backup = ReadSaveFile(BackupPath(), &backupError);
+        if (backup) backupDamage = Damage(*backup);
+    };
+
+    if (!exists) {
+        // A save that vanished (deleted by hand, lost by a tool) while its backup is sound.
+        readBackup();
+        if (!backup) {
+            if (fs::symlink_status(BackupPath(), ec).type() != fs::file_type::not_found)
+                Log("save file %s is missing and its backup %s cannot be used (%s); starting as a new player",
+                    path.c_str(), BackupPath().c_str(), backupError.c_str());
+            Create();  // otherwise a first start
+            return;
+        }
+        Log("save file %s is missing; restored the backup %s%s", path.c_str(), BackupPath().c_str(),
+            backupDamage.empty() ? "" : (" (damaged: " + backupDamage + ")").c_str());
+        Finish(*backup);
         return;
     }
 
-    std::optional<std::vector<uint8_t>> bytes = engine::ReadFile(path);
     std::string error;
-    if (MapPtr root = Parse(bytes, &error)) {
+    MapPtr root = ReadSaveFile(path, &error);
+    const std::string damage = root ? Damage(*root) : std::string();
+    if (root && damage.empty()) {
         ApplyRoot(*root);
-        std::string backupError;
-        if (!engine::SnapshotFile(path, BackupPath(), &backupError))
-            Log("cannot keep a backup: %s", backupError.c_str());
-    } else {
-        const std::string moved = MoveAside();
-        std::string backupError;
-        MapPtr backup = Parse(engine::ReadFile(BackupPath()), &backupError);
-        if (!backup) {
-            Log("save file %s is unreadable (%s): %s; no usable backup (%s), starting as a new player",
-                path.c_str(), error.c_str(), moved.c_str(), backupError.c_str());
-            Create();
-            return;
-        }
-        Log("save file %s is unreadable (%s): %s; restored the backup %s", path.c_str(), error.c_str(),
-            moved.c_str(), BackupPath().c_str());
-        ApplyRoot(*backup);
+        std::string snapshotError;
+        if (!engine::SnapshotFile(path, BackupPath(), &snapshotError))
+            Log("cannot keep a backup: %s", snapshotError.c_str());
+        Finish();
+        return;
     }
+
+    // Unreadable or damaged: the file is kept aside and never becomes the backup.
+    const std::string problem = root ? "is damaged (" + damage + ")" : "is unreadable (" + error + ")";
+    const std::string moved = MoveAside();
+    readBackup();
+    if (backup && backupDamage.empty()) {
+        Log("save file %s %s: %s; restored the backup %s", path.c_str(), problem.c_str(), moved.c_str(),
+            BackupPath().c_str());
+        Finish(*backup);
+    } else if (root) {
+        // Nothing better: what the damaged file still holds beats a new player.
+        Log("save file %s %s: %s; no usable backup (%s), loaded what it holds", path.c_str(), problem.c_str(),
+            moved.c_str(), backup ? ("damaged: " + backupDamage).c_str() : backupError.c_str());
+        Finish(*root);
+    } else if (backup) {
+        Log("save file %s %s: %s; restored the damaged backup %s (%s)", path.c_str(), problem.c_str(),
+            moved.c_str(), BackupPath().c_str(), backupDamage.c_str());
+        Finish(*backup);
+    } else {
+        Log("save file %s %s: %s; no usable backup (%s), starting as a new player", path.c_str(),
+            problem.c_str(), moved.c_str(), backupError.c_str());
+        Create();
+    }
+}
+
+void Database::Finish(const Map& root) {
+    ApplyRoot(root);
+    Finish();
+}
+
+void Database::Finish() {
     ready = true;
     Save();
 }

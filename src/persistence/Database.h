@@ -25,9 +25,10 @@ class Database {
     // Writes the three settings from the game manager and flushes the store.
     void SavePrefs();
 
-    // Fills every persisted field from the save file (new-player values when there is none), then
-    // rewrites the file in the current shape. An unreadable file is moved aside and the backup
-    // taken instead.
+    // Fills every persisted field from the save file (new-player values when there is neither a file
+    // nor a backup), then rewrites the file in the current shape. A sound load becomes the backup. A
+    // file that cannot be read, or that lacks values every save holds (damaged), is moved aside and
+    // the backup taken instead; a missing file with a sound backup takes the backup too.
     void Load();
     // Writes the save file from the game manager's fields; false (and a log line) on failure.
     bool Save();
@@ -60,6 +61,9 @@ class Database {
   private:
     int Today() const;
     void ApplyRoot(const nrbf::Map& root);
+    // Takes the loaded values (when given) and rewrites the file from them.
+    void Finish(const nrbf::Map& root);
+    void Finish();
     // Renames the unreadable save file out of the way; says where to, for the log.
     std::string MoveAside();
 

@@ -1,5 +1,6 @@
 // End-to-end runs of `roadscoop save dump|write|check`.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -86,6 +87,16 @@ TEST_F(SaveTool, FailuresExitOneWithOneLineAndLeaveTheSaveAlone) {
     Put(P("bad.json"), R"({"level": )");
     Put(P("float.json"), R"({"level": 1.5})");
     Put(P("mixed.json"), R"({"skins": [true, 2]})");
+    // Larger than any save (sparse: nothing is written), and a FIFO no one writes to.
+    Put(P("huge.save"), save);
+    fs::resize_file(P("huge.save"), 300u << 20);
+    ASSERT_EQ(mkfifo(P("fifo.save").c_str(), 0600), 0);
+    // A JSON form whose save would be larger than the game reads.
+    {
+        std::string bools = "[true";
+        for (int i = 0; i < (1 << 20) + 10; ++i) bools += ",false";
+        Put(P("huge.json"), R"({"a": )" + bools + "]}");
+    }
 
     struct Case {
         std::string args;
@@ -101,6 +112,10 @@ TEST_F(SaveTool, FailuresExitOneWithOneLineAndLeaveTheSaveAlone) {
         {"write " + P("mixed.json") + " " + P("game.save"), "skins[1]: an array must hold only booleans"},
         {"write " + P("missing.json") + " " + P("game.save"), "cannot read the file"},
         {"write " + P("good.json") + " " + P("no-such-dir/game.save"), "no-such-dir/game.save: "},
+        {"check " + P("huge.save"), "larger than 1048576 bytes"},
+        {"dump " + P("fifo.save"), "not a regular file"},
+        {"write " + P("fifo.save") + " " + P("game.save"), "not a regular file"},
+        {"write " + P("huge.json") + " " + P("game.save"), "more than the game reads"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -111,8 +126,9 @@ TEST_F(SaveTool, FailuresExitOneWithOneLineAndLeaveTheSaveAlone) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(Slurp(P("game.save")), save);
-    EXPECT_EQ(Files(), (std::vector<std::string>{"bad.json", "float.json", "game.save", "garbage",
-                                                 "good.json", "mixed.json", "short.save"}));
+    EXPECT_EQ(Files(),
+              (std::vector<std::string>{"bad.json", "fifo.save", "float.json", "game.save", "garbage",
+                                        "good.json", "huge.json", "huge.save", "mixed.json", "short.save"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Our save files read by .NET's BinaryFormatter, and files it writes read by us (helper: Interop.cs).
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include <functional>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,8 +23,19 @@ std::string Slurp(const fs::path& p) {
 }
 
 // .NET enumerates a Hashtable in bucket order, not in the file's: compare as unordered JSON.
+// A dump as an unordered JSON value, with each {"$ref": pointer} replaced by what it points at (the
+// .NET side writes shared tables in full at every place, in its own order).
 nlohmann::json Unordered(const std::string& text) {
-    return nlohmann::json::parse(text);
+    const nlohmann::json doc = nlohmann::json::parse(text);
+    std::function<nlohmann::json(const nlohmann::json&)> expand = [&](const nlohmann::json& j) {
+        if (!j.is_object()) return j;
+        if (j.size() == 1 && j.contains("$ref"))
+            return expand(doc.at(nlohmann::json::json_pointer(j["$ref"].get<std::string>())));
+        nlohmann::json out = nlohmann::json::object();
+        for (const auto& [key, value] : j.items()) out[key] = expand(value);
+        return out;
+    };
+    return expand(doc);
 }
 
 class Interop : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Storage.h"
+#include "engine/serial/Streams.h"
 #include "engine/serial/nrbf/Nrbf.h"
 
 namespace fs = std::filesystem;
@@ -301,13 +303,12 @@ TEST_F(DatabaseTest, SavedStateLoadsBackUnchanged) {
     EXPECT_TRUE(nrbf::DeepEqual(*veteran, *rewritten));
 }
 
-// Files of earlier builds, or with values of the wrong kind: each key takes its default alone.
+// Files of earlier builds, or with values of the wrong kind: each key takes its default alone. (Keys
+// that every file holds are the damaged-file cases below.)
 TEST_F(DatabaseTest, RootKeysMissingOrOfWrongKindTakeTheirDefaults) {
     auto drop = [](const char* key) { return [key](Map& m) { m.Remove(std::string(key)); }; };
     auto put = [](const char* key, Value v) { return [key, v](Map& m) { m.Set(std::string(key), v); }; };
     LoadEdited({
-        {"no level", drop("level"), [](const GameManager& g) { EXPECT_EQ(g.level, 1); }},
-        {"no score", drop("score"), [](const GameManager& g) { EXPECT_EQ(g.score, 0); }},
         {"no skin", drop("skin"), [](const GameManager& g) { EXPECT_EQ(g.skin, 8); }},
         {"no ballSkin", drop("ballSkin"), [](const GameManager& g) { EXPECT_EQ(g.ballSkin, 8); }},
         {"no version", drop("version"), [](const GameManager& g) { EXPECT_EQ(g.version, kRunningVersion); }},
@@ -330,10 +331,6 @@ TEST_F(DatabaseTest, RootKeysMissingOrOfWrongKindTakeTheirDefaults) {
          }},
         {"no lang", drop("lang"), [](const GameManager& g) { EXPECT_EQ(g.selectedLang, "English"); }},
         {"null lang", put("lang", nrbf::Null{}), [](const GameManager& g) { EXPECT_FALSE(g.selectedLang); }},
-        {"level as string",
-         put("level", "7"),
-         [](const GameManager& g) { EXPECT_EQ(g.level, 1); },
-         {"database: \"level\" holds a string; using the default"}},
         {"score as 64-bit", put("score", int64_t{55}), [](const GameManager& g) { EXPECT_EQ(g.score, 55); }},
         {"installDate as 32-bit", put("installDate", int32_t{12345}),
          [](const GameManager& g) { EXPECT_EQ(g.installDate, 12345); }},
@@ -341,12 +338,6 @@ TEST_F(DatabaseTest, RootKeysMissingOrOfWrongKindTakeTheirDefaults) {
          put("lang", 3),
          [](const GameManager& g) { EXPECT_EQ(g.selectedLang, "English"); },
          {"database: \"lang\" holds a 32-bit integer; using \"English\""}},
-        {"skins as integer",
-         put("skins", 3),
-         [](const GameManager& g) {
-             EXPECT_EQ(TrueIds(g.skins), (std::vector<int>{8, 27, 53}));
-         },
-         {"database: \"skins\" holds a 32-bit integer; using the defaults"}},
         {"tip as Boolean",
          put("tip", true),
          [](const GameManager& g) { EXPECT_FALSE(GetBool(g.tip, "Store")); },
@@ -537,6 +528,152 @@ TEST_F(DatabaseTest, UnreadableFileIsMovedAsideAndBackupRestored) {
             ASSERT_NE(ReadSave(), nullptr);
         }
     }
+}
+
+// A file that still decodes but lacks what every save holds (one flipped byte in a key, a kind byte
+// changed) is damaged: it is kept aside, the backup is taken when there is one, and the backup is
+// never replaced by it.
+TEST_F(DatabaseTest, DamagedFileIsKeptAsideAndNeverReplacesTheBackup) {
+    auto rename = [](const char* from, const char* to) {
+        return [from, to](Map& m) {
+            for (auto& [key, value] : m.entries)
+                if (key == nrbf::Key(std::string(from))) key = std::string(to);
+        };
+    };
+    auto put = [](const char* key, Value v) { return [key, v](Map& m) { m.Set(std::string(key), v); }; };
+    struct Case {
+        const char* name;
+        std::function<void(Map&)> edit;
+        const char* damage;
+        std::function<void(const GameManager&)> withoutBackup;  // what the damaged file still gives
+    };
+    const Case cases[] = {
+        {"level key damaged", rename("level", "lqvel"), "\"level\" is missing",
+         [](const GameManager& g) {
+             EXPECT_EQ(g.level, 1);
+             EXPECT_EQ(g.score, 130);
+         }},
+        {"score key damaged", rename("score", "scorf"), "\"score\" is missing",
+         [](const GameManager& g) {
+             EXPECT_EQ(g.level, 9);
+             EXPECT_EQ(g.score, 0);
+         }},
+        {"level of another kind", put("level", "9"), "\"level\" is not an integer",
+         [](const GameManager& g) { EXPECT_EQ(g.level, 1); }},
+        {"score out of range", put("score", int64_t{1} << 40), "\"score\" is not an integer",
+         [](const GameManager& g) { EXPECT_EQ(g.score, 0); }},
+        {"ownership lost", rename("skins", "skint"), "\"skins\" is missing",
+         [](const GameManager& g) {
+             EXPECT_EQ(TrueIds(g.skins), (std::vector<int>{8, 27, 53}));
+         }},
+        {"ownership of another kind", put("skins", 3), "\"skins\" is not a Boolean array",
+         [](const GameManager& g) { EXPECT_EQ(g.level, 9); }},
+    };
+    for (const Case& c : cases) {
+        for (bool withBackup : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (withBackup ? " with backup" : " without backup"));
+            for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+            Veteran();
+            auto game = Start();  // keeps the veteran's file (level 7, score 120) as the backup
+            game->level = 9;
+            game->score = 130;
+            ASSERT_TRUE(game->db->Save());
+            if (!withBackup) fs::remove(SavePath() + ".bak");
+            const auto backup = engine::ReadFile(SavePath() + ".bak");
+            Map root = *ReadSave();
+            c.edit(root);
+            WriteSave(root);
+            const auto damaged = engine::ReadFile(SavePath());
+
+            LogLines log;
+            game = Start(kNow + 5);
+            // The first line tells; without a backup a value of another kind also gets its own line.
+            ASSERT_FALSE(log.lines.empty());
+            EXPECT_LE(log.lines.size(), withBackup ? 1u : 2u);
+            EXPECT_NE(log.lines[0].find(std::string("is damaged (") + c.damage + ")"), std::string::npos)
+                << log.lines[0];
+            if (withBackup) {
+                EXPECT_NE(log.lines[0].find("restored the backup"), std::string::npos) << log.lines[0];
+                EXPECT_EQ(game->level, 7);
+                EXPECT_EQ(game->score, 120);
+            } else {
+                EXPECT_NE(log.lines[0].find("loaded what it holds"), std::string::npos) << log.lines[0];
+                EXPECT_EQ(game->key, 2);
+                c.withoutBackup(*game);
+            }
+            ASSERT_EQ(BrokenFiles().size(), 1u);
+            EXPECT_EQ(engine::ReadFile(dir + "/" + BrokenFiles()[0]), damaged);
+            EXPECT_EQ(engine::ReadFile(SavePath() + ".bak"), backup);
+            ASSERT_NE(ReadSave(), nullptr);
+        }
+    }
+}
+
+// The save gone while its backup is sound (deleted by hand or lost by a tool): the backup is taken,
+// with one line, rather than a new player whose first save would replace it.
+TEST_F(DatabaseTest, MissingFileWithASoundBackupTakesTheBackup) {
+    Veteran();
+    Start();
+    const auto backup = engine::ReadFile(SavePath() + ".bak");
+    fs::remove(SavePath());
+    LogLines log;
+    auto game = Start();
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("is missing; restored the backup"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(game->level, 7);
+    EXPECT_EQ(game->score, 120);
+    EXPECT_EQ(engine::ReadFile(SavePath() + ".bak"), backup);
+    EXPECT_NE(ReadSave(), nullptr);
+    EXPECT_TRUE(BrokenFiles().empty());
+}
+
+// Special, oversized and hostile files in the data directory: the start neither blocks, nor reads
+// them whole, nor takes memory out of proportion; each is set aside and the backup taken.
+TEST_F(DatabaseTest, FifoOversizedOrHostileSaveIsSetAside) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"300 MB file",
+         [this](const std::string& path) {
+             WriteRaw(path, {0});
+             fs::resize_file(path, 300u << 20);
+         },
+         "larger than 1048576 bytes"},
+        // Ten thousand values naming a 60 KB enum type.
+        {"long enum names",
+         [this](const std::string& path) {
+             WriteRaw(path, sample::ManyEnumValues(std::string(60000, 'E'), 10000).b);
+         },
+         "is damaged (\"level\" is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+        Veteran();
+        Start();
+        fs::remove(SavePath());
+        c.make(SavePath());
+        LogLines log;
+        auto game = Start();
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(c.log), std::string::npos) << log.lines[0];
+        EXPECT_EQ(game->level, 7);
+        EXPECT_EQ(BrokenFiles().size(), 1u);
+        EXPECT_NE(ReadSave(), nullptr);
+    }
+    // The preference store beside it.
+    fs::remove(dir + "/prefs.json");
+    ASSERT_EQ(mkfifo((dir + "/prefs.json").c_str(), 0600), 0);
+    LogLines log;
+    engine::PrefStore store(dir + "/prefs.json");
+    EXPECT_FALSE(store.HasKey("sound"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("not a regular file"), std::string::npos) << log.lines[0];
 }
 
 TEST_F(DatabaseTest, LogLineStaysOneLineWhenThePathHoldsALineBreak) {

@@ -111,7 +111,7 @@ std::string Device::Language() {
 
 std::string Device::Identifier() {
     std::string path = DataDir() + "/device-id";
-    if (auto bytes = ReadFile(path); bytes && bytes->size() == 32)
+    if (auto bytes = ReadFile(path, 32); bytes && bytes->size() == 32)
         return std::string(bytes->begin(), bytes->end());
     std::random_device rd;
     std::ostringstream id;

@@ -8,9 +8,18 @@
 
 namespace engine {
 
+namespace {
+// A handful of integer settings: far below this.
+constexpr size_t kMaxPrefsBytes = 64 * 1024;
+}  // namespace
+
 PrefStore::PrefStore(std::string file) : path(std::move(file)) {
-    std::optional<std::vector<uint8_t>> bytes = ReadFile(path);
-    if (!bytes) return;
+    std::string error;
+    std::optional<std::vector<uint8_t>> bytes = ReadFile(path, kMaxPrefsBytes, &error);
+    if (!bytes) {
+        if (!error.empty()) LogWarn("prefs: " + path + " cannot be read (" + error + "); using defaults");
+        return;
+    }
     nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         LogWarn("prefs: " + path + " is not a JSON object; using defaults");

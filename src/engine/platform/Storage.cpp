@@ -129,21 +129,44 @@ bool SnapshotFile(const std::string& from, const std::string& to, std::string* e
     return WriteFileAtomic(to, *bytes, error);
 }
 
-std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::vector<uint8_t> bytes;
+std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, size_t maxBytes, std::string* error) {
+    if (error) error->clear();
+    auto fail = [&](std::string why) -> std::optional<std::vector<uint8_t>> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return fail(errno == ENOENT ? std::string() : std::string(std::strerror(errno)));
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0) {
+        std::string why = std::strerror(errno);
+        ::close(fd);
+        return fail(why);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    auto tooLarge = [&] {
+        ::close(fd);
+        return fail("larger than " + std::to_string(maxBytes) + " bytes");
+    };
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge();
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
     uint8_t buf[16384];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
+            std::string why = std::strerror(errno);
             ::close(fd);
-            return std::nullopt;
+            return fail(why);
         }
         if (n == 0) break;
+        // The file may grow while it is read.
+        if (static_cast<size_t>(n) > maxBytes - bytes.size()) return tooLarge();
         bytes.insert(bytes.end(), buf, buf + n);
     }
     ::close(fd);

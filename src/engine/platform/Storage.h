@@ -1,5 +1,6 @@
 #pragma once
 // Files in the app's persistent data directory.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,8 +26,14 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
 // the next WriteFileAtomic in the same directory.
 bool SnapshotFile(const std::string& from, const std::string& to, std::string* error);
 
-// The whole content of a file, or nothing when it cannot be opened or read.
-std::optional<std::vector<uint8_t>> ReadFile(const std::string& path);
+// Upper bound of a read when the caller names none: more than any file the game reads.
+inline constexpr size_t kReadLimit = size_t(64) << 20;
+
+// The whole content of a regular file of at most `maxBytes` bytes, or nothing (with the reason in
+// `*error`) when it is missing, is not a regular file (a FIFO or device would block or never end),
+// is larger, or cannot be read. A file that does not exist leaves `*error` empty.
+std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, size_t maxBytes = kReadLimit,
+                                             std::string* error = nullptr);
 
 // The running build's version string.
 std::string AppVersion();

@@ -81,4 +81,36 @@ TEST(NrbfJson, RejectsWhatASaveCannotHold) {
     }
 }
 
+// Forty tables, each holding the next under two keys: 2^40 paths, forty objects. Comparing and
+// dumping must visit each object once, and the dump must read back with the same sharing.
+TEST(NrbfJson, SharedTablesAreComparedAndWrittenOnce) {
+    auto chain = [](nrbf::MapPtr next) {
+        for (int i = 0; i < 40; ++i) next = sample::Table({{"a/~", next}, {"b", next}});
+        return next;
+    };
+    nrbf::MapPtr end = sample::Table({{"end", sample::Ints({1, 2})}});
+    nrbf::MapPtr one = chain(end), two = chain(sample::Table({{"end", sample::Ints({1, 2})}}));
+    EXPECT_TRUE(nrbf::DeepEqual(*one, *two));
+    end->Set(std::string("extra"), 1);
+    EXPECT_FALSE(nrbf::DeepEqual(*one, *two));
+    end->Remove(std::string("extra"));
+
+    std::string json = nrbf::ToJson(*one, -1);
+    EXPECT_LT(json.size(), 40u * 160);
+    EXPECT_TRUE(json.ends_with(R"(,"b":{"$ref":"/a~1~0"}})")) << json;
+    std::string error;
+    nrbf::MapPtr back = nrbf::FromJson(json, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_TRUE(nrbf::DeepEqual(*one, *back));
+    EXPECT_EQ(back->Find("a/~")->As<nrbf::MapPtr>()->get(), back->Find("b")->As<nrbf::MapPtr>()->get());
+
+    // A reference may name only a map or array written before it: no cycles, no forward links.
+    for (const char* bad : {R"({"a": {"$ref": "/b"}, "b": {}})", R"({"a": {"b": {"$ref": "/a"}}})",
+                            R"({"a": 1, "b": {"$ref": "/a"}})", R"({"a": {"$ref": 5}})"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(nrbf::FromJson(bad, &error));
+        EXPECT_NE(error.find("$ref needs the JSON pointer"), std::string::npos) << error;
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "engine/serial/SampleSaves.h"
+#include "engine/serial/Streams.h"
 #include "engine/serial/nrbf/Json.h"
 #include "engine/serial/nrbf/Nrbf.h"
 
@@ -27,54 +28,7 @@ std::string DataPath(const std::string& name) {
     return std::string(ROADSCOOP_TEST_DIR) + "/engine/serial/data/" + name;
 }
 
-// Hand-built streams for the cases our own writer never produces.
-struct Stream {
-    std::vector<uint8_t> b;
-
-    Stream& U8(uint8_t v) {
-        b.push_back(v);
-        return *this;
-    }
-    Stream& I32(int32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-        return *this;
-    }
-    Stream& Lps(const std::string& s) {
-        U8(uint8_t(s.size()));  // the strings here are shorter than 128 bytes
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-    Stream& Header(int32_t root = 1, int32_t major = 1) { return U8(0).I32(root).I32(-1).I32(major).I32(0); }
-    // A System.Collections.Hashtable record whose Keys and Values refer to the given ids.
-    Stream& Table(int32_t id, int32_t keys, int32_t values) {
-        U8(4).I32(id).Lps("System.Collections.Hashtable").I32(7);
-        for (const char* m :
-             {"LoadFactor", "Version", "Comparer", "HashCodeProvider", "HashSize", "Keys", "Values"})
-            Lps(m);
-        U8(0).U8(0).U8(3).U8(3).U8(0).U8(5).U8(5);
-        U8(11).U8(8).Lps("System.Collections.IComparer").Lps("System.Collections.IHashCodeProvider").U8(8);
-        return TableValues(keys, values);
-    }
-    Stream& TableAgain(int32_t id, int32_t keys, int32_t values) {
-        return U8(1).I32(id).I32(1).TableValues(keys, values);
-    }
-    Stream& TableValues(int32_t keys, int32_t values) {
-        return I32(0x3f3851ec).I32(1).U8(10).U8(10).I32(3).Ref(keys).Ref(values);
-    }
-    Stream& Objects(int32_t id, int32_t n) { return U8(16).I32(id).I32(n); }
-    Stream& Str(int32_t id, const std::string& s) { return U8(6).I32(id).Lps(s); }
-    Stream& Ref(int32_t id) { return U8(9).I32(id); }
-    Stream& Int(int32_t v) { return U8(8).U8(8).I32(v); }
-    Stream& Null() { return U8(10); }
-    Stream& Library(int32_t id, const std::string& name) { return U8(12).I32(id).Lps(name); }
-    // An enum box of a class with the one member value__, in library `lib`.
-    Stream& Enum(int32_t id, const std::string& type, int32_t lib, int32_t v) {
-        return U8(5).I32(id).Lps(type).I32(1).Lps("value__").U8(0).U8(8).I32(lib).I32(v);
-    }
-    Stream& End() { return U8(11); }
-    // A table {"k": <value written by the caller>} with the value array id 3 left open.
-    Stream& OneEntry() { return Header().Table(1, 2, 3).Objects(2, 1).Str(4, "k").Objects(3, 1); }
-};
+using sample::Stream;
 
 nrbf::ReadResult ReadStream(const Stream& s) {
     return nrbf::Read(s.b);
@@ -103,8 +57,9 @@ TEST(Nrbf, SharedTablesStaySharedAndEnumKeysCarryTheGameNames) {
     const nrbf::Map& mission = **save.root->Find("mission")->As<nrbf::MapPtr>();
     const auto& key = std::get<nrbf::EnumValue>(mission.entries[2].first);
     EXPECT_EQ(key.value, 0);
-    EXPECT_EQ(key.typeName, "Global+Mission");
-    EXPECT_EQ(key.library, "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+    ASSERT_TRUE(key.type);
+    EXPECT_EQ(key.type->name, "Global+Mission");
+    EXPECT_EQ(key.type->library, "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
 }
 
 TEST(Nrbf, WriterLaysOutTheHashtableAsDotNetDoes) {
@@ -158,6 +113,25 @@ TEST(Nrbf, EnumKeysOfOtherTypesAreReadByValue) {
     const nrbf::Map& mission = **r.root->Find("mission")->As<nrbf::MapPtr>();
     EXPECT_EQ(*mission.Find(sample::Mission(2))->As<int32_t>(), 3);  // Legacy.Kind.Third
     EXPECT_EQ(*mission.Find(sample::Mission(1))->As<int32_t>(), 7);  // System.DayOfWeek.Monday
+}
+
+// Ten thousand boxes of an enum with a 60 KB name, in a 360 KB file: the values share one copy of
+// the name (a copy each would take 1.2 GB).
+TEST(Nrbf, EnumValuesShareTheirTypeName) {
+    const std::string name(60000, 'E');
+    const Stream stream = sample::ManyEnumValues(name, 10000);
+    nrbf::ReadResult r = ReadStream(stream);
+    ASSERT_TRUE(r.root) << r.error;
+    ASSERT_EQ(r.root->Size(), 10000u);
+    const auto& first = *r.root->entries.front().second.As<nrbf::EnumValue>();
+    ASSERT_TRUE(first.type);
+    EXPECT_EQ(first.type->name, name);
+    EXPECT_EQ(first.type->library, name);
+    for (const auto& [key, value] : r.root->entries) {
+        ASSERT_TRUE(value.Is<nrbf::EnumValue>());
+        EXPECT_EQ(value.As<nrbf::EnumValue>()->type, first.type);
+    }
+    EXPECT_EQ(r.root->entries.back().second.As<nrbf::EnumValue>()->value, 9999);
 }
 
 // Encodings that BinaryFormatter may use and our writer does not.

@@ -17,7 +17,7 @@ inline nrbf::IntArray Ints(std::initializer_list<int32_t> v) {
 }
 
 inline nrbf::EnumValue Mission(int32_t v) {
-    return {v, nrbf::kMissionTypeName, nrbf::kMissionLibrary};
+    return {v, nrbf::MissionType()};
 }
 
 inline nrbf::MapPtr Table(std::initializer_list<std::pair<nrbf::Key, nrbf::Value>> entries) {

@@ -1,6 +1,7 @@
 #include "engine/serial/nrbf/Json.h"
 
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "engine/serial/nrbf/Nrbf.h"
 
@@ -14,6 +15,7 @@ constexpr const char* kMissionNames[] = {"Fruit", "Level", "Object"};
 constexpr const char* kInt64Tag = "$int64";
 constexpr const char* kIntArrayTag = "$int32[]";
 constexpr const char* kEnumTag = "$enum";
+constexpr const char* kRefTag = "$ref";
 
 std::string MissionName(int32_t value) {
     std::string name = kMissionPrefix;
@@ -21,38 +23,76 @@ std::string MissionName(int32_t value) {
     return name + std::to_string(value);
 }
 
-Json ToJsonValue(const Value& value);
-
-Json ToJsonMap(const Map& map) {
-    Json object = Json::object();
-    for (const auto& [key, value] : map.entries) {
-        const auto* s = std::get_if<std::string>(&key);
-        object[s ? *s : MissionName(std::get<EnumValue>(key).value)] = ToJsonValue(value);
+// A JSON Pointer (RFC 6901) token: "~" and "/" escaped.
+std::string PointerToken(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
-    return object;
+    return out;
 }
 
-Json ToJsonValue(const Value& value) {
-    if (const auto* i = value.As<int32_t>()) return *i;
-    if (const auto* l = value.As<int64_t>()) return Json{{kInt64Tag, *l}};
-    if (const auto* b = value.As<bool>()) return *b;
-    if (const auto* s = value.As<std::string>()) return *s;
-    if (const auto* e = value.As<EnumValue>()) return Json{{kEnumTag, MissionName(e->value)}};
-    if (const auto* m = value.As<MapPtr>(); m && *m) return ToJsonMap(**m);
-    if (const auto* a = value.As<BoolArray>(); a && *a) return Json(**a);
-    if (const auto* a = value.As<IntArray>(); a && *a) {
-        if ((*a)->empty()) return Json{{kIntArrayTag, Json::array()}};
-        return Json(**a);
-    }
-    return nullptr;
+std::string KeyName(const Key& key) {
+    const auto* s = std::get_if<std::string>(&key);
+    return s ? *s : MissionName(std::get<EnumValue>(key).value);
 }
+
+// Writes each map and array once: a later place that holds the same object gets {"$ref": pointer}
+// to where it was written, so a file that shares tables stays as small in JSON as in its own form.
+class Writer {
+  public:
+    Json MapJson(const Map& map, const std::string& pointer) {
+        Json object = Json::object();
+        for (const auto& [key, value] : map.entries) {
+            std::string name = KeyName(key);
+            object[name] = ValueJson(value, pointer + "/" + PointerToken(name));
+        }
+        return object;
+    }
+
+  private:
+    // The pointer of an object already written, or null after noting this one.
+    const std::string* Seen(const void* object, const std::string& pointer) {
+        auto [it, fresh] = written.emplace(object, pointer);
+        return fresh ? nullptr : &it->second;
+    }
+
+    Json ValueJson(const Value& value, const std::string& pointer) {
+        if (const auto* i = value.As<int32_t>()) return *i;
+        if (const auto* l = value.As<int64_t>()) return Json{{kInt64Tag, *l}};
+        if (const auto* b = value.As<bool>()) return *b;
+        if (const auto* s = value.As<std::string>()) return *s;
+        if (const auto* e = value.As<EnumValue>()) return Json{{kEnumTag, MissionName(e->value)}};
+        if (const auto* m = value.As<MapPtr>(); m && *m) {
+            if (const std::string* at = Seen(m->get(), pointer)) return Json{{kRefTag, *at}};
+            return MapJson(**m, pointer);
+        }
+        if (const auto* a = value.As<BoolArray>(); a && *a) {
+            if (const std::string* at = Seen(a->get(), pointer)) return Json{{kRefTag, *at}};
+            return Json(**a);
+        }
+        if (const auto* a = value.As<IntArray>(); a && *a) {
+            if (const std::string* at = Seen(a->get(), pointer)) return Json{{kRefTag, *at}};
+            if ((*a)->empty()) return Json{{kIntArrayTag, Json::array()}};
+            return Json(**a);
+        }
+        return nullptr;
+    }
+
+    std::unordered_map<const void*, std::string> written;
+};
 
 // Parses the JSON form; every failure names the path of the offending value.
 class Parser {
   public:
     std::string error;
 
-    bool MapFrom(const Json& j, const std::string& path, int depth, MapPtr* out) {
+    bool MapFrom(const Json& j, const std::string& path, const std::string& pointer, int depth, MapPtr* out) {
         if (depth > kMaxDepth)
             return Fail(path, "maps nested more than " + std::to_string(kMaxDepth) + " deep");
         auto map = MakeMap();
@@ -60,7 +100,9 @@ class Parser {
             std::string at = path.empty() ? name : path + "." + name;
             Key key;
             Value value;
-            if (!KeyFrom(name, at, &key) || !ValueFrom(item, at, depth, &value)) return false;
+            if (!KeyFrom(name, at, &key) ||
+                !ValueFrom(item, at, pointer + "/" + PointerToken(name), depth, &value))
+                return false;
             if (map->Contains(key)) return Fail(at, "duplicate key");
             map->entries.emplace_back(std::move(key), std::move(value));
         }
@@ -69,6 +111,9 @@ class Parser {
     }
 
   private:
+    // Maps and arrays read so far, by JSON pointer, for "$ref".
+    std::unordered_map<std::string, Value> defined;
+
     bool Fail(const std::string& path, const std::string& what) {
         error = (path.empty() ? std::string("top level") : path) + ": " + what;
         return false;
@@ -91,7 +136,7 @@ class Parser {
                 return Fail(path, "unknown mission kind \"" + text + "\"");
             value = int32_t(n);
         }
-        *out = EnumValue{value, kMissionTypeName, kMissionLibrary};
+        *out = EnumValue{value, MissionType()};
         return true;
     }
 
@@ -159,7 +204,24 @@ class Parser {
         return true;
     }
 
-    bool ValueFrom(const Json& j, const std::string& path, int depth, Value* out) {
+    bool ValueFrom(const Json& j, const std::string& path, const std::string& pointer, int depth,
+                   Value* out) {
+        if (!PlainValueFrom(j, path, pointer, depth, out)) return false;
+        // Maps and arrays can be referred to by what follows them.
+        if (out->Is<MapPtr>() || out->Is<BoolArray>() || out->Is<IntArray>()) defined.emplace(pointer, *out);
+        return true;
+    }
+
+    bool RefFrom(const Json& j, const std::string& path, Value* out) {
+        auto it = j.is_string() ? defined.find(j.get<std::string>()) : defined.end();
+        if (it == defined.end())
+            return Fail(path, "$ref needs the JSON pointer of a map or array that comes before it");
+        *out = it->second;
+        return true;
+    }
+
+    bool PlainValueFrom(const Json& j, const std::string& path, const std::string& pointer, int depth,
+                        Value* out) {
         switch (j.type()) {
             case Json::value_t::null:
                 *out = Null{};
@@ -183,11 +245,12 @@ class Parser {
             case Json::value_t::object: {
                 if (j.size() == 1) {
                     const std::string& tag = j.begin().key();
+                    if (tag == kRefTag) return RefFrom(j.begin().value(), path, out);
                     if (tag == kInt64Tag || tag == kIntArrayTag || tag == kEnumTag)
                         return TaggedFrom(tag, j.begin().value(), path, out);
                 }
                 MapPtr m;
-                if (!MapFrom(j, path, depth + 1, &m)) return false;
+                if (!MapFrom(j, path, pointer, depth + 1, &m)) return false;
                 *out = std::move(m);
                 return true;
             }
@@ -200,7 +263,7 @@ class Parser {
 }  // namespace
 
 std::string ToJson(const Map& root, int indent) {
-    return ToJsonMap(root).dump(indent, ' ', false, Json::error_handler_t::replace);
+    return Writer().MapJson(root, "").dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
 MapPtr FromJson(const std::string& text, std::string* error) {
@@ -217,7 +280,7 @@ MapPtr FromJson(const std::string& text, std::string* error) {
         *error = "top level: a save must be a JSON object";
         return nullptr;
     }
-    if (!parser.MapFrom(j, "", 0, &root)) {
+    if (!parser.MapFrom(j, "", "", 0, &root)) {
         *error = parser.error;
         return nullptr;
     }

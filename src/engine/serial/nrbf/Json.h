@@ -3,14 +3,15 @@
 // entry order; Int32 values are numbers, Int64 values {"$int64": N}; Boolean[] and Int32[] are arrays of
 // booleans and of numbers (an empty Int32[] is {"$int32[]": []}, a plain [] is Boolean[]); mission-kind
 // enum keys are "Mission.Fruit", "Mission.Level", "Mission.Object" or "Mission.<n>", and an enum value
-// is {"$enum": "Mission.Fruit"}.
+// is {"$enum": "Mission.Fruit"}. A map or array that the tree holds in more than one place is written
+// in full at its first place and as {"$ref": "/json/pointer/of/that/place"} at the others.
 #include <string>
 
 #include "engine/serial/nrbf/Value.h"
 
 namespace nrbf {
 
-// `root` must be acyclic, as every tree from Read is.
+// `root` must be acyclic, as every tree from Read is. Each shared map or array is written once.
 std::string ToJson(const Map& root, int indent = 2);
 
 // The inverse of ToJson; nullptr and a one-line reason in `error` for malformed JSON or a value the

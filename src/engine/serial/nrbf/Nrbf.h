@@ -15,6 +15,13 @@ inline constexpr const char* kMissionTypeName = "Global+Mission";
 inline constexpr const char* kMissionLibrary =
     "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
+// The shared type of the mission-kind enum values the game creates.
+const EnumTypePtr& MissionType();
+
+// The largest save file read or written: hundreds of times what the game's progress takes, so a
+// bigger file is refused before it is read.
+inline constexpr size_t kMaxFileSize = size_t(1) << 20;
+
 // Nesting limit for records and for maps inside maps.
 inline constexpr int kMaxDepth = 64;
 

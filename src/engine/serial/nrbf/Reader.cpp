@@ -524,7 +524,8 @@ class Builder {
     Parser& parser;
     std::unordered_map<int32_t, nrbf::Value> built;
     std::unordered_set<int32_t> open;  // tables being built: reaching one again is a cycle
-    size_t budget;                     // bytes the tree may still take
+    std::unordered_map<const ClassMeta*, EnumTypePtr> enumTypes;
+    size_t budget;  // bytes the tree may still take
 };
 
 bool Builder::EnumFrom(const Object& o, EnumValue* out) {
@@ -555,8 +556,16 @@ bool Builder::EnumFrom(const Object& o, EnumValue* out) {
     }
     if (v < INT32_MIN || v > INT32_MAX) return Fail("enum value out of range", o);
     out->value = int32_t(v);
-    out->typeName = o.meta->name;
-    if (!o.meta->system) out->library = parser.libraries[o.meta->libraryId];
+    // One type object per class record, however many values name it.
+    EnumTypePtr& type = enumTypes[o.meta];
+    if (!type) {
+        auto made = std::make_shared<EnumType>();
+        made->name = o.meta->name;
+        if (!o.meta->system) made->library = parser.libraries[o.meta->libraryId];
+        if (!Charge(sizeof(EnumType) + made->name.size() + made->library.size(), o)) return false;
+        type = std::move(made);
+    }
+    out->type = type;
     return true;
 }
 
@@ -713,6 +722,11 @@ bool Builder::MapFrom(int32_t id, int depth, MapPtr* out) {
 
 ReadResult Read(const uint8_t* data, size_t size) {
     ReadResult result;
+    if (size > kMaxFileSize) {
+        result.error = "file of " + std::to_string(size) + " bytes is larger than any save (" +
+                       std::to_string(kMaxFileSize) + ")";
+        return result;
+    }
     try {
         Parser parser(data, size);
         if (!parser.Run()) {

@@ -1,8 +1,16 @@
 #include "engine/serial/nrbf/Value.h"
 
+#include "engine/serial/nrbf/Nrbf.h"
+
 #include <algorithm>
 
 namespace nrbf {
+
+const EnumTypePtr& MissionType() {
+    static const EnumTypePtr type =
+        std::make_shared<const EnumType>(EnumType{kMissionTypeName, kMissionLibrary});
+    return type;
+}
 
 Value* Map::Find(const Key& k) {
     for (auto& [key, value] : entries)

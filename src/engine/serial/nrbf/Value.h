@@ -14,12 +14,18 @@ namespace nrbf {
 struct Map;
 using MapPtr = std::shared_ptr<Map>;
 
-// A boxed enum value: the mission-kind keys. `typeName` / `library` are what the file names it
-// ("Global+Mission", "Assembly-CSharp, ..."); equality and lookups use the integer only.
+// The .NET type of boxed enum values, as a file names it ("Global+Mission", "Assembly-CSharp, ...").
+// Shared by every value of the type, so a file naming a long type many times stays small in memory.
+struct EnumType {
+    std::string name;
+    std::string library;
+};
+using EnumTypePtr = std::shared_ptr<const EnumType>;
+
+// A boxed enum value: the mission-kind keys. Equality and lookups use the integer only.
 struct EnumValue {
     int32_t value = 0;
-    std::string typeName;
-    std::string library;
+    EnumTypePtr type;
     bool operator==(const EnumValue& o) const { return value == o.value; }
 };
 
