@@ -1,5 +1,6 @@
 // Fuzzes animator data files: any bytes are read as a controller; an accepted one drives an animator
-// on a small tree for a second of frames with its triggers set. Nothing may crash.
+// on a small tree for a second of frames with its triggers set, at a playback rate picked by the
+// input's length (normal, stopped, negative or the largest float). Nothing may crash.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.CreateObject("Door", world.CreateObject("Body", root));
     auto* anim = root->AddComponent<Animator>();
     anim->controller = ctrl;
+    static const float kRates[] = {1.f, 0.f, -2.f, 3e38f};
+    anim->speed = kRates[size % 4];
     for (int i = 0; i < 60; ++i) {
         if (i % 10 == 0)
             for (const auto& p : ctrl->parameters) anim->SetTrigger(p.name);

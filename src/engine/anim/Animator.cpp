@@ -85,9 +85,26 @@ void Animator::Reset(bool keepValues) {
     if (controller) Enter(controller->DefaultState(), 0);
 }
 
+namespace {
+// State time is kept within [0, kMaxStateTime] s: any speed, step or clip length stays finite and
+// every loop count fits an integer.
+constexpr double kMaxStateTime = 1e9;
+constexpr double kMaxLoops = 1e15;
+
+float ClampTime(double t) {
+    return t > 0 ? float(std::min(t, kMaxStateTime)) : 0.f;  // NaN -> 0
+}
+
+// Loops of `length` completed by `t`, within [0, kMaxLoops].
+long LoopsAt(float t, float length) {
+    double loops = std::floor(double(t) / double(length));
+    return loops > 0 ? long(std::min(loops, kMaxLoops)) : 0;
+}
+}  // namespace
+
 void Animator::Enter(int state, float time) {
     state_ = state;
-    time_ = std::max(0.f, time);
+    time_ = ClampTime(time);
     fresh_ = true;
     ++enterCount_;
     Rebind();
@@ -139,7 +156,8 @@ void Animator::Advance(float dt) {
     Ref<Animator> self(this);
     uint64_t entered = enterCount_;
     float from = time_;
-    time_ += std::max(0.f, dt * speed * state.speed);
+    const double step = double(dt) * double(speed) * double(state.speed);
+    time_ = ClampTime(double(time_) + (step > 0 ? step : 0));
     if (state.clip) FireEvents(*state.clip, from, time_, fresh_);
     if (!self || controller != ctrl) return;
     // The pose at this time is written even when a transition follows, so a clip's last frame shows.
@@ -179,7 +197,7 @@ void Animator::FireEvents(const AnimClip& clip, float from, float to, bool inclu
         range(from, to, includeFrom);
         return;
     }
-    long first = long(std::floor(from / length)), last = long(std::floor(to / length));
+    long first = LoopsAt(from, length), last = LoopsAt(to, length);
     first = std::max(first, last - 100);  // a huge step replays at most a hundred loops of events
     for (long c = first; c <= last; ++c) {
         float a = c == first ? from - float(c) * length : 0.f;

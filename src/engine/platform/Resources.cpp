@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +61,8 @@ std::optional<std::string> Resources::Resolve(const std::string& path,
     for (const auto& ext : extensions) candidates.push_back(path + ext);
     for (const auto& cand : candidates) {
         fs::path full = root / cand;
-        if (!fs::is_regular_file(full, ec)) continue;
+        const fs::file_status status = fs::status(full, ec);  // follows links
+        if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::none) continue;
         // Links inside the folder may not lead out of it.
         fs::path real = fs::weakly_canonical(full, ec);
         if (ec) continue;
@@ -70,20 +71,45 @@ std::optional<std::string> Resources::Resolve(const std::string& path,
             LogWarn("resource path refused (leaves the assets folder): '" + path + "'");
             return std::nullopt;
         }
+        if (status.type() == fs::file_type::directory) continue;
+        if (status.type() != fs::file_type::regular) {
+            LogWarn("resource path refused (not a regular file): '" + path + "'");
+            return std::nullopt;
+        }
         return real.string();
     }
     return std::nullopt;
 }
 
+std::vector<std::string> Resources::List(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> paths;
+    if (!IsSafePath(folder)) {
+        LogWarn("resource folder refused: '" + folder + "'");
+        return paths;
+    }
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(RootDir()) / folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > extension.size() &&
+            name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+            paths.push_back(folder + "/" + name);
+    }
+    if (ec) LogWarn("resource folder '" + folder + "' cannot be read: " + ec.message());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 std::optional<std::string> Resources::LoadText(const std::string& path,
-                                               const std::vector<std::string>& extensions) {
+                                               const std::vector<std::string>& extensions, size_t maxBytes) {
     auto file = Resolve(path, extensions);
     if (!file) return std::nullopt;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string error;
+    std::optional<std::vector<uint8_t>> bytes = ReadFile(*file, maxBytes, &error);
+    if (!bytes) {
+        LogWarn("resource '" + path + "' cannot be read (" + (error.empty() ? "it vanished" : error) + ")");
+        return std::nullopt;
+    }
+    return std::string(bytes->begin(), bytes->end());
 }
 
 TemplatePtr Resources::LoadTemplate(const std::string& path) {

@@ -1,7 +1,9 @@
 #pragma once
 // Resources loaded by path from the assets folder ("Stages/12", "Language/Turkish", "ui/diamond.svg").
 // A path is a relative, slash-separated name inside the assets folder; anything that would leave it
-// (absolute paths, "..", backslashes, links pointing outside) is refused and logged.
+// (absolute paths, "..", backslashes, links pointing outside) is refused and logged, and so is a file
+// that is not a regular file. Every asset read goes through Resolve.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,9 @@ namespace engine {
 
 class Resources {
   public:
+    // More than any data file of the game holds.
+    static constexpr size_t kMaxTextBytes = size_t(16) << 20;
+
     // The assets folder; defaults to the build's assets directory.
     static void SetRoot(const std::string& dir);
     static const std::string& Root();
@@ -20,10 +25,14 @@ class Resources {
     // (".json", ".txt", ...). Nothing when it is missing or refused.
     static std::optional<std::string> Resolve(const std::string& path,
                                               const std::vector<std::string>& extensions = {});
-    // The file's text; nothing when missing or refused.
+    // The file's text; nothing when missing or refused (not a regular file, larger than
+    // `maxBytes`: logged).
     static std::optional<std::string> LoadText(const std::string& path,
-                                               const std::vector<std::string>& extensions = {".txt",
-                                                                                             ".json"});
+                                               const std::vector<std::string>& extensions = {".txt", ".json"},
+                                               size_t maxBytes = kMaxTextBytes);
+    // Resource paths ("ui/diamond.svg") of the entries of the assets folder `folder` whose names end
+    // in `extension`, sorted. Listing reads nothing: each file is checked when it is loaded.
+    static std::vector<std::string> List(const std::string& folder, const std::string& extension);
     // A data-file template ("Stages/12" -> Stages/12.json), cached by path; null when missing,
     // refused or malformed (logged once).
     static TemplatePtr LoadTemplate(const std::string& path);

@@ -28,14 +28,25 @@ struct Sprite {
 };
 using SpritePtr = std::shared_ptr<const Sprite>;
 
+// What one atlas may cost. Pictures are outside input: a small file can ask for a huge picture or
+// for hours of drawing.
+struct AtlasLimits {
+    int maxSide = 1024;             // pixels a side of one picture
+    int maxAtlasSide = 4096;        // pixels a side of the atlas texture (64 MiB at most)
+    double secondsPerPicture = 2;   // drawing time of one picture before it is given up
+    size_t maxFileBytes = 1 << 20;  // size of one SVG file
+};
+
 class SpriteAtlas {
   public:
-    // Rasterises every .svg file of `dir` at `pixelsPerUnit` pixels per SVG unit into one texture.
-    // A file that cannot be read gets the placeholder under its name (logged).
-    static std::shared_ptr<SpriteAtlas> LoadFolder(const std::string& dir, float pixelsPerUnit = 1);
+    // Rasterises every .svg file of the assets folder `folder` ("ui") at `pixelsPerUnit` pixels per
+    // SVG unit into one texture; files are read as every resource is (Resources). A file that cannot
+    // be read or drawn within `limits` gets the placeholder under its name (logged).
+    static std::shared_ptr<SpriteAtlas> LoadFolder(const std::string& folder, float pixelsPerUnit = 1,
+                                                   const AtlasLimits& limits = {});
     // Builds an atlas from SVG texts (name -> document); same rules as LoadFolder.
     static std::shared_ptr<SpriteAtlas> FromSvgs(const std::map<std::string, std::string>& svgs,
-                                                 float pixelsPerUnit = 1);
+                                                 float pixelsPerUnit = 1, const AtlasLimits& limits = {});
     // The game's atlas: assets/ui/*.svg, loaded on first use.
     static SpriteAtlas& Default();
     static void SetDefault(std::shared_ptr<SpriteAtlas> atlas);

@@ -1,24 +1,21 @@
-// SVG pictures rasterised with librsvg/cairo and packed into one atlas texture.
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
+// SVG pictures rasterised (SpriteAtlasRaster) and packed into one atlas texture.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <regex>
+#include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteAtlasRaster.h"
 
 namespace engine {
 
 namespace {
 
-constexpr int kPad = 2;         // pixels between sprites; the edge pixels are repeated into it
-constexpr int kMaxSide = 2048;  // larger pictures are refused
+constexpr int kPad = 2;  // pixels between sprites; the edge pixels are repeated into it
 
 struct Picture {
     std::string name;
@@ -28,6 +25,10 @@ struct Picture {
     bool placeholder = false;
     int x = 0, y = 0;  // place in the atlas
 };
+
+long PaddedArea(const Picture& p) {
+    return long(p.w + 2 * kPad) * long(p.h + 2 * kPad);
+}
 
 Picture Checker(const std::string& name) {
     Picture p;
@@ -47,89 +48,47 @@ Picture Checker(const std::string& name) {
     return p;
 }
 
+// The value of the root's data-slice attribute, if any. A plain scan: pictures are outside input, and
+// a pattern matcher's recursion depth would grow with the attribute's length.
+std::optional<std::string> SliceAttribute(const std::string& svg) {
+    static const std::string name = "data-slice";
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    for (size_t at = svg.find(name); at != std::string::npos; at = svg.find(name, at + 1)) {
+        size_t i = at + name.size();
+        while (i < svg.size() && space(svg[i])) ++i;
+        if (i >= svg.size() || svg[i] != '=') continue;
+        ++i;
+        while (i < svg.size() && space(svg[i])) ++i;
+        if (i >= svg.size() || (svg[i] != '"' && svg[i] != '\'')) continue;
+        const size_t close = svg.find(svg[i], i + 1);
+        if (close == std::string::npos) return std::nullopt;
+        return svg.substr(i + 1, close - i - 1);
+    }
+    return std::nullopt;
+}
+
 // Nine-slice insets from the root's data-slice attribute: "all" or "top right bottom left" (CSS order).
 Vec4 ReadSlice(const std::string& svg, float scale) {
-    static const std::regex re("data-slice\\s*=\\s*[\"']([^\"']*)[\"']");
-    std::smatch m;
-    if (!std::regex_search(svg, m, re)) return Vec4(0);
-    std::istringstream in(m[1].str());
+    std::optional<std::string> value = SliceAttribute(svg);
+    if (!value) return Vec4(0);
+    std::istringstream in(*value);
     std::vector<float> v;
     float f;
-    while (in >> f) v.push_back(std::max(0.f, f) * scale);
+    while (v.size() < 5 && in >> f) v.push_back(std::isfinite(f) ? std::max(0.f, f) * scale : 0.f);
     if (v.size() == 1) return Vec4(v[0]);
     if (v.size() == 4) return Vec4(v[3], v[2], v[1], v[0]);  // left, bottom, right, top
     return Vec4(0);
 }
 
-bool Rasterise(const std::string& svg, float scale, Picture& out, std::string& error) {
-    GError* err = nullptr;
-    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
-    if (!h) {
-        error = err ? err->message : "not an SVG document";
-        if (err) g_error_free(err);
-        return false;
-    }
-    double w = 0, hgt = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(h, &w, &hgt) || w <= 0 || hgt <= 0) {
-        // No absolute width/height: fall back to the viewBox.
-        gboolean hasViewBox = FALSE;
-        RsvgRectangle vb{};
-        rsvg_handle_get_intrinsic_dimensions(h, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &vb);
-        if (hasViewBox) {
-            w = vb.width;
-            hgt = vb.height;
-        }
-    }
-    int pw = int(std::ceil(w * scale)), ph = int(std::ceil(hgt * scale));
-    if (pw <= 0 || ph <= 0 || pw > kMaxSide || ph > kMaxSide) {
-        g_object_unref(h);
-        error = "size " + std::to_string(pw) + "x" + std::to_string(ph) + " is not usable";
-        return false;
-    }
-    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
-    cairo_t* cr = cairo_create(surf);
-    RsvgRectangle viewport{0, 0, double(pw), double(ph)};
-    bool ok = rsvg_handle_render_document(h, cr, &viewport, &err);
-    if (!ok) {
-        error = err ? err->message : "cannot be drawn";
-        if (err) g_error_free(err);
-    }
-    cairo_destroy(cr);
-    g_object_unref(h);
-    if (ok) {
-        cairo_surface_flush(surf);
-        const unsigned char* data = cairo_image_surface_get_data(surf);
-        int stride = cairo_image_surface_get_stride(surf);
-        out.w = pw;
-        out.h = ph;
-        out.rgba.assign(size_t(pw) * size_t(ph) * 4, 0);
-        for (int y = 0; y < ph; ++y)
-            for (int x = 0; x < pw; ++x) {
-                uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
-                uint32_t a = p >> 24;
-                uint8_t* d = &out.rgba[(size_t(y) * size_t(pw) + size_t(x)) * 4];
-                if (a == 0) continue;
-                // Cairo stores premultiplied colour; the atlas holds straight alpha.
-                d[0] = uint8_t(std::min<uint32_t>(255, (((p >> 16) & 0xFF) * 255 + a / 2) / a));
-                d[1] = uint8_t(std::min<uint32_t>(255, (((p >> 8) & 0xFF) * 255 + a / 2) / a));
-                d[2] = uint8_t(std::min<uint32_t>(255, ((p & 0xFF) * 255 + a / 2) / a));
-                d[3] = uint8_t(a);
-            }
-        out.border = ReadSlice(svg, scale);
-    }
-    cairo_surface_destroy(surf);
-    return ok;
-}
-
-// Shelf packing, tallest first, into a power-of-two-wide texture.
-int Pack(std::vector<Picture>& pics, int& width) {
+// Shelf packing, tallest first, into a power-of-two-wide texture of at most `maxSide` pixels a side.
+int Pack(std::vector<Picture>& pics, int maxSide, int& width) {
     int widest = 0;
     for (auto& p : pics) widest = std::max(widest, p.w + 2 * kPad);
     width = 256;
     while (width < widest) width *= 2;
     long area = 0;
-    for (auto& p : pics) area += long(p.w + 2 * kPad) * long(p.h + 2 * kPad);
-    while (long(width) * long(width) < area && width < 4096) width *= 2;
+    for (auto& p : pics) area += PaddedArea(p);
+    while (long(width) * long(width) < area && width < maxSide) width *= 2;
     std::vector<Picture*> order;
     for (auto& p : pics) order.push_back(&p);
     std::stable_sort(order.begin(), order.end(), [](Picture* a, Picture* b) { return a->h > b->h; });
@@ -173,29 +132,62 @@ Vec2 Sprite::Uv(Vec2 f) const {
 }
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSvgs(const std::map<std::string, std::string>& svgs,
-                                                   float pixelsPerUnit) {
+                                                   float pixelsPerUnit, const AtlasLimits& limits) {
     std::vector<Picture> pics;
-    std::vector<std::string> broken;
-    for (const auto& [name, text] : svgs) {
-        Picture p;
-        p.name = name;
-        std::string error;
-        if (!Rasterise(text, pixelsPerUnit, p, error)) {
-            LogError("ui: picture '" + name + "' cannot be drawn (" + error + "); showing a placeholder");
-            p = Checker(name);
-            broken.push_back(name);
-        }
-        pics.push_back(std::move(p));
-    }
     pics.push_back(Checker("__placeholder"));
     Picture white;
     white.name = "__white";
     white.w = white.h = 4;
     white.rgba.assign(4 * 4 * 4, 255);
     pics.push_back(white);
+    std::vector<std::string> broken;
+    auto refuse = [&](const std::string& name, const std::string& why) {
+        LogError("ui: picture '" + name + "' cannot be drawn (" + why + "); showing a placeholder");
+        broken.push_back(name);
+    };
+
+    // The pictures together may fill the largest atlas; what comes after is refused before drawing.
+    long areaLeft =
+        long(limits.maxAtlasSide) * long(limits.maxAtlasSide) - PaddedArea(pics[0]) - PaddedArea(pics[1]);
+    std::vector<const std::string*> docs;
+    for (const auto& [name, text] : svgs) docs.push_back(&text);
+    auto accept = [&](int w, int h) {
+        Picture size;
+        size.w = w;
+        size.h = h;
+        if (PaddedArea(size) > areaLeft) return std::string("the picture atlas is full");
+        areaLeft -= PaddedArea(size);
+        return std::string();
+    };
+    std::vector<atlas::Raster> rasters =
+        atlas::RasteriseAll(docs, pixelsPerUnit, limits.maxSide, limits.secondsPerPicture, accept);
+    size_t i = 0;
+    for (const auto& [name, text] : svgs) {
+        atlas::Raster& r = rasters[i++];
+        if (!r.error.empty()) {
+            refuse(name, r.error);
+            continue;
+        }
+        Picture p;
+        p.name = name;
+        p.w = r.w;
+        p.h = r.h;
+        p.rgba = std::move(r.rgba);
+        p.border = ReadSlice(text, pixelsPerUnit);
+        pics.push_back(std::move(p));
+    }
 
     int width = 0;
-    int height = Pack(pics, width);
+    int height = Pack(pics, limits.maxAtlasSide, width);
+    // Shelves leave gaps: while the packing is taller than allowed, the largest picture gives way.
+    while (height > limits.maxAtlasSide && pics.size() > 2) {
+        auto largest = std::max_element(pics.begin() + 2, pics.end(), [](const Picture& a, const Picture& b) {
+            return PaddedArea(a) < PaddedArea(b);
+        });
+        refuse(largest->name, "the picture atlas is full");
+        pics.erase(largest);
+        height = Pack(pics, limits.maxAtlasSide, width);
+    }
     int texHeight = 1;
     while (texHeight < height) texHeight *= 2;
     auto tex = std::make_shared<engine::Texture>();
@@ -207,6 +199,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSvgs(const std::map<std::string, s
 
     auto atlas = std::make_shared<SpriteAtlas>();
     atlas->texture_ = tex;
+    std::sort(broken.begin(), broken.end());
     atlas->broken_ = broken;
     for (const auto& p : pics) {
         auto s = std::make_shared<Sprite>();
@@ -223,26 +216,30 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSvgs(const std::map<std::string, s
         else
             atlas->sprites_[p.name] = s;
     }
+    // A picture that cannot be drawn shows the one placeholder under its own name.
+    for (const auto& name : broken) {
+        auto s = std::make_shared<Sprite>(*atlas->placeholder_);
+        s->name = name;
+        atlas->sprites_[name] = s;
+    }
     return atlas;
 }
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadFolder(const std::string& dir, float pixelsPerUnit) {
+std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadFolder(const std::string& folder, float pixelsPerUnit,
+                                                     const AtlasLimits& limits) {
     std::map<std::string, std::string> svgs;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".svg") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        svgs[entry.path().stem().string()] = ss.str();
+    for (const std::string& path : Resources::List(folder, ".svg")) {
+        const std::string name = path.substr(folder.size() + 1, path.size() - folder.size() - 5);
+        std::optional<std::string> text = Resources::LoadText(path, {}, limits.maxFileBytes);
+        // Refused (outside the assets folder, not a regular file, too large): logged by Resources.
+        svgs[name] = text ? *text : std::string();
     }
-    if (ec) LogError("ui: picture folder " + dir + " cannot be read: " + ec.message());
-    return FromSvgs(svgs, pixelsPerUnit);
+    return FromSvgs(svgs, pixelsPerUnit, limits);
 }
 
 SpriteAtlas& SpriteAtlas::Default() {
     auto& a = DefaultAtlas();
-    if (!a) a = LoadFolder(Resources::Root() + "/ui");
+    if (!a) a = LoadFolder("ui");
     return *a;
 }
 

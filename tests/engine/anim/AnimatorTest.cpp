@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +143,33 @@ TEST(Animator, IntegerParametersLoopingEventsAndPlay) {
     EXPECT_TRUE(g.anim->Play("Fly", 0.5f));
     EXPECT_FALSE(g.anim->Play("Nope"));
     EXPECT_EQ(g.anim->CurrentStateName(), "Fly");
+}
+
+// Speeds from data files or code can be anything a float holds: playback stays finite, a huge step
+// replays a bounded number of loops' events, and a stopped or negative speed holds the pose.
+TEST(Animator, ExtremeSpeedsKeepTimeFiniteAndEventsBounded) {
+    auto blink = std::make_shared<AnimClip>();
+    blink->name = "Blink";
+    blink->length = 0.001f;
+    blink->loop = true;
+    blink->AddTrack("Tray", AnimTrack::Property::Position).Key(0, Vec3(0)).Key(0.001f, Vec3(0, 1, 0));
+    blink->AddEvent(0, "StartBall");
+    for (float speed : {3e38f, -3e38f, std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN(), 0.f}) {
+        SCOPED_TRACE(speed);
+        auto ctrl = std::make_shared<AnimatorController>();
+        ctrl->AddState("Blink", blink).speed = speed;
+        Gate g;
+        g.anim->controller = ctrl;
+        g.anim->speed = 3e38f;
+        g.Run(0.25f);
+        EXPECT_TRUE(std::isfinite(g.anim->NormalizedTime()));
+        EXPECT_TRUE(std::isfinite(g.tray->LocalPosition().y));
+        EXPECT_LE(g.rx->calls.size(), 101u * 16);
+        EXPECT_TRUE(g.anim->Play("Blink", 3e38f));
+        g.w.Frame(kFrame);
+        EXPECT_TRUE(std::isfinite(g.anim->NormalizedTime()));
+    }
 }
 
 TEST(Animator, ColourAndActiveTracksAndResetWhenReactivated) {

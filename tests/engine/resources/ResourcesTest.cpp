@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Resources.h"
+#include "engine/ui/Sprite.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -52,6 +56,36 @@ TEST_F(AssetsFixture, TemplatesLoadByPathAndMalformedOnesAreNothing) {
     EXPECT_FALSE(Resources::LoadTemplate("Stages/bad"));
     EXPECT_FALSE(Resources::LoadTemplate("Stages/404"));
     SetLogSink(old);
+}
+
+// Every asset read follows one rule, the picture folder's too: links may not lead out of the assets
+// folder, and only regular files are read (a FIFO would block the start).
+TEST_F(AssetsFixture, PicturesFollowTheSameRuleAsEveryResource) {
+    const std::string square =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)";
+    fs::create_directories(root / "ui");
+    std::ofstream(root / "ui" / "good.svg") << square;
+    std::ofstream(base / "outside.svg") << square;
+    fs::create_symlink(base / "outside.svg", root / "ui" / "escape.svg");
+    fs::create_symlink(root / "ui" / "good.svg", root / "ui" / "inside.svg");
+    ASSERT_EQ(mkfifo((root / "ui" / "pipe.svg").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((root / "Stages" / "pipe.json").c_str(), 0600), 0);
+
+    std::vector<std::string> logged;
+    auto old = SetLogSink([&](LogLevel, const std::string& m) { logged.push_back(m); });
+    auto atlas = SpriteAtlas::LoadFolder("ui");
+    EXPECT_FALSE(Resources::LoadText("Stages/pipe"));
+    SetLogSink(old);
+    EXPECT_FALSE(atlas->Find("good")->placeholder);
+    EXPECT_FALSE(atlas->Find("inside")->placeholder);
+    EXPECT_EQ(atlas->Broken(), (std::vector<std::string>{"escape", "pipe"}));
+    auto saw = [&](const std::string& text) {
+        return std::any_of(logged.begin(), logged.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(saw("leaves the assets folder): 'ui/escape.svg'"));
+    EXPECT_TRUE(saw("not a regular file): 'ui/pipe.svg'"));
+    EXPECT_TRUE(saw("not a regular file): 'Stages/pipe'"));
 }
 
 TEST(Device, LocalesMapToThePlatformsLanguageNames) {

@@ -90,3 +90,74 @@ TEST(SpriteAtlas, BrokenOrMissingPicturesShowThePlaceholderAndAreLogged) {
     EXPECT_EQ(missing, atlas->Placeholder());
     EXPECT_EQ(errors.size(), 1u);  // once per name
 }
+
+namespace {
+
+// A document of 1.6 KB that takes minutes to draw: a blurred square referenced 6^7 times through
+// groups of groups.
+std::string SlowSvg() {
+    std::string svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="64" height="64">)"
+        R"(<defs><filter id="b"><feGaussianBlur stdDeviation="4"/></filter>)"
+        R"svg(<rect id="g0" width="30" height="30" fill="red" filter="url(#b)"/>)svg";
+    for (int level = 1; level < 8; ++level) {
+        svg += "<g id=\"g" + std::to_string(level) + "\">";
+        for (int copy = 0; copy < 6; ++copy)
+            svg += "<use xlink:href=\"#g" + std::to_string(level - 1) + "\" x=\"" + std::to_string(copy) +
+                   "\"/>";
+        svg += "</g>";
+    }
+    return svg + R"(</defs><use xlink:href="#g7"/></svg>)";
+}
+
+std::string Square(int side, const std::string& extra = "") {
+    const std::string s = std::to_string(side);
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + s + R"(" height=")" + s + "\"" + extra +
+           R"(><rect width=")" + s + R"(" height=")" + s + R"(" fill="#0a0"/></svg>)";
+}
+
+}  // namespace
+
+// Pictures are outside input: each is bounded in drawing time, in size, and all of them together in
+// atlas memory; what overruns shows the placeholder and is logged, and the others are drawn.
+TEST(SpriteAtlas, PicturesOverTheirLimitsShowThePlaceholder) {
+    std::vector<std::string> errors;
+    LogSink old = SetLogSink([&](LogLevel l, const std::string& m) {
+        if (l == LogLevel::Error) errors.push_back(m);
+    });
+    AtlasLimits limits;
+    limits.secondsPerPicture = 0.5;
+    limits.maxSide = 200;
+    limits.maxAtlasSide = 256;
+    // A slice attribute far longer than any picture needs, read without recursion.
+    const std::string longSlice = " data-slice=\"" + std::string(300000, '7') + " 1 2 3\"";
+    auto atlas = SpriteAtlas::FromSvgs(
+        {
+            {"a_first", Square(40, " data-slice=\"4 5 6 7\"")},
+            {"b_slow", SlowSvg()},
+            {"c_after_slow", Square(40, longSlice)},
+            {"d_too_big", Square(201)},
+            {"e_large", Square(200)},
+            {"f_no_room", Square(150)},
+            {"g_small", Square(20)},
+        },
+        1, limits);
+    SetLogSink(old);
+    EXPECT_EQ(atlas->Broken(), (std::vector<std::string>{"b_slow", "d_too_big", "f_no_room"}));
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("took longer than 0.5 s"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("1 to 200 pixels a side"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("atlas is full"), std::string::npos) << errors[2];
+    for (const char* drawn : {"a_first", "c_after_slow", "e_large", "g_small"}) {
+        SCOPED_TRACE(drawn);
+        SpritePtr s = atlas->Find(drawn);
+        EXPECT_FALSE(s->placeholder);
+        EXPECT_EQ(MagentaPixels(*s), 0);
+        EXPECT_EQ(s->texture->Pixel(int(s->rect.x) + 2, int(s->rect.y) + 2)[1], 0xAA);
+    }
+    EXPECT_EQ(atlas->Find("a_first")->border, Vec4(7, 6, 5, 4));
+    EXPECT_EQ(atlas->Find("c_after_slow")->border, Vec4(0));  // the number is out of range
+    EXPECT_TRUE(atlas->Find("b_slow")->placeholder);
+    EXPECT_LE(atlas->Texture()->width, 256);
+    EXPECT_LE(atlas->Texture()->height, 256);
+}
