@@ -19,7 +19,7 @@ void SplineFollower::Restart(double distance) {
 void SplineFollower::SetDistance(double distance) {
     double length = spline ? spline->Length() : 0;
     distance_ = std::clamp(distance, 0.0, length);
-    Place();
+    Place(true);
 }
 
 double SplineFollower::Percent() const {
@@ -63,7 +63,7 @@ void SplineFollower::FixedUpdate() {
             break;
     }
     distance_ = d;
-    Place();
+    Place(false);
     if (reachedEnd && !endReachedMessage.empty() && !GetObject().SendMessage(endReachedMessage))
         LogWarn("'" + Name() + "' (SplineFollower): nothing answers '" + endReachedMessage + "'");
 }
@@ -72,11 +72,12 @@ void SplineFollower::RemapRefs(const CloneMap& map) {
     space = map.Map(space);
 }
 
-void SplineFollower::Place() {
+void SplineFollower::Place(bool jump) {
     if (!spline) return;
     PathSample s = CurrentSample();
     Object& o = GetObject();
-    if (Rigidbody* rb = Rigidbody::MovedThrough(o)) {
+    Rigidbody* rb = jump ? nullptr : Rigidbody::MovedThrough(o);
+    if (rb) {
         rb->MovePosition(s.position);
         if (applyRotation) rb->MoveRotation(s.rotation);
         return;

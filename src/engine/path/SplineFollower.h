@@ -2,8 +2,8 @@
 // Carries its object along a spline at `followSpeed` units a second, inside the physics step, placing it
 // `motionOffset` to the side (x, along the path's right) and above (y) the centre line and facing along
 // the spline. It keeps placing the object while stopped, so changing the offset moves it sideways.
-// On an object with a Rigidbody the step's placing moves the body (MovePosition/MoveRotation: a
-// kinematic body pushes what it meets); Restart and SetDistance outside a step place it at once.
+// On an object with a Rigidbody, following moves the body (MovePosition/MoveRotation: a kinematic body
+// pushes what it meets); Restart and SetDistance jump, teleporting it.
 // Every field is plain data, so copies made from templates follow on their own and report to their own
 // object.
 #include <memory>
@@ -51,7 +51,8 @@ class SplineFollower : public ComponentOf<SplineFollower> {
     int ExecutionOrder() const override { return 100; }
 
   private:
-    void Place();
+    // Through the body's move while following; a jump writes the transform, which teleports a body.
+    void Place(bool jump);
     double distance_ = 0;
     int direction_ = 1;
     bool ended_ = false;

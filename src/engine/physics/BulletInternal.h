@@ -104,7 +104,9 @@ struct BodyRec {
     // This step's moves: the position axes named so far (bit i for axis i) and the rotation, each with
     // the object's transform version at the call, so that a later write to the object wins it.
     uint8_t moveAxes = 0;
+    uint8_t jumpAxes = 0;  // of those, the ones last given by a transform write: they teleport
     bool hasMoveRot = false;
+    bool jumpRot = false;
     Vec3 movePos{0};
     Quat moveRot{1, 0, 0, 0};
     uint64_t moveStamp[3] = {0, 0, 0};

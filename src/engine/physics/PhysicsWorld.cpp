@@ -648,7 +648,7 @@ bool Turned(const Quat& from, const Quat& to) {
 
 void WorldImpl::TakeStepWrite(BodyRec* b) {
     // The object's transform was written during the step: it claims the axes it changed (and the
-    // rotation when that turned), unless a move named them after the write.
+    // rotation when that turned), unless a move named them after the write; what it claims teleports.
     Object* o = b->obj;
     const uint64_t version = o->TransformVersion();
     const btTransform& now = b->bt->getWorldTransform();
@@ -659,12 +659,14 @@ void WorldImpl::TakeStepWrite(BodyRec* b) {
         if (Shifted(start[i], pos[i]) && (!named || version != b->moveStamp[i])) {
             b->movePos[i] = pos[i];
             b->moveAxes |= uint8_t(1u << i);
+            b->jumpAxes |= uint8_t(1u << i);
         }
     }
     const Quat rot = o->Rotation();
     if (Turned(FromBt(now.getRotation()), rot) && (!b->hasMoveRot || version != b->moveRotStamp)) {
         b->moveRot = rot;
         b->hasMoveRot = true;
+        b->jumpRot = true;
     }
     b->version = version;
 }
@@ -695,22 +697,26 @@ bool WorldImpl::ApplyMoves(BodyRec* b, float dt) {
     btRigidBody* bt = b->bt;
     bool placed = false;
     if (b->moveAxes || b->hasMoveRot) {
-        btTransform tr = bt->getWorldTransform();
+        // A kinematic body's interpolation start is where it stood, except on what teleports: Bullet
+        // derives from it the velocity that pushes what the body meets. A dynamic body is placed.
+        btTransform from = bt->getWorldTransform(), tr = from;
         for (int i = 0; i < 3; ++i)
-            if ((b->moveAxes >> i) & 1u) tr.getOrigin()[i] = b->movePos[i];
-        if (b->hasMoveRot) tr.setRotation(ToBt(b->moveRot));
-        bt->setWorldTransform(tr);
-        // A dynamic body is placed there; a kinematic one keeps its last pose as the interpolation
-        // start, from which Bullet derives the velocity that pushes what it meets.
-        if (!b->kinematic) {
-            bt->setInterpolationWorldTransform(tr);
-            bt->activate(true);
+            if ((b->moveAxes >> i) & 1u) {
+                tr.getOrigin()[i] = b->movePos[i];
+                if ((b->jumpAxes >> i) & 1u) from.getOrigin()[i] = b->movePos[i];
+            }
+        if (b->hasMoveRot) {
+            tr.setRotation(ToBt(b->moveRot));
+            if (b->jumpRot) from.setRotation(tr.getRotation());
         }
+        bt->setWorldTransform(tr);
+        bt->setInterpolationWorldTransform(b->kinematic ? from : tr);
+        if (!b->kinematic) bt->activate(true);
         b->moved = true;
         placed = true;
     }
-    b->moveAxes = 0;
-    b->hasMoveRot = false;
+    b->moveAxes = b->jumpAxes = 0;
+    b->hasMoveRot = b->jumpRot = false;
     if (b->kinematic) return placed;
     b->wasActive = bt->isActive();
     if (!b->wasActive) {

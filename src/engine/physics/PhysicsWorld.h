@@ -12,13 +12,13 @@
 //
 // Moving a body. Outside a physics step (Update, delayed calls, tweens on the frame, set-up), writing
 // the pose of a body's object teleports the body there. Inside a step (FixedUpdate, tweens on the
-// step, spline followers) everything that places the object moves its body with the step: MovePosition
-// and MoveRotation, tweens and followers (which call them), and plain writes to the object's transform.
-// Each position axis keeps the last value given to it during the step and the rotation likewise; a
-// MovePosition names its axes (a tween on x names only x), a transform write claims the axes it
-// changed. So a tween centring a body on x and a script driving it forward on z both hold. A kinematic
-// body then sweeps to its pose, with the velocity that pushes what it meets; a dynamic body is placed
-// there, keeping its velocity. Until the Bullet step, queries see a body where the step found it.
+// step, spline followers) the body goes with the step to the last value given to each position axis
+// and to the rotation: MovePosition names its axes (a tween on x names only x, a follower all three),
+// a write to the object's transform claims the axes it changed. So a tween centring a body on x and a
+// script driving it forward on z both hold. What a move gave, a kinematic body sweeps to, with the
+// velocity that pushes what it meets; what a transform write gave, it jumps to (placing a scoop back at
+// the start never flings what is there). A dynamic body is placed there, keeping its velocity. Until
+// the Bullet step, queries see a body where the step found it.
 //
 // Contacts and triggers. A pair of colliders touches while Bullet holds at least one contact point for
 // it. A pair involving a trigger reports OnTriggerEnter/Exit, any other pair OnCollisionEnter/Exit, to

@@ -135,6 +135,7 @@ void Rigidbody::MovePosition(const Vec3& position, uint32_t axes) {
             b->movePos[i] = position[i];
             b->moveStamp[i] = version;
             b->moveAxes |= uint8_t(1u << i);
+            b->jumpAxes &= uint8_t(~(1u << i));
         }
 }
 
@@ -143,6 +144,7 @@ void Rigidbody::MoveRotation(const Quat& rotation) {
         b->hasMoveRot = true;
         b->moveRot = glm::normalize(rotation);
         b->moveRotStamp = GetObject().TransformVersion();
+        b->jumpRot = false;
     }
 }
 

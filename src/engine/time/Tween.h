@@ -11,8 +11,8 @@
 // the end of the tween's update and may start tweens, kill tweens or destroy objects.
 // A target with a Rigidbody: inside a physics step, moves and rotations go through the body
 // (MovePosition naming only the tween's axes, MoveRotation), so they share the body with its other
-// moves of the step, axis by axis (PhysicsWorld.h); outside a step they teleport it. Move bodies with
-// tweens on the physics step.
+// moves of the step, axis by axis, and a kinematic body pushes what it meets (PhysicsWorld.h); outside
+// a step they teleport it. Move bodies with tweens on the physics step.
 #include <cstdint>
 #include <functional>
 #include <memory>

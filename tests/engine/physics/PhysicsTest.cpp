@@ -488,12 +488,23 @@ TEST_F(Physics, StepTweenAndMovePositionShareTheBodyAxisByAxis) {
     Steps(1);
     EXPECT_NEAR(scoop->Position().x, x - 1, 1e-4f);
 
-    // Outside the step (Update, frame tweens) a write teleports: no sweep across the level.
+    // Placing it back at the start by its transform, inside a step or outside one, jumps: no sweep
+    // across the level that would fling what stands there.
+    struct PlaceBack : ComponentOf<PlaceBack> {
+        void FixedUpdate() override { GetObject().SetPosition({0, 0.5f, -50}); }
+    };
     scoop->GetComponent<WriteThenMove>()->SetEnabled(false);
-    scoop->SetPosition({0, 0.5f, -50});
+    drive->SetEnabled(true);
+    auto* placeBack = scoop->AddComponent<PlaceBack>();
     Steps(1);
     EXPECT_EQ(rb->Velocity(), Vec3(0));
     EXPECT_NEAR(scoop->Position().z, -50, 1e-4f);
+    placeBack->SetEnabled(false);
+    drive->SetEnabled(false);
+    scoop->SetPosition({0, 0.5f, 40});
+    Steps(1);
+    EXPECT_EQ(rb->Velocity(), Vec3(0));
+    EXPECT_NEAR(scoop->Position().z, 40, 1e-4f);
 }
 
 TEST_F(Physics, MovingAStaticColliderWakesWhatRestsOnIt) {
