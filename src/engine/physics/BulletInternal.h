@@ -137,6 +137,16 @@ struct QueuedEnd {
     Contact contact;
 };
 
+// A collider that left, as the other sides of its pairs will hear of it (names copied when it left).
+struct Leaver {
+    int id;
+    bool trigger;
+    bool hasBody = false;
+    Ref<Collider> collider;
+    Ref<Object> own, body;  // its object; its rigid body's object (collisions name that one), if any
+    std::string ownName, ownTag, bodyName, bodyTag;
+};
+
 class Filter final : public btOverlapFilterCallback {
   public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -174,6 +184,10 @@ struct WorldImpl {
     std::vector<Pair> prev, cur;
     std::vector<Event> events;
     std::vector<QueuedEnd> queuedEnds;
+    // Colliders that left since the last flush; their pairs end in one pass over `prev` then.
+    std::vector<Leaver> leavers;
+    std::vector<uint32_t> leaveOrder;                  // by collider id: 1 + index in leavers, or 0
+    std::vector<std::pair<uint32_t, int>> leaverEnds;  // (leaver index, receiving collider id)
     int touching = 0;
     std::vector<const btCollisionObject*> movedStatics;  // static bodies moved from outside this step
     // Write-back cache of the last parent's inverse transform.
@@ -217,8 +231,9 @@ struct WorldImpl {
     void ApplyBodySettings(BodyRec* b);
     void ApplyMaterial(BodyRec* b);
     int PartFlags(const BodyRec* b, const ColliderRec* trigger) const;
-    // The pairs of a collider that leaves end now; the other sides hear it at the next step.
+    // The pairs of a collider that leaves end at the next flush; the other sides hear it at the next step.
     void EndPairsOf(ColliderRec* r);
+    void EndLeaversPairs();
 
     // --- stepping ---
     bool NeedsRebuild(const BodyRec* b) const;

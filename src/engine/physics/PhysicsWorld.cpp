@@ -242,30 +242,68 @@ void WorldImpl::Detach(ColliderRec* r) {
 }
 
 void WorldImpl::EndPairsOf(ColliderRec* r) {
-    const uint32_t id = uint32_t(r->id);
+    if (!r->collider) return;
+    if (leaveOrder.size() <= size_t(r->id)) leaveOrder.resize(size_t(r->id) + 1, 0);
+    if (leaveOrder[size_t(r->id)] != 0) return;
+    Leaver l;
+    l.id = r->id;
+    l.trigger = r->collider->IsTrigger();
+    l.collider = r->collider;
+    l.own = r->obj;
+    l.ownName = r->obj->name;
+    l.ownTag = r->obj->tag;
+    if (r->body && r->body->isRigid && r->body->rb) {
+        l.hasBody = true;
+        l.body = r->body->obj;
+        l.bodyName = r->body->obj->name;
+        l.bodyTag = r->body->obj->tag;
+    }
+    leavers.push_back(std::move(l));
+    leaveOrder[size_t(r->id)] = uint32_t(leavers.size());
+}
+
+void WorldImpl::EndLeaversPairs() {
+    if (leavers.empty()) return;
+    // One pass over the touching pairs: a pair with a leaver ends; the side that left first is the
+    // leaver, and the other side hears it if it is still there.
+    auto order = [&](uint32_t id) { return id < leaveOrder.size() ? leaveOrder[id] : 0u; };
+    leaverEnds.clear();
     size_t kept = 0;
     for (const Pair& p : prev) {
         uint32_t lo = uint32_t(p.key >> 32), hi = uint32_t(p.key);
-        if (lo != id && hi != id) {
+        uint32_t olo = order(lo), ohi = order(hi);
+        if (olo == 0 && ohi == 0) {
             prev[kept++] = p;
             continue;
         }
-        ColliderRec* o = colliders[lo == id ? hi : lo];
-        if (!o || !o->collider || !r->collider) continue;
-        QueuedEnd q;
-        q.trigger = r->collider->IsTrigger() || o->collider->IsTrigger();
-        q.receiver = o->collider;
-        // Named as in the step's events: a collision names the leaver's body.
-        Object* named = !q.trigger && r->body && r->body->isRigid && r->body->rb ? r->body->obj : r->obj;
-        q.contact.other = named;
-        q.contact.otherName = named->name;
-        q.contact.otherTag = named->tag;
-        q.contact.otherCollider = r->collider;
-        q.contact.collider = o->collider;
-        queuedEnds.push_back(std::move(q));
+        if (olo != 0 && (ohi == 0 || olo < ohi))
+            leaverEnds.emplace_back(olo - 1, int(hi));
+        else
+            leaverEnds.emplace_back(ohi - 1, int(lo));
     }
     prev.resize(kept);
     touching = int(prev.size());
+    // Ends in leaving order, each leaver's in pair order: as if each had left on its own.
+    std::stable_sort(leaverEnds.begin(), leaverEnds.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [index, receiverId] : leaverEnds) {
+        ColliderRec* o = size_t(receiverId) < colliders.size() ? colliders[size_t(receiverId)] : nullptr;
+        if (!o || !o->collider) continue;
+        const Leaver& l = leavers[index];
+        QueuedEnd q;
+        q.trigger = l.trigger || o->collider->IsTrigger();
+        q.receiver = o->collider;
+        // Named as in the step's events: a collision names the leaver's body.
+        const bool byBody = !q.trigger && l.hasBody;
+        q.contact.other = byBody ? l.body : l.own;
+        q.contact.otherName = byBody ? l.bodyName : l.ownName;
+        q.contact.otherTag = byBody ? l.bodyTag : l.ownTag;
+        q.contact.otherCollider = l.collider;
+        q.contact.collider = o->collider;
+        queuedEnds.push_back(std::move(q));
+    }
+    for (const Leaver& l : leavers) leaveOrder[size_t(l.id)] = 0;
+    leavers.clear();
 }
 
 void WorldImpl::Flush() {
@@ -317,6 +355,7 @@ void WorldImpl::SettleColliders() {
         Attach(r, target);
     }
     dirtyColliders.clear();
+    EndLeaversPairs();
 }
 
 void WorldImpl::RebuildBodies() {

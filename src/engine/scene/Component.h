@@ -109,13 +109,17 @@ class Component : public Handled {
   private:
     friend class Object;
     friend class World;
+    friend class Scheduler;
     Object* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool destroyCalled_ = false;
+    bool awakeQueued_ = false;  // waits for Awake until the open batch closes
     size_t registryIndex_ = 0;
     int executionOrder_ = 0;
+    uint32_t invokeEpoch_ = 0;   // bumped by CancelInvoke(): older delayed calls are stale
+    uint32_t routineEpoch_ = 0;  // bumped when its routines stop: older routines are stale
     struct Method {
         std::string name;
         MethodFn fn;

@@ -29,7 +29,7 @@ HandleTable::Id HandleTable::Acquire(void* target) {
 
 void HandleTable::Release(Id id) {
     auto& slots = Slots();
-    if (id.index >= slots.size() || slots[id.index].generation != id.generation) return;
+    if (id.generation == 0 || id.index >= slots.size() || slots[id.index].generation != id.generation) return;
     Slot& s = slots[id.index];
     s.target = nullptr;
     if (++s.generation == 0) s.generation = 1;

@@ -46,6 +46,13 @@ class Handled {
     virtual ~Handled() { HandleTable::Release(handleId_); }
     HandleTable::Id HandleId() const { return handleId_; }
 
+  protected:
+    // Handles to this read as empty from now on, though the target still exists (removal in stages).
+    void ReleaseHandle() {
+        HandleTable::Release(handleId_);
+        handleId_ = {};
+    }
+
   private:
     HandleTable::Id handleId_;
 };

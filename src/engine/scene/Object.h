@@ -147,6 +147,8 @@ class Object final : public Handled {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
+    bool retired_ = false;       // removed: handle released, components gone, memory freed soon
+    bool unlinkQueued_ = false;  // a child was retired; this object's child list is compacted once
 
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};

@@ -16,7 +16,10 @@ World::World() {
 
 World::~World() {
     tearingDown_ = true;
+    ++removalDepth_;
     for (Object* r : std::vector<Object*>(roots_)) RemoveNow(r);
+    --removalDepth_;
+    FreeRetired();
     systems_.clear();
     if (gCurrent == this) gCurrent = nullptr;
 }
@@ -44,20 +47,20 @@ Object* World::CreateObject(const std::string& name, Object* parent) {
 void World::Destroy(Object* obj) {
     if (!obj || obj->destroyed_) return;
     // Mark the subtree: it stops receiving calls but stays findable until the frame ends.
-    std::vector<Object*> stack{obj};
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
+    markStack_.assign(1, obj);
+    while (!markStack_.empty()) {
+        Object* o = markStack_.back();
+        markStack_.pop_back();
         o->destroyed_ = true;
-        for (Object* c : o->children_) stack.push_back(c);
+        markStack_.insert(markStack_.end(), o->children_.begin(), o->children_.end());
     }
-    pendingObjects_.push_back(obj);
+    pendingObjects_.emplace_back(obj);
 }
 
 void World::Destroy(Component* c) {
     if (!c || c->destroyCalled_) return;
     c->destroyCalled_ = true;
-    pendingComponents_.push_back(c);
+    pendingComponents_.emplace_back(c);
 }
 
 void World::DestroyImmediate(Object* obj) {
@@ -101,6 +104,14 @@ void World::AddSystem(std::type_index type, std::unique_ptr<System> sys) {
     System* raw = sys.get();
     systems_.emplace(type, std::move(sys));
     orderedSystems_.push_back(raw);
+    if (systemsIterating_ > 0)
+        systemsUnsorted_ = true;  // a pass over the list is running: sort when it ends
+    else
+        SortSystems();
+}
+
+void World::SortSystems() {
+    systemsUnsorted_ = false;
     std::stable_sort(orderedSystems_.begin(), orderedSystems_.end(),
                      [](System* a, System* b) { return a->Order() < b->Order(); });
 }
@@ -112,23 +123,29 @@ void World::Register(Component* c) {
     auto at = std::lower_bound(executionOrders_.begin(), executionOrders_.end(), c->executionOrder_);
     if (at == executionOrders_.end() || *at != c->executionOrder_)
         executionOrders_.insert(at, c->executionOrder_);
-    if (batchDepth_ > 0)
+    if (batchDepth_ > 0) {
+        c->awakeQueued_ = true;
         batchAwake_.emplace_back(c);
-    else if (c->object_->ActiveInHierarchy())
+    } else if (c->object_->ActiveInHierarchy()) {
         RunAwake(c);
+    }
 }
 
 void World::EndBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return;
     auto pending = std::exchange(batchAwake_, {});
     for (auto& ref : pending)
+        if (Component* c = ref.Get()) c->awakeQueued_ = false;
+    for (auto& ref : pending)
         if (Component* c = ref.Get())
             if (c->object_->ActiveInHierarchy() && !c->object_->destroyed_) RunAwake(c);
 }
 
 void World::Unregister(Component* c) {
-    if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c)
+    if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
         components_[c->registryIndex_] = nullptr;
+        ++removedComponents_;
+    }
 }
 
 void World::RunAwake(Component* c) {
@@ -149,10 +166,7 @@ void World::ActivityChanged(Object* obj, bool nowActive) {
     for (size_t i = 0; i < obj->components_.size(); ++i) {
         Component* c = obj->components_[i].get();
         if (nowActive) {
-            if (batchDepth_ > 0 && !c->awoken_ &&
-                std::any_of(batchAwake_.begin(), batchAwake_.end(),
-                            [&](const Ref<Component>& r) { return r == c; }))
-                continue;  // woken when the batch closes
+            if (c->awakeQueued_) continue;  // woken when the batch closes
             if (!c->awoken_)
                 RunAwake(c);
             else if (c->enabled_)
@@ -162,7 +176,7 @@ void World::ActivityChanged(Object* obj, bool nowActive) {
             scheduler_.StopRoutines(*c);
         }
     }
-    for (System* s : orderedSystems_) s->ObjectActivityChanged(*obj);
+    EachSystem([&](System& s) { s.ObjectActivityChanged(*obj); });
 }
 
 void World::ReportFailure(const Component& c, const char* where, const char* what) {
@@ -196,13 +210,13 @@ void World::RunFixedStep() {
     time_.inFixedStep = true;
     float frameDelta = time_.deltaTime;
     time_.deltaTime = time_.fixedDeltaTime;
-    for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->BeginFixedStep();
+    EachSystem([](System& s) { s.BeginFixedStep(); });
     size_t n = components_.size();
     EachInOrder(n, [&](Component* c) { RunStart(c); });
     EachInOrder(n, [&](Component* c) {
         if (c->started_ && c->IsActiveAndEnabled()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
     });
-    for (System* s : std::vector<System*>(orderedSystems_)) s->FixedStep(time_.fixedDeltaTime);
+    EachSystem([&](System& s) { s.FixedStep(time_.fixedDeltaTime); });
     time_.fixedTime += time_.fixedDeltaTime;
     ++time_.stepCount;
     time_.deltaTime = frameDelta;
@@ -238,10 +252,9 @@ void World::Frame(float frameSeconds, bool draw) {
     });
 
     scheduler_.RunFrame(time_);
-    for (System* s : std::vector<System*>(orderedSystems_)) s->Frame(scaled);
-    for (System* s : std::vector<System*>(orderedSystems_)) s->Visibility();
-    if (draw)
-        for (System* s : std::vector<System*>(orderedSystems_)) s->Draw();
+    EachSystem([&](System& s) { s.Frame(scaled); });
+    EachSystem([](System& s) { s.Visibility(); });
+    if (draw) EachSystem([](System& s) { s.Draw(); });
     scheduler_.RunEndOfFrame(time_);
     ProcessRemovals();
 
@@ -255,11 +268,14 @@ void World::Frame(float frameSeconds, bool draw) {
     if (!pendingScene_.empty()) {
         std::string name = std::exchange(pendingScene_, {});
         auto it = scenes_.find(name);
+        ++removalDepth_;
         for (Object* r : std::vector<Object*>(roots_)) {
             bool keep =
                 std::any_of(kept_.begin(), kept_.end(), [&](const Ref<Object>& k) { return k.Get() == r; });
             if (!keep) RemoveNow(r);
         }
+        --removalDepth_;
+        FreeRetired();
         sceneName_ = name;
         for (auto& load : loads_)
             if (load->scene == name && load->progress >= 0.9f) {
@@ -276,45 +292,31 @@ void World::Frame(float frameSeconds, bool draw) {
 }
 
 void World::ProcessRemovals() {
+    ++removalDepth_;
     // OnDestroy may destroy more; keep going until nothing is pending.
     for (int guard = 0; guard < 64 && (!pendingObjects_.empty() || !pendingComponents_.empty()); ++guard) {
+        // A component that went with its object reads as empty here.
         auto comps = std::exchange(pendingComponents_, {});
-        for (Component* c : comps) {
-            // The component may have gone with its object already; check through the handle table.
-            Ref<Component> ref;
-            (void)ref;
-            bool alive = false;
-            for (size_t i = 0; i < components_.size(); ++i)
-                if (components_[i] == c) {
-                    alive = true;
-                    break;
-                }
-            if (alive) RemoveComponentNow(c);
-        }
-        std::vector<Ref<Object>> objs;
-        for (Object* o : pendingObjects_) objs.emplace_back(o);
-        pendingObjects_.clear();
-        for (auto& r : objs)
-            if (Object* o = r.Get()) RemoveNow(o);
+        for (auto& ref : comps)
+            if (Component* c = ref.Get()) RemoveComponentNow(c);
+        auto objs = std::exchange(pendingObjects_, {});
+        for (auto& ref : objs)
+            if (Object* o = ref.Get()) RemoveNow(o);
     }
+    --removalDepth_;
+    FreeRetired();
+    if (removedComponents_ == 0) return;
     // Compact the component list.
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
-}
-
-void World::ForgetPending(Component* c) {
-    // Removed before the end of the frame: the queued removal must not reach whatever reuses the memory.
-    if (c->destroyCalled_)
-        pendingComponents_.erase(std::remove(pendingComponents_.begin(), pendingComponents_.end(), c),
-                                 pendingComponents_.end());
+    removedComponents_ = 0;
 }
 
 void World::RemoveComponentNow(Component* c) {
     Object* obj = c->object_;
-    ForgetPending(c);
     if (c->awoken_ && c->enabled_ && obj->ActiveInHierarchy()) Guard(c, "OnDisable", [&] { c->OnDisable(); });
     if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
-    for (System* s : orderedSystems_) s->ComponentRemoved(*c);
+    EachSystem([&](System& s) { s.ComponentRemoved(*c); });
     scheduler_.CancelAll(*c);
     scheduler_.StopRoutines(*c);
     Unregister(c);
@@ -324,32 +326,74 @@ void World::RemoveComponentNow(Component* c) {
 }
 
 void World::RemoveNow(Object* obj) {
+    if (obj->retired_) return;
+    ++removalDepth_;
     Ref<Object> self(obj);
-    for (Object* child : std::vector<Object*>(obj->children_))
-        if (Ref<Object>(child)) RemoveNow(child);
-    if (!self) return;
-    if (obj->destroyed_)
-        pendingObjects_.erase(std::remove(pendingObjects_.begin(), pendingObjects_.end(), obj),
-                              pendingObjects_.end());
-    obj->destroyed_ = true;
-    for (auto& up : obj->components_) {
-        Component* c = up.get();
-        ForgetPending(c);
-        if (c->awoken_ && c->enabled_ && obj->ActiveInHierarchy() && !tearingDown_)
-            Guard(c, "OnDisable", [&] { c->OnDisable(); });
-        if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
-        for (System* s : orderedSystems_) s->ComponentRemoved(*c);
-        scheduler_.CancelAll(*c);
-        scheduler_.StopRoutines(*c);
-        Unregister(c);
+    // Children first. Removed objects keep their memory until the outermost removal ends, so the
+    // pointers in these copies stay readable; a handle tells which are still live.
+    if (!obj->children_.empty())
+        for (Object* child : std::vector<Object*>(obj->children_))
+            if (Ref<Object>(child)) RemoveNow(child);
+    if (self) {
+        obj->destroyed_ = true;
+        for (size_t i = 0; i < obj->components_.size(); ++i) {
+            Component* c = obj->components_[i].get();
+            if (c->awoken_ && c->enabled_ && obj->ActiveInHierarchy() && !tearingDown_)
+                Guard(c, "OnDisable", [&] { c->OnDisable(); });
+            if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+            EachSystem([&](System& s) { s.ComponentRemoved(*c); });
+            scheduler_.CancelAll(*c);
+            scheduler_.StopRoutines(*c);
+            Unregister(c);
+        }
+        EachSystem([&](System& s) { s.ObjectRemoved(*obj); });
+        // OnDestroy may have added children; remove those too.
+        if (!obj->children_.empty())
+            for (Object* child : std::vector<Object*>(obj->children_))
+                if (Ref<Object>(child)) RemoveNow(child);
+        Retire(obj);
     }
-    for (System* s : orderedSystems_) s->ObjectRemoved(*obj);
-    // OnDestroy may have added children or components; remove those too.
-    for (Object* child : std::vector<Object*>(obj->children_)) RemoveNow(child);
-    auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
-    list.erase(std::remove(list.begin(), list.end(), obj), list.end());
+    --removalDepth_;
+    FreeRetired();
+}
+
+void World::Retire(Object* obj) {
+    obj->retired_ = true;
+    obj->ReleaseHandle();
+    obj->components_.clear();  // the components go now, and their handles with them
     --objectCount_;
-    delete obj;
+    retired_.push_back(obj);
+}
+
+void World::FreeRetired() {
+    if (removalDepth_ > 0 || retired_.empty()) return;
+    // An object put under one already removed (from an OnDestroy) goes with it.
+    ++removalDepth_;
+    for (size_t i = 0; i < retired_.size(); ++i)
+        for (size_t k = 0; k < retired_[i]->children_.size(); ++k)
+            if (!retired_[i]->children_[k]->retired_) RemoveNow(retired_[i]->children_[k]);
+    --removalDepth_;
+    // Unlink: one pass over each child list that lost members.
+    bool fromRoots = false;
+    std::vector<Object*> parents;
+    for (Object* o : retired_) {
+        Object* p = o->parent_;
+        if (!p)
+            fromRoots = true;
+        else if (!p->retired_ && !p->unlinkQueued_) {
+            p->unlinkQueued_ = true;
+            parents.push_back(p);
+        }
+    }
+    auto gone = [](const Object* o) { return o->retired_; };
+    if (fromRoots) roots_.erase(std::remove_if(roots_.begin(), roots_.end(), gone), roots_.end());
+    for (Object* p : parents) {
+        p->unlinkQueued_ = false;
+        p->children_.erase(std::remove_if(p->children_.begin(), p->children_.end(), gone),
+                           p->children_.end());
+    }
+    auto doomed = std::exchange(retired_, {});
+    for (Object* o : doomed) delete o;
 }
 
 void World::RegisterScene(const std::string& name, SceneFactory factory) {

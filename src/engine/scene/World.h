@@ -122,8 +122,12 @@ class World {
     void RunFixedStep();
     void ProcessRemovals();
     void RemoveNow(Object* obj);
+    void Retire(Object* obj);
+    void FreeRetired();
     void RemoveComponentNow(Component* c);
-    void ForgetPending(Component* c);
+    void SortSystems();
+    template <class F>
+    void EachSystem(F&& f);
     template <class F>
     void Guard(Component* c, const char* where, F&& f);
     // Calls f for the first n registered components, by execution order, then creation order.
@@ -132,12 +136,20 @@ class World {
 
     std::vector<Object*> roots_;
     size_t objectCount_ = 0;
-    std::vector<Component*> components_;   // in creation order; null slots compacted each frame
+    std::vector<Component*> components_;  // in creation order; null slots compacted after removals
+    size_t removedComponents_ = 0;        // null slots in components_
     std::vector<int> executionOrders_{0};  // the distinct orders of the registered types, ascending
-    std::vector<Object*> pendingObjects_;
-    std::vector<Component*> pendingComponents_;
+    std::vector<Ref<Object>> pendingObjects_;
+    std::vector<Ref<Component>> pendingComponents_;
+    // Objects removed but not yet freed: unlinked from their parents and deleted together once the
+    // outermost removal ends, so removing many siblings costs one pass over each child list.
+    std::vector<Object*> retired_;
+    int removalDepth_ = 0;
+    std::vector<Object*> markStack_;
     std::map<std::type_index, std::unique_ptr<System>> systems_;
     std::vector<System*> orderedSystems_;
+    int systemsIterating_ = 0;  // a system added meanwhile is sorted in when the outermost pass ends
+    bool systemsUnsorted_ = false;
     Time time_;
     Random random_;
     Input input_;
@@ -157,6 +169,20 @@ class World {
 }  // namespace engine
 
 namespace engine {
+
+// Calls f on each system in order. Systems added meanwhile join the list after this pass.
+template <class F>
+void World::EachSystem(F&& f) {
+    struct Pass {
+        World& w;
+        explicit Pass(World& world) : w(world) { ++w.systemsIterating_; }
+        ~Pass() {
+            if (--w.systemsIterating_ == 0 && w.systemsUnsorted_) w.SortSystems();
+        }
+    } pass(*this);
+    const size_t n = orderedSystems_.size();
+    for (size_t i = 0; i < n; ++i) f(*orderedSystems_[i]);
+}
 
 template <class F>
 void World::Guard(Component* c, const char* where, F&& f) {

@@ -14,7 +14,21 @@ Scheduler::~Scheduler() {
 }
 
 void Scheduler::Invoke(Component& owner, const std::string& method, double due, double rate) {
-    calls_.push_back({Ref<Component>(&owner), &owner, method, due, rate, seq_++});
+    calls_.push_back({Ref<Component>(&owner), &owner, method, due, rate, seq_++, owner.invokeEpoch_});
+}
+
+bool Scheduler::Live(const Call& c) const {
+    if (c.cancelled) return false;
+    const Component* owner = c.owner.Get();
+    return owner && owner->invokeEpoch_ == c.epoch;
+}
+
+bool Scheduler::Live(Running& r) {
+    if (!r.cancelled) {
+        const Component* owner = r.owner.Get();
+        if (!owner || owner->routineEpoch_ != r.epoch || owner->GetObject().IsDestroyed()) r.cancelled = true;
+    }
+    return !r.cancelled;
 }
 
 void Scheduler::Cancel(const Component& owner, const std::string& method) {
@@ -22,40 +36,34 @@ void Scheduler::Cancel(const Component& owner, const std::string& method) {
         if (c.ownerPtr == &owner && c.method == method && c.owner) c.cancelled = true;
 }
 
-void Scheduler::CancelAll(const Component& owner) {
-    for (auto& c : calls_)
-        if (c.ownerPtr == &owner) c.cancelled = true;
+void Scheduler::CancelAll(Component& owner) {
+    ++owner.invokeEpoch_;
 }
 
 bool Scheduler::IsPending(const Component& owner, const std::string& method) const {
-    return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
-        return !c.cancelled && c.ownerPtr == &owner && c.method == method && c.owner;
-    });
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [&](const Call& c) { return c.ownerPtr == &owner && c.method == method && Live(c); });
 }
 
 bool Scheduler::HasAny(const Component& owner) const {
     return std::any_of(calls_.begin(), calls_.end(),
-                       [&](const Call& c) { return !c.cancelled && c.ownerPtr == &owner && c.owner; });
+                       [&](const Call& c) { return c.ownerPtr == &owner && Live(c); });
 }
 
 void Scheduler::RunFrame(const Time& now) {
     // Delayed calls: those due now, earliest first; calls scheduled while running wait for a later frame.
-    std::vector<size_t> due;
-    for (size_t i = 0; i < calls_.size(); ++i)
-        if (!calls_[i].cancelled && calls_[i].due <= now.time + 1e-9) due.push_back(i);
-    std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
-        return calls_[a].due != calls_[b].due ? calls_[a].due < calls_[b].due : calls_[a].seq < calls_[b].seq;
-    });
-    // Sequence numbers identify the entries: running a call may append to calls_.
-    std::vector<uint64_t> dueSeq;
-    for (size_t i : due) dueSeq.push_back(calls_[i].seq);
-    for (uint64_t s : dueSeq) {
+    due_.clear();
+    for (const Call& c : calls_)
+        if (!c.cancelled && c.due <= now.time + 1e-9) due_.emplace_back(c.due, c.seq);
+    std::sort(due_.begin(), due_.end());
+    for (size_t k = 0; k < due_.size(); ++k) {
+        const uint64_t s = due_[k].second;
         // calls_ stays in sequence order (appended in order, erased only below), so search by halves.
         auto it = std::lower_bound(calls_.begin(), calls_.end(), s,
                                    [](const Call& c, uint64_t v) { return c.seq < v; });
         if (it == calls_.end() || it->seq != s || it->cancelled) continue;
         Component* owner = it->owner.Get();
-        if (!owner || owner->GetObject().IsDestroyed()) {
+        if (!Live(*it) || owner->GetObject().IsDestroyed()) {
             it->cancelled = true;
             continue;
         }
@@ -63,21 +71,17 @@ void Scheduler::RunFrame(const Time& now) {
             it->cancelled = true;
         else
             it->due += std::max(it->rate, 1e-6);
-        std::string method = it->method;
+        std::string method = it->method;  // the call may append to calls_
         owner->Call(method);
     }
-    calls_.erase(
-        std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.cancelled || !c.owner; }),
-        calls_.end());
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [this](const Call& c) { return !Live(c); }),
+                 calls_.end());
 
     // Routines waiting on time, frames or a condition.
     size_t n = routines_.size();
     for (size_t i = 0; i < n && i < routines_.size(); ++i) {
         Running& r = routines_[i];
-        if (r.cancelled || !r.owner || r.owner->GetObject().IsDestroyed()) {
-            r.cancelled = true;
-            continue;
-        }
+        if (!Live(r)) continue;
         auto& w = r.handle.promise().wait;
         bool ready = false;
         switch (w.kind) {
@@ -99,7 +103,7 @@ void Scheduler::RunFrame(const Time& now) {
             case RoutineWait::Kind::EndOfFrame:
                 break;
         }
-        if (ready) Resume(routines_[i], now);
+        if (ready) Resume(i, now);
     }
     Prune();
 }
@@ -108,8 +112,7 @@ void Scheduler::RunEndOfFrame(const Time& now) {
     size_t n = routines_.size();
     for (size_t i = 0; i < n && i < routines_.size(); ++i) {
         Running& r = routines_[i];
-        if (!r.cancelled && r.owner && r.handle.promise().wait.kind == RoutineWait::Kind::EndOfFrame)
-            Resume(r, now);
+        if (Live(r) && r.handle.promise().wait.kind == RoutineWait::Kind::EndOfFrame) Resume(i, now);
     }
     Prune();
 }
@@ -117,19 +120,23 @@ void Scheduler::RunEndOfFrame(const Time& now) {
 void Scheduler::Start(Component& owner, Routine routine, const Time& now) {
     Routine::Handle h = routine.Release();
     if (!h) return;
-    routines_.push_back({Ref<Component>(&owner), &owner, h});
-    Resume(routines_.back(), now);
+    Running r;
+    r.owner = &owner;
+    r.handle = h;
+    r.epoch = owner.routineEpoch_;
+    routines_.push_back(std::move(r));
+    Resume(routines_.size() - 1, now);
 }
 
-void Scheduler::Resume(Running& r, const Time& now) {
-    // Resuming may start more routines (push_back), so work on the handle, not the reference.
-    Routine::Handle h = r.handle;
-    const Component* ownerPtr = r.ownerPtr;
-    Ref<Component> owner = r.owner;
+void Scheduler::Resume(size_t index, const Time& now) {
+    // Resuming may start more routines (appended, so references move but indices hold; nothing is
+    // erased while resuming).
+    Routine::Handle h = routines_[index].handle;
+    Ref<Component> owner = routines_[index].owner;
+    ++resuming_;
     h.resume();
-    auto it =
-        std::find_if(routines_.begin(), routines_.end(), [&](const Running& x) { return x.handle == h; });
-    if (it == routines_.end()) return;
+    --resuming_;
+    Running& r = routines_[index];
     if (h.promise().error) {
         std::string what = "unknown exception";
         try {
@@ -139,15 +146,14 @@ void Scheduler::Resume(Running& r, const Time& now) {
         } catch (...) {
         }
         if (Component* c = owner.Get()) c->GetWorld().ReportFailure(*c, "routine", what.c_str());
-        it->cancelled = true;
+        r.cancelled = true;
         return;
     }
-    (void)ownerPtr;
     if (h.done()) {
-        it->cancelled = true;
+        r.cancelled = true;
         return;
     }
-    Arm(*it, now);
+    Arm(r, now);
 }
 
 void Scheduler::Arm(Running& r, const Time& now) {
@@ -168,9 +174,8 @@ void Scheduler::Arm(Running& r, const Time& now) {
     }
 }
 
-void Scheduler::StopRoutines(const Component& owner) {
-    for (auto& r : routines_)
-        if (r.ownerPtr == &owner) r.cancelled = true;
+void Scheduler::StopRoutines(Component& owner) {
+    ++owner.routineEpoch_;
 }
 
 void Scheduler::Destroy(Running& r) {
@@ -179,8 +184,9 @@ void Scheduler::Destroy(Running& r) {
 }
 
 void Scheduler::Prune() {
+    if (resuming_ > 0) return;
     for (auto& r : routines_)
-        if (r.cancelled || !r.owner) Destroy(r);
+        if (!Live(r)) Destroy(r);
     routines_.erase(
         std::remove_if(routines_.begin(), routines_.end(), [](const Running& r) { return !r.handle; }),
         routines_.end());
