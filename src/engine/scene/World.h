@@ -136,8 +136,8 @@ class World {
 
     std::vector<Object*> roots_;
     size_t objectCount_ = 0;
-    std::vector<Component*> components_;  // in creation order; null slots compacted after removals
-    size_t removedComponents_ = 0;        // null slots in components_
+    std::vector<Component*> components_;   // in creation order; null slots compacted after removals
+    size_t removedComponents_ = 0;         // null slots in components_
     std::vector<int> executionOrders_{0};  // the distinct orders of the registered types, ascending
     std::vector<Ref<Object>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
