@@ -1,8 +1,9 @@
 // Costs of the object model at game scale:
 //  - BM_DestroyBallsInOneFrame: the frame that removes an old level's balls (each with a collider, a
-//    body, a renderer and, with timers:1, a repeating delayed call; all resting on the road) and the
-//    next frame (so a physics step takes the bodies out of Bullet), against the same two frames with
-//    nothing destroyed (floor_ms). Run over 250..2000 balls to see how it scales.
+//    body, a renderer and, with timers:1, a repeating delayed call; all resting on the road), with the
+//    flush that takes their bodies out of Bullet, against the same frame with nothing destroyed
+//    (floor_ms: mostly its physics step; removal_ms is the difference). Run over 250..2000 balls to
+//    see how it scales.
 //  - BM_RoutinesResume: a frame in which 4000 routines each wait one frame and go on.
 //  - BM_SteadyFrameAllocations: heap allocations in a steady headless frame of a busy scene (resting
 //    balls, camera, a canvas with controls and a scroll view, a looping tween, delayed calls and routines).
@@ -35,6 +36,7 @@ using namespace engine;
 namespace {
 
 constexpr float kFrame = 1 / 60.f;
+constexpr float kStep = 0.02f;  // a frame of exactly one physics step
 using Clock = std::chrono::steady_clock;
 
 // The game's ball behaviour in miniature: a repeating check on a timer.
@@ -79,29 +81,36 @@ struct BallLevel {
     }
 };
 
-// Manual time: the frame in which every ball is destroyed (Destroy calls included) and the next.
+// Manual time: the frame in which every ball is destroyed (the Destroy calls included) and the flush
+// in which their bodies leave Bullet (the next step's first act). Frames of one physics step each.
 void BM_DestroyBallsInOneFrame(benchmark::State& state) {
     const int count = int(state.range(0));
     const bool timers = state.range(1) != 0;
-    double floorUs = 0;
+    double floorUs = 0, totalUs = 0;
     size_t pairs = 0;
     for (auto _ : state) {
         auto scene = std::make_unique<BallLevel>(count, timers);
-        pairs = scene->world.Sys<PhysicsWorld>().GetStats().touchingPairs;
-        // Two frames hold at least one physics step, where the bodies leave Bullet.
+        World& world = scene->world;
+        PhysicsWorld& physics = world.Sys<PhysicsWorld>();
+        pairs = physics.GetStats().touchingPairs;
         auto t0 = Clock::now();
-        scene->world.Frame(kFrame);  // the same frames with nothing destroyed
-        scene->world.Frame(kFrame);
+        world.Frame(kStep);  // the same frame with nothing destroyed
+        physics.SyncNow();
         auto t1 = Clock::now();
-        for (Object* b : scene->balls) scene->world.Destroy(b);
-        scene->world.Frame(kFrame);
-        scene->world.Frame(kFrame);
+        for (Object* b : scene->balls) world.Destroy(b);
+        world.Frame(kStep);
+        physics.SyncNow();
         auto t2 = Clock::now();
-        if (scene->world.ObjectCount() != 3) state.SkipWithError("balls left behind");
+        if (world.ObjectCount() != 3 || physics.GetStats().touchingPairs != 0)
+            state.SkipWithError("balls left behind");
         floorUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        totalUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
     }
-    state.counters["floor_ms"] = floorUs / 1000 / double(state.iterations());
+    const double n = double(state.iterations());
+    state.counters["floor_ms"] = floorUs / 1000 / n;
+    // What the removal adds to the frame.
+    state.counters["removal_ms"] = (totalUs - floorUs) / 1000 / n;
     state.counters["touching_pairs"] = double(pairs);
 }
 BENCHMARK(BM_DestroyBallsInOneFrame)

@@ -188,6 +188,11 @@ struct WorldImpl {
     std::vector<Leaver> leavers;
     std::vector<uint32_t> leaveOrder;                  // by collider id: 1 + index in leavers, or 0
     std::vector<std::pair<uint32_t, int>> leaverEnds;  // (leaver index, receiving collider id)
+    // While a flush runs, Bullet objects taken down wait here (with their shapes) and leave Bullet
+    // together at its end: one pass over the broadphase pairs instead of one per object.
+    bool holdRemovals = false;
+    std::vector<btCollisionObject*> heldObjects;
+    std::vector<btCollisionShape*> heldShapes;
     int touching = 0;
     std::vector<const btCollisionObject*> movedStatics;  // static bodies moved from outside this step
     // Write-back cache of the last parent's inverse transform.
@@ -227,6 +232,9 @@ struct WorldImpl {
     void AddTriggers(BodyRec* b, const btTransform& bodyTr);
     void Unbuild(BodyRec* b);
     void DeleteBody(BodyRec* b);
+    void TakeOut(btCollisionObject* o);
+    void FreeShape(btCollisionShape* shape);
+    void TakeOutHeld();
     btVector3 Inertia(const BodyRec* b, const btCollisionShape* shape) const;
     void ApplyBodySettings(BodyRec* b);
     void ApplyMaterial(BodyRec* b);

@@ -309,10 +309,12 @@ void WorldImpl::EndLeaversPairs() {
 void WorldImpl::Flush() {
     if (!dirty) return;
     dirty = false;
+    holdRemovals = true;  // bodies taken down below leave Bullet together at the end
     RegroupBodies();
     SettleColliders();
     RebuildBodies();
     DropDeadBodies();
+    TakeOutHeld();
 }
 
 void WorldImpl::RegroupBodies() {
@@ -573,24 +575,81 @@ void WorldImpl::Unbuild(BodyRec* b) {
                 b->rb->sleeping_ = b->bt->getActivationState() == ISLAND_SLEEPING;
             }
         }
-        dyn.removeRigidBody(b->bt);
-        delete b->bt;
+        TakeOut(b->bt);
         b->bt = nullptr;
     }
-    delete b->own;
+    FreeShape(b->own);
     b->own = nullptr;
     b->compound = false;
     for (ColliderRec* r : b->triggers)
         if (r->trigger) {
-            dyn.removeCollisionObject(r->trigger);
-            delete r->trigger;
+            TakeOut(r->trigger);
             r->trigger = nullptr;
         }
     for (auto* list : {&b->solids, &b->triggers})
         for (ColliderRec* r : *list) {
-            delete r->shape;
+            FreeShape(r->shape);
             r->shape = nullptr;
         }
+}
+
+void WorldImpl::TakeOut(btCollisionObject* o) {
+    if (holdRemovals) {
+        heldObjects.push_back(o);
+        return;
+    }
+    dyn.removeCollisionObject(o);  // a rigid body leaves the dynamics lists too
+    delete o;
+}
+
+void WorldImpl::FreeShape(btCollisionShape* shape) {
+    if (holdRemovals && shape)
+        heldShapes.push_back(shape);
+    else
+        delete shape;
+}
+
+void WorldImpl::TakeOutHeld() {
+    holdRemovals = false;
+    if (!heldObjects.empty()) {
+        // Bullet searches every broadphase pair for each object it takes out; instead, drop the pairs
+        // of all of them in one pass, then take them out with an empty pair cache in place.
+        std::sort(heldObjects.begin(), heldObjects.end());
+        std::vector<const btBroadphaseProxy*> proxies;
+        proxies.reserve(heldObjects.size());
+        for (btCollisionObject* o : heldObjects)
+            if (o->getBroadphaseHandle()) proxies.push_back(o->getBroadphaseHandle());
+        std::sort(proxies.begin(), proxies.end());
+        struct Leaving final : btOverlapCallback {
+            const std::vector<const btBroadphaseProxy*>* proxies = nullptr;
+            bool Has(const btBroadphaseProxy* p) const {
+                return std::binary_search(proxies->begin(), proxies->end(), p);
+            }
+            bool processOverlap(btBroadphasePair& pair) override {
+                return Has(pair.m_pProxy0) || Has(pair.m_pProxy1);
+            }
+        } leaving;
+        leaving.proxies = &proxies;
+        btOverlappingPairCache* pairs = broadphase.m_paircache;
+        pairs->processAllOverlappingPairs(&leaving, &dispatcher);
+        auto& moving = dyn.getNonStaticRigidBodies();
+        int kept = 0;
+        for (int i = 0; i < moving.size(); ++i)
+            if (!std::binary_search(heldObjects.begin(), heldObjects.end(),
+                                    static_cast<btCollisionObject*>(moving[i])))
+                moving[kept++] = moving[i];
+        moving.resize(kept);
+        btNullPairCache none;
+        broadphase.m_paircache = &none;
+        for (btCollisionObject* o : heldObjects) {
+            dyn.btCollisionWorld::removeCollisionObject(o);
+            delete o;
+        }
+        broadphase.m_paircache = pairs;
+        heldObjects.clear();
+    }
+    for (btCollisionShape* shape : heldShapes) delete shape;
+    heldShapes.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------
