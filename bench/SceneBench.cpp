@@ -19,7 +19,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Display.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
@@ -178,8 +181,14 @@ void BuildMenu(World& world) {
     }
 }
 
-// Reports allocations per steady frame; the time is that frame's.
+// Reports allocations per steady frame; the time is that frame's. range(0) 1: drawn offscreen too
+// (GL ES through SDL's offscreen driver; skipped without one).
 void BM_SteadyFrameAllocations(benchmark::State& state) {
+    const bool draw = state.range(0) != 0;
+    static std::unique_ptr<Window> window;
+    if (draw && !window) window = Window::CreateOffscreen(nullptr);
+    if (draw && !window) return state.SkipWithError("no GL ES 3.0 context");
+    Display::SetRenderWidth(600);
     BallLevel scene(300, true);
     World& world = scene.world;
     BuildMenu(world);
@@ -188,15 +197,17 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     auto* w = spinner->AddComponent<Waiter>();
     w->StartRoutine(w->EveryFrame());
     scene.balls[0]->GetComponent<BallTimer>()->InvokeRepeating("Check", 0, 0.001);  // due every frame
-    for (int i = 0; i < 120; ++i) world.Frame(kFrame);
+    if (draw) world.Sys<GlRenderer>().SetOutputSize(window->DrawableWidth(), window->DrawableHeight());
+    for (int i = 0; i < 120; ++i) world.Frame(kFrame, draw);
     uint64_t allocations = 0;
     for (auto _ : state) {
         uint64_t before = benchalloc::Count();
-        world.Frame(kFrame);
+        world.Frame(kFrame, draw);
         allocations += benchalloc::Count() - before;
     }
     state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+    if (draw) world.Sys<GlRenderer>().ReleaseGpu();
 }
-BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyFrameAllocations)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

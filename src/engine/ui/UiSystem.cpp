@@ -194,7 +194,8 @@ void UiSystem::ApplySize(int width, int height) {
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
-    for (Canvas* c : Canvases()) c->Refresh(width_, height_);
+    Canvases(layoutOrder_);
+    for (Canvas* c : layoutOrder_) c->Refresh(width_, height_);
 }
 
 void UiSystem::AddCanvas(Canvas* c) {
@@ -211,22 +212,31 @@ void UiSystem::RemoveCanvas(Canvas* c) {
 
 std::vector<Canvas*> UiSystem::Canvases() const {
     std::vector<Canvas*> out;
+    Canvases(out);
+    return out;
+}
+
+void UiSystem::Canvases(std::vector<Canvas*>& out) const {
+    out.clear();
     for (const auto& r : canvases_)
         if (Canvas* c = r.Get(); c && !c->GetObject().IsDestroyed() && c->IsRoot()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    auto before = [](const Canvas* a, const Canvas* b) {
         bool ao = a->renderMode == Canvas::RenderMode::Overlay,
              bo = b->renderMode == Canvas::RenderMode::Overlay;
         if (ao != bo) return !ao;
         return a->sortingOrder < b->sortingOrder;
-    });
-    return out;
+    };
+    // A stable insertion sort: a handful of canvases, and no scratch buffer.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
 void UiSystem::Layout(std::vector<Ref<ScrollRect>>& scrolls, std::vector<Ref<Selectable>>& selectables) {
     canvases_.erase(
         std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }),
         canvases_.end());
-    for (Canvas* c : Canvases()) {
+    Canvases(layoutOrder_);
+    for (Canvas* c : layoutOrder_) {
         c->Refresh(width_, height_);
         VisitAll(&c->GetObject(), scrolls, selectables);
     }
@@ -234,7 +244,8 @@ void UiSystem::Layout(std::vector<Ref<ScrollRect>>& scrolls, std::vector<Ref<Sel
 
 Object* UiSystem::Raycast(Vec2 screen) const {
     Vec3 w = ScreenToWorld(screen);
-    std::vector<Canvas*> order = Canvases();
+    std::vector<Canvas*>& order = rayOrder_;
+    Canvases(order);
     for (size_t i = order.size(); i-- > 0;) {
         Object* root = &order[i]->GetObject();
         if (!order[i]->IsActiveAndEnabled()) continue;
@@ -308,16 +319,16 @@ void UiSystem::Pointer() {
 
 void UiSystem::Frame(float) {
     if (followDisplay_) ApplySize(Display::Width(), Display::Height());
-    std::vector<Ref<ScrollRect>> scrolls;
-    std::vector<Ref<Selectable>> selectables;
-    Layout(scrolls, selectables);
+    scrolls_.clear();
+    selectables_.clear();
+    Layout(scrolls_, selectables_);
     Pointer();
     float dt = world->GetTime().unscaledDeltaTime;
-    for (auto& s : scrolls)
-        if (ScrollRect* sr = s.Get(); sr && sr->IsActiveAndEnabled())
+    for (size_t i = 0; i < scrolls_.size(); ++i)
+        if (ScrollRect* sr = scrolls_[i].Get(); sr && sr->IsActiveAndEnabled())
             Guarded(*world, sr, "ScrollRect", [&] { sr->Tick(dt); });
-    for (auto& s : selectables)
-        if (Selectable* sel = s.Get()) sel->UpdateLook();
+    for (size_t i = 0; i < selectables_.size(); ++i)
+        if (Selectable* sel = selectables_[i].Get()) sel->UpdateLook();
     dirty_ = true;
 }
 
@@ -335,7 +346,8 @@ void UiSystem::Build() const {
     list_.Clear();
     list_.screenWidth = width_;
     list_.screenHeight = height_;
-    for (Canvas* c : Canvases()) {
+    Canvases(buildOrder_);
+    for (Canvas* c : buildOrder_) {
         if (!c->IsActiveAndEnabled()) continue;
         float plane = c->renderMode == Canvas::RenderMode::Camera ? std::max(0.001f, c->planeDistance) : 0.f;
         Batch batch(list_, float(height_), c->Scale(), plane);

@@ -52,6 +52,8 @@ class UiSystem : public System {
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
     std::vector<Canvas*> Canvases() const;  // in drawing order
+    // The same into `out` (cleared first), which keeps its storage from frame to frame.
+    void Canvases(std::vector<Canvas*>& out) const;
 
     void ObjectRemoved(Object&) override { dirty_ = true; }
 
@@ -77,6 +79,12 @@ class UiSystem : public System {
     Vec2 pressPos_{0};
     Vec2 lastPos_{0};
     Ref<Object> hovered_;
+
+    // Per-frame lists kept between frames so a steady frame allocates nothing.
+    std::vector<Ref<ScrollRect>> scrolls_;
+    std::vector<Ref<Selectable>> selectables_;
+    std::vector<Canvas*> layoutOrder_;
+    mutable std::vector<Canvas*> rayOrder_, buildOrder_;
 
     mutable UiDrawList list_;
     mutable uint64_t builtFrame_ = ~uint64_t(0);
