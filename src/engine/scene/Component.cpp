@@ -1,6 +1,11 @@
 #include "engine/scene/Component.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -8,6 +13,24 @@
 namespace engine {
 
 Component::~Component() = default;
+
+const char* Component::TypeName() const {
+    // Made once per type; map nodes never move, so the text stays valid.
+    static std::unordered_map<std::type_index, std::string> names;
+    auto [it, added] = names.try_emplace(std::type_index(typeid(*this)));
+    if (added) {
+        const char* mangled = typeid(*this).name();
+        int status = 0;
+        char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+        std::string name = status == 0 && plain ? plain : mangled;
+        std::free(plain);
+        // "engine::Gate", "(anonymous namespace)::Ball", "Test()::Local": the last part, template
+        // arguments kept whole.
+        size_t cut = name.rfind("::", name.find('<'));
+        it->second = cut == std::string::npos ? name : name.substr(cut + 2);
+    }
+    return it->second.c_str();
+}
 
 World& Component::GetWorld() const {
     return object_->GetWorld();

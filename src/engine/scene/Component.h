@@ -43,8 +43,8 @@ class Component : public Handled {
     virtual void OnTriggerEnter(const Contact&) {}
     virtual void OnTriggerExit(const Contact&) {}
 
-    // Type name for logs and data files.
-    virtual const char* TypeName() const { return "Component"; }
+    // Type name for logs and data files: the class name (without namespaces) unless a type gives its own.
+    virtual const char* TypeName() const;
     // Execution order of this type: Start, FixedUpdate, Update and LateUpdate run lower orders first
     // (0 by default; a spline follower 100, after the scripts that steer it); equal orders run in
     // creation order. Read once, when the component is attached.

@@ -213,6 +213,7 @@ TEST(World, ThrowingComponentIsLoggedAndTheLoopGoesOn) {
     EXPECT_EQ(sc->frames, 2);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("'Bomb'"), std::string::npos);
+    EXPECT_NE(lines[0].find("Thrower.Update"), std::string::npos) << lines[0];  // the type, without naming it
     EXPECT_NE(lines[0].find("boom"), std::string::npos);
 }
 
