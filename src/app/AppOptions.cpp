@@ -1,6 +1,10 @@
 #include "app/AppOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdio>
+
+#include "core/GameClock.h"
 
 #include "engine/platform/Device.h"
 #include "services/RemoteConfig.h"
@@ -9,8 +13,22 @@ namespace app {
 
 void AddRunFlags(CLI::App& cli, AppOptions& opt) {
     cli.add_flag("--headless", opt.headless, "Run without a window (fixed frame time 1/60 s)");
-    cli.add_option("--frames", opt.frames, "Run N frames, then quit cleanly")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seed", opt.seed, "Seed of the game's random generator");
+    cli.add_option("--frames", opt.frames, "Run N frames, then quit cleanly (saving)")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                return !v.empty() && v[0] == '-' ? std::string("must be 0 or more") : std::string();
+            },
+            "N >= 0", "frames"));
+    cli.add_option("--seed", opt.seed, "Seed of the game's random generator (any unsigned 64-bit value)")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                uint64_t seed = 0;
+                auto r = std::from_chars(v.data(), v.data() + v.size(), seed);
+                return r.ec != std::errc() || r.ptr != v.data() + v.size()
+                           ? std::string("must be a whole number from 0 to 18446744073709551615")
+                           : std::string();
+            },
+            "SEED", "seed"));
     cli.add_option("--data-dir", opt.dataDir, "Directory for the save file and preferences");
     cli.add_option("--lang", opt.lang, "Language name (English, Turkish, ChineseSimplified, ...)")
         ->check(CLI::Validator(
@@ -20,6 +38,9 @@ void AddRunFlags(CLI::App& cli, AppOptions& opt) {
             },
             "NAME"));
     cli.add_option("--screenshot", opt.screenshot, "Write the last frame to this PNG (offscreen)");
+    cli.add_option("--now", opt.now,
+                   "Local time the game starts at, YYYY-MM-DDTHH:MM (it runs on from there)");
+    cli.add_flag("--developer", opt.developer, "Developer mode (developer log and controls)");
     cli.add_flag("--autoplay", opt.autoplay, "Let the bot play");
     cli.add_flag("-v,--verbose", opt.verbose, "Log more");
     cli.add_option("--events", opt.events,
@@ -40,6 +61,19 @@ void AddRunFlags(CLI::App& cli, AppOptions& opt) {
                    "Outcome of every rewarded video (default: the video overlay in a window, "
                    "finished headless)")
         ->check(CLI::IsMember({"finished", "skipped", "failed", "unavailable"}));
+}
+
+bool CheckRunFlags(AppOptions& opt) {
+    if (!opt.now.empty()) {
+        opt.nowSeconds = GameClock::ParseLocal(opt.now);
+        if (!opt.nowSeconds) {
+            std::fprintf(stderr,
+                         "roadscoop: --now '%s' is not a date and time of the form YYYY-MM-DDTHH:MM\n",
+                         opt.now.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options shared by the game and the demo, and the entry points that run them.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@ struct AppOptions {
     uint64_t seed = 1;
     std::string dataDir;
     std::string lang;
-    std::string screenshot;  // PNG written from the last frame
+    std::string screenshot;             // PNG written from the last frame
+    std::string now;                    // local time the game starts at, "YYYY-MM-DDTHH:MM"
+    std::optional<int64_t> nowSeconds;  // `now` as Unix seconds, once checked
+    bool developer = false;
     bool autoplay = false;
     bool verbose = false;
     // Outside services: the events log, remote values and the ad simulator's outcome.
@@ -27,6 +31,9 @@ struct AppOptions {
 };
 
 void AddRunFlags(CLI::App& cli, AppOptions& opt);
+// Checks the values the flags' own parsing cannot; prints a short message and returns false when
+// one is unusable.
+bool CheckRunFlags(AppOptions& opt);
 
 // Each returns the process exit code.
 int RunGame(const AppOptions& opt);

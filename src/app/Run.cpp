@@ -9,8 +9,12 @@
 
 #include "app/AppOptions.h"
 #include "app/Demo.h"
-#include "app/GameSession.h"
 #include "app/OutsideServices.h"
+#include "boot/Scenes.h"
+#include "core/GameClock.h"
+#include "core/GameManager.h"
+#include "core/Global.h"
+#include "core/LocalNotification.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Display.h"
@@ -32,10 +36,30 @@ void ApplyCommonFlags(const AppOptions& opt, engine::World& world) {
     if (!opt.lang.empty()) engine::Device::SetLanguageOverride(opt.lang);  // checked when parsed
 }
 
+using Clock = std::chrono::steady_clock;
+const Clock::time_point processStart = Clock::now();
+
+// With -v, logs once how long the cold start took: up to the end of the first frame on which the
+// home screen is up and takes a drag.
+struct StartTimer {
+    bool reported = false;
+    void AfterFrame(const engine::World& world) {
+        if (reported) return;
+        const GameManager* gm = GameManager::Instance;
+        if (!gm || gm->ShownScreen() != "ShowHome" || !gm->IsPlayable()) return;
+        reported = true;
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - processStart).count();
+        engine::LogInfo("start: home screen interactive after " + std::to_string(ms) + " ms (frame " +
+                        std::to_string(world.GetTime().frameCount) + ")");
+    }
+};
+
 int RunHeadless(engine::World& world, const AppOptions& opt) {
     const float dt = 1.f / 60.f;
+    StartTimer timer;
     for (int64_t f = 0; opt.frames < 0 || f < opt.frames; ++f) {
         world.Frame(dt, false);
+        timer.AfterFrame(world);
         if (world.QuitRequested()) break;
     }
     for (auto& fn : world.onQuit) fn();
@@ -102,11 +126,11 @@ int RunPresented(engine::World& world, const AppOptions& opt) {
                      "roadscoop: OpenGL ES 3.0 is not usable here. Use --headless to run without it.\n");
         return 2;
     }
-    using Clock = std::chrono::steady_clock;
     const int64_t frames = opt.frames >= 0 ? opt.frames : (shot ? 1 : -1);
     auto last = Clock::now();
     bool drewLast = false;
     WindowTrace trace;
+    StartTimer timer;
     for (int64_t f = 0; frames < 0 || f < frames; ++f) {
         auto ev = window->PumpEvents(world.GetInput());
         if (ev.quit) break;
@@ -122,6 +146,7 @@ int RunPresented(engine::World& world, const AppOptions& opt) {
             world.Frame(dt, true);
             window->Swap();
             if (opt.verbose) trace.AfterFrame(world);
+            timer.AfterFrame(world);
             // A cap for displays faster than the target rate or without vsync.
             int fps = world.GetTime().targetFrameRate;
             if (fps > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps - 500));
@@ -151,19 +176,50 @@ int RunLoop(engine::World& world, const AppOptions& opt) {
 }
 }  // namespace
 
+// A data folder that cannot be written gets one warning at start; the many writes that fail after it
+// (preferences, the save every 3 s, the device identifier) stay quiet, and the game goes on.
+void CheckDataDir() {
+    const std::string dir = engine::DataDir();
+    std::string error;
+    const std::string probe = dir + "/.write-test";
+    if (engine::WriteFileAtomic(probe, {'o', 'k'}, &error)) {
+        std::remove(probe.c_str());
+        return;
+    }
+    std::fprintf(
+        stderr,
+        "warning: the data folder %s cannot be written (%s); the game goes on, but progress is not saved\n",
+        dir.c_str(), error.c_str());
+    engine::SetLogSink([](engine::LogLevel level, const std::string& m) {
+        for (const char* quiet : {"prefs: cannot save", "database: cannot save", "device identifier not kept",
+                                  "progress cannot be saved"})
+            if (m.rfind(quiet, 0) == 0) return;
+        const char* prefix = level == engine::LogLevel::Info   ? ""
+                             : level == engine::LogLevel::Warn ? "warning: "
+                                                               : "error: ";
+        std::fprintf(stderr, "%s%s\n", prefix, m.c_str());
+    });
+}
+
 int RunGame(const AppOptions& opt) {
+    if (opt.nowSeconds) GameClock::StartAt(*opt.nowSeconds);
     engine::World world;
     ApplyCommonFlags(opt, world);
+    CheckDataDir();
     StartOutsideServices(opt, world, !opt.headless && opt.screenshot.empty());
-    engine::Object* session = world.CreateObject("GameSession");
-    session->AddComponent<GameSession>();
-    world.KeepOnLoad(session);
-    // Until the game's own scenes arrive, the playable build is the demo road, started by a drag or
-    // the PLAY button and started over at its end.
-    world.RegisterScene("Demo", [](engine::World& w) { BuildDemoScene(w, true); });
-    BuildDemoScene(world, true);
+    if (opt.developer) Global::ForceDeveloper();
+    LocalNotification::desktop = !opt.headless && opt.screenshot.empty();
+    RegisterGameScenes(world);
+    bool savedOnQuit = true;
+    world.onQuit.push_back([&savedOnQuit] {
+        if (GameManager* gm = GameManager::Instance) {
+            savedOnQuit = gm->SaveDb();
+            if (LocalNotification* n = gm->localNotification.Get()) n->Schedule();
+        }
+    });
+    BuildBootScene(world);
     if (opt.autoplay) {
-        // The bot's finger: a short sideways drag each time the road is waiting.
+        // The bot's finger: a short sideways drag every second.
         world.GetInput().SetScript([](uint64_t frame, engine::Input::PointerSample& s) {
             uint64_t t = frame % 60;
             s.held = t >= 10 && t < 16;
@@ -173,6 +229,11 @@ int RunGame(const AppOptions& opt) {
     }
     int rc = RunLoop(world, opt);
     StopOutsideServices();
+    if (rc == 0 && opt.headless && !savedOnQuit) {
+        std::fprintf(stderr, "roadscoop: the progress of this run could not be saved in %s\n",
+                     engine::DataDir().c_str());
+        rc = 1;
+    }
     return rc;
 }
 

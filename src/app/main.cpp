@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     if (*dump) return app::SaveDump(file);
     if (*write) return app::SaveWrite(json, file);
     if (*check) return app::SaveCheck(file);
+    if (!app::CheckRunFlags(opt)) return 2;
     if (*demo) return app::RunDemo(opt);
     return app::RunGame(opt);
 }

@@ -1,3 +1,4 @@
+// The game as a player or a script starts it: the headless program, its save and its flags.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,58 +27,116 @@ std::string RunApp(const std::string& args, int* rc = nullptr, bool withLog = fa
 }
 
 struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("rs-session-" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path); }
+    fs::path path;
+    explicit TempDir(const std::string& tag = "s")
+        : path(fs::temp_directory_path() / ("rs-session-" + tag + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
     ~TempDir() { fs::remove_all(path); }
+    std::string Flag() const { return " --data-dir " + path.string(); }
+    nlohmann::ordered_json Save() const {
+        return nlohmann::ordered_json::parse(RunApp("save dump " + (path / "game.save").string()));
+    }
 };
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
 
 }  // namespace
 
 TEST(Session, AHeadlessRunKeepsTheProgressItFoundAndSavesOnQuit) {
     TempDir dir;
-    std::string d = dir.path.string();
     int rc = -1;
-    RunApp("--headless --frames 5 --data-dir " + d, &rc);
+    RunApp("--headless --frames 30" + dir.Flag(), &rc);
     ASSERT_EQ(rc, 0);
     ASSERT_TRUE(fs::exists(dir.path / "game.save"));  // a first start writes the file at once
-    RunApp("save check " + d + "/game.save", &rc);
+    RunApp("save check " + (dir.path / "game.save").string(), &rc);
     EXPECT_EQ(rc, 0);
 
     // A player with progress: the next run must load it and write it back unchanged.
-    auto j = nlohmann::ordered_json::parse(RunApp("save dump " + d + "/game.save"));
+    auto j = dir.Save();
     j["level"] = 17;
     j["score"] = 4321;
     std::ofstream(dir.path / "edit.json") << j.dump();
-    RunApp("save write " + d + "/edit.json " + d + "/game.save", &rc);
+    RunApp("save write " + (dir.path / "edit.json").string() + " " + (dir.path / "game.save").string(), &rc);
     ASSERT_EQ(rc, 0);
-    RunApp("--headless --frames 400 --data-dir " + d, &rc);  // several periodic saves, then the one on quit
+    RunApp("--headless --frames 400" + dir.Flag(), &rc);  // several periodic saves, then the one on quit
     ASSERT_EQ(rc, 0);
-    auto after = nlohmann::ordered_json::parse(RunApp("save dump " + d + "/game.save"));
+    auto after = dir.Save();
     EXPECT_EQ(after["level"], 17);
     EXPECT_EQ(after["score"], 4321);
     EXPECT_TRUE(fs::exists(dir.path / "game.save.bak"));
 }
 
-TEST(Session, ABadFlagGetsAClearMessage) {
-    int rc = 0;
+TEST(Session, BadFlagValuesAreRefusedBeforeAnythingStarts) {
     TempDir dir;
-    const std::string d = " --headless --frames 2 --data-dir " + dir.path.string();
-    // Refused before anything starts, with exit code 2: nothing is written to the data directory.
-    for (const char* flags : {"--frames banana", "--lang ../../etc", "--lang Klingon", "--ads maybe",
-                              "--remote =1", "--remote noequals"}) {
-        std::string out = RunApp(std::string(flags) + d, &rc);
+    // Refused with a short message and exit code 2: nothing is written to the data directory.
+    for (const char* flags :
+         {"--now 2026-13-40", "--now 2026-02-30T10:00", "--now 2026-03-03T24:00", "--now tomorrow", "--frames -3",
+          "--frames banana", "--seed -1", "--seed 18446744073709551616", "--lang ../../etc", "--lang Klingon",
+          "--ads maybe", "--remote =1", "--remote noequals"}) {
+        int rc = 0;
+        std::string out = RunApp(std::string("--headless --frames 2 ") + flags + dir.Flag(), &rc, true);
         EXPECT_EQ(rc, 2) << flags << "\n" << out;
+        EXPECT_LT(out.size(), 300u) << flags << ": a short message\n" << out;
+        EXPECT_TRUE(fs::is_empty(dir.path)) << flags << ": nothing may start";
     }
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+    int rc = 0;
+    RunApp("--headless --frames 2 --seed 18446744073709551615" + dir.Flag(), &rc);
+    EXPECT_EQ(rc, 0);
 }
 
-TEST(Session, ThePlayableRoadWaitsForADragAndStartsOver) {
+TEST(Session, TheBotFinishesTheFirstLevelAndIdleRunsNeverStartOne) {
     TempDir dir;
-    std::string d = " --data-dir " + dir.path.string();
-    // Without a finger the scoop waits; with the bot's drags it runs, counts and starts over.
-    std::string idle = RunApp("--headless --frames 1200 -v" + d, nullptr, true);
-    EXPECT_EQ(idle.find("starting over"), std::string::npos);
-    std::string played = RunApp("--headless --autoplay --frames 1200 -v" + d, nullptr, true);
-    EXPECT_NE(played.find("demo: counted"), std::string::npos) << played;
-    EXPECT_NE(played.find("starting over"), std::string::npos);
+    std::string idle = RunApp("--headless --frames 600 -v" + dir.Flag(), nullptr, true);
+    EXPECT_EQ(idle.find("LevelStarted"), std::string::npos);
+    EXPECT_EQ(dir.Save()["level"], 1);
+    std::string played = RunApp("--headless --autoplay --frames 1500 -v" + dir.Flag(), nullptr, true);
+    EXPECT_EQ(Count(played, "phase_passed"), 3u) << played;
+    EXPECT_NE(played.find("LevelCompleted level 1"), std::string::npos) << played;
+    EXPECT_EQ(dir.Save()["level"], 2);
+}
+
+TEST(Session, DailyCyclesFollowTheClockTheGameIsGiven) {
+    TempDir dir;
+    auto run = [&](const std::string& now) {
+        int rc = -1;
+        RunApp("--headless --frames 20 --now " + now + dir.Flag(), &rc);
+        EXPECT_EQ(rc, 0) << now;
+        return dir.Save();
+    };
+    auto first = run("2026-02-03T09:00");
+    const int64_t install = first["installDate"];
+    EXPECT_EQ(first["vipGiftDate"], 3);
+    EXPECT_EQ(first["score"], 1000);  // the first day's gift
+    EXPECT_EQ(first["challengeUnloked"][1], false);
+
+    auto later = run("2026-02-04T02:59");  // 17 h 59 min: nothing new, but a new calendar day
+    EXPECT_EQ(later["installDate"], install);
+    EXPECT_EQ(later["challengeUnloked"][1], false);
+    EXPECT_EQ(later["score"], 2000);
+
+    auto day1 = run("2026-02-04T03:00");  // 18 h: day 1 opens; same calendar day: no second gift
+    EXPECT_EQ(day1["challengeUnloked"][1], true);
+    EXPECT_EQ(day1["challengeUnloked"][2], false);
+    EXPECT_EQ(day1["score"], 2000);
+
+    auto month = run("2026-03-04T09:00");  // the same day of the next month: no gift, no mission reset
+    EXPECT_EQ(month["score"], 2000);
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(month["challengeUnloked"][k], true) << k;
+}
+
+TEST(Session, AFolderThatCannotBeWrittenWarnsOnceAndAHeadlessRunFails) {
+    TempDir dir("ro");
+    std::ofstream(dir.path / "file") << "x";
+    int rc = 0;
+    std::string log =
+        RunApp("--headless --frames 400 --data-dir " + (dir.path / "file" / "sub").string(), &rc, true);
+    EXPECT_EQ(rc, 1) << log;
+    EXPECT_EQ(Count(log, "cannot be written"), 1u) << log;
+    EXPECT_EQ(Count(log, "cannot save"), 0u) << log;
 }

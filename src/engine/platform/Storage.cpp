@@ -73,9 +73,13 @@ std::string DataDir() {
     std::string dir = DataDirOverride().empty() ? PlatformDataDir() : DataDirOverride();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec)
+    // Said once per directory: every later file access would repeat it.
+    static std::string reported;
+    if (ec && reported != dir) {
+        reported = dir;
         std::fprintf(stderr, "storage: cannot create data directory %s: %s\n", dir.c_str(),
                      ec.message().c_str());
+    }
     return dir;
 }
 

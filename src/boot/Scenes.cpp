@@ -1,0 +1,169 @@
+#include "boot/Scenes.h"
+
+#include <memory>
+
+#include "actors/Sweeper.h"
+#include "boot/Loader.h"
+#include "core/GameManager.h"
+#include "core/Global.h"
+#include "core/LocalNotification.h"
+#include "engine/audio/Audio.h"
+#include "engine/platform/Display.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshGen.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "engine/text/Text.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UiSystem.h"
+#include "level/Level.h"
+
+using engine::Object;
+using engine::Template;
+using engine::TemplatePtr;
+using engine::Vec3;
+using engine::World;
+
+namespace {
+
+// The main scene's templates, made once by the loader's first step.
+struct MainTemplates {
+    std::vector<TemplatePtr> sweepers;
+    TemplatePtr level, levelRamp, levelHappy, bonus, challenge, wide;
+    std::vector<TemplatePtr> curly;
+};
+std::shared_ptr<MainTemplates> templates;
+
+engine::MaterialPtr Mat(engine::Color c, const char* name) {
+    return std::make_shared<engine::Material>(c, name);
+}
+
+TemplatePtr SweeperTemplate(const char* name, float width) {
+    return Template::FromFactory(name, [width](World& w, Object* parent) {
+        Object* o = w.CreateObject("Sweeper", parent);
+        o->tag = "Sweeper";
+        o->AddComponent<Sweeper>();
+        static const auto mesh = engine::meshgen::RoundedBox(Vec3(1), 0.1f, 2);
+        static const auto mat = Mat(Global::sweeperColors[0], "mtrSweeper");
+        const Vec3 parts[3][2] = {{{0, 0.3f, -0.6f}, {width, 0.6f, 0.2f}},
+                                  {{-width / 2, 0.3f, 0}, {0.2f, 0.6f, 1.4f}},
+                                  {{width / 2, 0.3f, 0}, {0.2f, 0.6f, 1.4f}}};
+        for (const auto& [pos, size] : parts) {
+            Object* part = w.CreateObject("SweeperPart", o);
+            part->SetLocalPosition(pos);
+            part->SetLocalScale(size);
+            part->AddComponent<engine::MeshRenderer>(mesh, mat);
+        }
+        return o;
+    });
+}
+
+TemplatePtr LevelTemplate(const char* name, Level::Type type, Level::Ending ending) {
+    return Template::FromFactory(name, [type, ending](World& w, Object* parent) {
+        Object* o = w.CreateObject("Level", parent);
+        Level* l = o->AddComponent<Level>();
+        l->type = type;
+        l->ending = ending;
+        return o;
+    });
+}
+
+void MakeTemplates() {
+    auto t = std::make_shared<MainTemplates>();
+    t->sweepers = {SweeperTemplate("Sweeper0", 2.2f), SweeperTemplate("Sweeper1", 3.2f),
+                   SweeperTemplate("Sweeper2", 2.2f)};
+    // Until the endings exist, every normal level ends with the tunnel.
+    t->level = LevelTemplate("preLevel", Level::Type::Level, Level::Ending::Tunel);
+    t->levelRamp = LevelTemplate("preLevelRamp", Level::Type::Level, Level::Ending::Tunel);
+    t->levelHappy = LevelTemplate("preLevelHappy", Level::Type::Level, Level::Ending::Tunel);
+    t->bonus = LevelTemplate("preBonus", Level::Type::Bonus, Level::Ending::Tunel);
+    t->challenge = LevelTemplate("preChallenge", Level::Type::Challenge, Level::Ending::Tunel);
+    t->wide = LevelTemplate("preWide", Level::Type::Wide, Level::Ending::Tunel);
+    t->curly = {LevelTemplate("preCurly0", Level::Type::Curly, Level::Ending::Tunel),
+                LevelTemplate("preCurly1", Level::Type::Curly, Level::Ending::Tunel)};
+    templates = t;
+}
+
+void WarmFonts() {
+    engine::TextStyle style;
+    style.font = engine::kFontLatin;
+    engine::MeasureText("0123456789%", style);
+    style.font = engine::kFontOther;
+    engine::MeasureText("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xe3\x81\x93\xe3\x82\x93", style);
+}
+
+void WarmSounds() {
+    for (const std::string& name : engine::Audio::ClipNames()) engine::Audio::Clip(name);
+}
+
+}  // namespace
+
+void RegisterGameScenes(World& world) {
+    world.RegisterScene("Boot", BuildBootScene);
+    world.RegisterScene("Main", BuildMainScene);
+    Loader::preparation = {MakeTemplates, [] { engine::SpriteAtlas::Default(); }, WarmFonts, WarmSounds};
+}
+
+void BuildBootScene(World& world) {
+    world.Sys<engine::UiSystem>();
+    Object* cam = world.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<engine::Camera>()->backgroundColor = engine::Color::Bytes(60, 70, 120);
+    Object* root = engine::CreateUiObject(world, "LoaderCanvas", nullptr);
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->referenceResolution = {720, 1280};
+    canvas->Refresh(engine::Display::Width(), engine::Display::Height());
+    Object* back = engine::CreateUiObject(world, "BarBack", root);
+    back->GetComponent<engine::RectTransform>()->SetFixed({0.5f, 0.5f}, {0, 0}, {500, 36});
+    back->AddComponent<engine::Image>()->color = engine::Color::Bytes(30, 30, 60);
+    Object* fill = engine::CreateUiObject(world, "Bar", back);
+    auto* rt = fill->GetComponent<engine::RectTransform>();
+    rt->SetStretch(0, 0, 0, 0);
+    rt->pivot = {0, 0.5f};
+    fill->AddComponent<engine::Image>()->color = engine::Color::Bytes(120, 220, 90);
+    Object* text = engine::CreateUiObject(world, "Label", root);
+    text->GetComponent<engine::RectTransform>()->SetFixed({0.5f, 0.5f}, {0, 70}, {300, 60});
+    auto* label = text->AddComponent<engine::Label>();
+    label->fontSize = 40;
+    label->wrap = false;
+    Object* loaderObj = world.CreateObject("Loader");
+    auto* loader = loaderObj->AddComponent<Loader>();
+    loader->bar = fill;
+    loader->label = label;
+}
+
+void BuildMainScene(World& world) {
+    if (!templates) MakeTemplates();
+    Object* cam = world.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<engine::Camera>();
+    Object* sun = world.CreateObject("Directional Light");
+    sun->SetEuler({50, -30, 0});
+    sun->AddComponent<engine::Light>();
+    Object* lyrLevel = world.CreateObject("Levels");
+    Object* root = world.CreateObject("Game");
+    Object* catcher = world.CreateObject("Catcher", root);
+    Object* gmObj = world.CreateObject("GameManager", root);
+    // The manager's fields are set before its Awake runs.
+    world.BeginBatch();
+    auto* gm = gmObj->AddComponent<GameManager>();
+    gm->preSweepers = templates->sweepers;
+    gm->preLevel = templates->level;
+    gm->preLevelRamp = templates->levelRamp;
+    gm->preLevelHappy = templates->levelHappy;
+    gm->preBonus = templates->bonus;
+    gm->preChallenge = templates->challenge;
+    gm->preWide = templates->wide;
+    gm->preCurly = templates->curly;
+    gm->lyrLevel = lyrLevel;
+    gm->light = sun;
+    gm->trnCatcher = catcher;
+    gm->localNotification = gmObj->AddComponent<LocalNotification>();
+    world.EndBatch();
+}
