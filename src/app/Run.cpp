@@ -24,6 +24,7 @@
 #include "engine/render/Png.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
+#include "screens/UIGame.h"
 
 namespace app {
 
@@ -46,7 +47,8 @@ struct StartTimer {
     void AfterFrame(const engine::World& world) {
         if (reported) return;
         const GameManager* gm = GameManager::Instance;
-        if (!gm || gm->ShownScreen() != "ShowHome" || !gm->IsPlayable()) return;
+        const UIGame* home = gm ? gm->uiGame.Get() : nullptr;
+        if (!home || home->type != UIGame::Type::Home || !gm->IsPlayable()) return;
         reported = true;
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - processStart).count();
         engine::LogInfo("start: home screen interactive after " + std::to_string(ms) + " ms (frame " +

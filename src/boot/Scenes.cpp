@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "actors/Sweeper.h"
+#include "ads/OrvexAdaptor.h"
 #include "boot/Loader.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
@@ -23,6 +24,8 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiSystem.h"
 #include "level/Level.h"
+#include "localisation/Language.h"
+#include "screens/UI.h"
 
 using engine::Object;
 using engine::Template;
@@ -149,6 +152,10 @@ void BuildMainScene(World& world) {
     Object* lyrLevel = world.CreateObject("Levels");
     Object* root = world.CreateObject("Game");
     Object* catcher = world.CreateObject("Catcher", root);
+    Object* canvasObj = engine::CreateUiObject(world, "Canvas", nullptr);
+    auto* canvas = canvasObj->AddComponent<engine::Canvas>();
+    canvas->referenceResolution = {720, 1280};
+    canvas->Refresh(engine::Display::Width(), engine::Display::Height());
     Object* gmObj = world.CreateObject("GameManager", root);
     // The manager's fields are set before its Awake runs.
     world.BeginBatch();
@@ -165,5 +172,10 @@ void BuildMainScene(World& world) {
     gm->light = sun;
     gm->trnCatcher = catcher;
     gm->localNotification = gmObj->AddComponent<LocalNotification>();
+    gm->ui = canvasObj->AddComponent<UI>();
+    gm->lang = world.CreateObject("Language", root)->AddComponent<Language>();
+    auto* ads = world.CreateObject("OrvexAdaptor", root)->AddComponent<OrvexAdaptor>();
+    ads->ui = gm->ui;
+    gm->adAdaptor = ads;
     world.EndBatch();
 }

@@ -1,5 +1,6 @@
 // Game manager: creation, first frame, settings and saving.
 #include "core/GameManager.h"
+#include "screens/UI.h"
 
 #include "actors/Sweeper.h"
 #include "core/GameClock.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/World.h"
 #include "level/Level.h"
 #include "persistence/Database.h"
+#include "screens/UI.h"
 
 GameManager::GameManager() {
     Bind("SaveDb", &GameManager::SaveDbByName);
@@ -29,6 +31,12 @@ void GameManager::Awake() {
     }
     Instance = this;
     Global::Init();
+    if (UI* u = ui.Get()) {
+        engine::Ref<engine::Component> self(this);
+        u->setPlayable = [self](bool playable) {
+            if (auto* gm = static_cast<GameManager*>(self.Get())) gm->SetPlayable(playable);
+        };
+    }
     db = std::make_unique<Database>(this);
     db->clock = [] { return GameClock::Now(); };
     db->LoadPrefs();
@@ -97,7 +105,7 @@ void GameManager::Start() {
     DailyMission();
     if (Sweeper* s = sweeper.Get()) s->GetObject().SetPosition(Global::sweeperPos);
     stage = 1;
-    uiGame = ShowScreen("ShowHome");
+    if (UI* u = ui.Get()) uiGame = u->ShowHome();
     RemoveAllLevels();
     AddLevel(false);
     DailyVipGift();

@@ -9,12 +9,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "core/Global.h"
 #include "engine/core/Math.h"
@@ -23,12 +22,18 @@
 #include "engine/scene/Template.h"
 #include "engine/serial/nrbf/Value.h"
 
+class AnalyticsClient;
 class Database;
 class Door;
+class Language;
 class Level;
 class LocalNotification;
+class OrvexAdaptor;
 class RemoteValues;
+class SocialClient;
 class Sweeper;
+class UI;
+class UIGame;
 
 class GameManager : public engine::Component {
   public:
@@ -54,10 +59,13 @@ class GameManager : public engine::Component {
     std::vector<engine::TemplatePtr> preCurlyTheme;
     engine::TemplatePtr preKey;
     engine::TemplatePtr preFruit;
+    engine::Ref<UI> ui;
     engine::Ref<engine::Object> light;
     engine::Ref<LocalNotification> localNotification;
     engine::Ref<engine::Object> trnCatcher;
+    engine::Ref<Language> lang;
     engine::Ref<engine::Object> cameraSplineFollower;
+    engine::Ref<OrvexAdaptor> adAdaptor;
 
     // Progress and selections (persisted unless noted).
     int level = 1;
@@ -85,7 +93,7 @@ class GameManager : public engine::Component {
     int challengeId = -1;
     int64_t installDate = 0;
     int screenWidth = 600;
-    engine::Ref<engine::Object> uiGame;  // the home/HUD screen last shown
+    engine::Ref<UIGame> uiGame;  // the home/HUD screen last shown
     int key = 0;
     int keyLevel = 0;
     engine::Vec3 cameraDist{0.f, 6.1f, -6.46f};
@@ -186,34 +194,23 @@ class GameManager : public engine::Component {
     // `callback` of `obj` (an int argument, a Global::RewardedResult value).
     void ShowRewarded(int eventId, engine::Component* obj, const std::string& callback);
 
-    // --- seams to the screens and the outside clients (GameManagerOutside.cpp) ---
-    // Name of the screen (or overlay) last asked for.
-    const std::string& ShownScreen() const { return shownScreen_; }
-    // Whether the last save attempt failed, and whether any did during the run.
-    bool SaveFailedEver() const { return saveFailedEver_; }
-
-    // Rewarded-video hooks of the ad wrapper: availability and play (the outcome is delivered by
-    // calling `done` once, on a later frame). Unset: no video is ever available.
-    std::function<bool()> rewardedAvailable;
-    std::function<void(int eventId, std::function<void(Global::RewardedResult)> done)> playRewarded;
+    // Whether the last save attempt failed.
+    bool SaveFailed() const { return saveFailed_; }
 
   private:
     void ResetRunFields();
     void SaveDbByName();
     void StartClients();
     void CallBack(engine::Component* obj, const std::string& callback, Global::RewardedResult r);
-    engine::Object* ShowScreen(const char* name);
-    void HideAllScreens();
-    void ReportAnalytics(const std::string& call, const std::string& name, int level,
-                         const nlohmann::json& params);
+    // Outside reports, each wrapped so that a failing client is logged and the game goes on.
+    void Analytics(const std::function<void(AnalyticsClient&)>& call);
+    void Social(const std::function<void(SocialClient&)>& call);
+    void Track(int token);
     void ReportTransaction(int amount, int finalAmount, const char* source);
-    void ReportAttribution(int token);
-    void ReportSocial(const std::string& name, const nlohmann::json& params);
+    static std::map<std::string, std::string> LevelParams(int level);
     void VipGiftAnim();
     void PlaceCamera(const engine::Vec3& target);
     Level* Build(const engine::TemplatePtr& t, engine::Vec3 pos);
 
-    std::string shownScreen_;
     bool saveFailed_ = false;
-    bool saveFailedEver_ = false;
 };

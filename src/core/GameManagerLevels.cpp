@@ -1,6 +1,4 @@
 // Game manager: the level loop (building levels, play, gates, ending, level complete).
-#include <nlohmann/json.hpp>
-
 #include "actors/Door.h"
 #include "actors/Sweeper.h"
 #include "core/GameManager.h"
@@ -11,8 +9,8 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/World.h"
 #include "level/Level.h"
-
-using nlohmann::json;
+#include "screens/UI.h"
+#include "services/Clients.h"
 
 int GameManager::GoalFor(int lvl) {
     int g = (lvl / 10) * Global::GoalIncrease + Global::StartGoal;
@@ -120,7 +118,7 @@ void GameManager::RemoveAllLevels() {
 
 void GameManager::PlayGame() {
     isPlaying = true;
-    uiGame = ShowScreen("ShowGame");
+    if (UI* u = ui.Get()) uiGame = u->ShowGame();
     Level* l = currentLevel.Get();
     if (l && l->type == Level::Type::Wide) {
         if (engine::Object* cam = camera.Get()) cam->SetPosition(cam->Position() + engine::Vec3(0, 2, -2));
@@ -128,7 +126,7 @@ void GameManager::PlayGame() {
         PlaceCamera(s->GetObject().Position());
     }
     LevelType r = GetLevelType();
-    ReportAnalytics("LevelStarted", "", r.level, json{{"level_type", r.type}});
+    Analytics([&](AnalyticsClient& a) { a.LevelStarted(r.level, Params::New().Set("level_type", r.type)); });
 }
 
 void GameManager::NextStage(Door* door) {
@@ -147,41 +145,47 @@ void GameManager::NextStage(Door* door) {
             s->Play();
     }
     LevelType r = GetLevelType();
-    ReportAnalytics("Event", "phase_passed", r.level,
-                    json{{"level_type", r.type},
-                         {"phase_number", stage - 1},
-                         {"collected_balls", door ? door->collected : 0},
-                         {"phase_ball_amount", double(door ? door->goal : 0)}});
+    Analytics([&](AnalyticsClient& a) {
+        a.Event("phase_passed", r.level,
+                Params::New()
+                    .Set("level_type", r.type)
+                    .Set("phase_number", stage - 1)
+                    .Set("collected_balls", door ? door->collected : 0)
+                    .Set("phase_ball_amount", double(door ? door->goal : 0)));
+    });
 }
 
 void GameManager::GameOver(Door* door) {
     isPlaying = false;
     isDied = true;
-    ShowScreen("ShowGameOver");
+    if (UI* u = ui.Get()) u->ShowGameOver();
     if (Sweeper* s = sweeper.Get()) s->isFixPowerUp = false;
     showedGiftBall = true;
     levelWithoutFail = 0;
     energyCount = 0;
     levelWithFail += 1;
-    ReportSocial("GameOver", json{{"fb_level", level}});
+    Social([&](SocialClient& s) { s.LogAppEvent("GameOver", LevelParams(level)); });
     LevelType r = GetLevelType();
-    ReportAnalytics("LevelFailed", "", r.level,
-                    json{{"level_type", "normal_level"},
-                         {"phase_number", stage},
-                         {"collected_balls", door ? door->collected : 0},
-                         {"phase_ball_amount", double(door ? door->goal : 0)}});
+    Analytics([&](AnalyticsClient& a) {
+        a.LevelFailed(r.level, Params::New()
+                                   .Set("level_type", "normal_level")
+                                   .Set("phase_number", stage)
+                                   .Set("collected_balls", door ? door->collected : 0)
+                                   .Set("phase_ball_amount", double(door ? door->goal : 0)));
+    });
 }
 
 void GameManager::LevelIntro() {
     isPlaying = false;
     isPlayable = false;
     showedGiftBall = true;
-    if (!remote->rampEndingWithPower && !remote->happyEnding && !remote->rampEndingWithTap) HideAllScreens();
+    if (!remote->rampEndingWithPower && !remote->happyEnding && !remote->rampEndingWithTap)
+        if (UI* u = ui.Get()) u->HideAll();
     stage = 1;
     static constexpr std::pair<int, int> milestones[] = {{1, 12}, {4, 5}, {14, 1}, {24, 2}, {34, 3}, {44, 4}};
     for (auto [finished, token] : milestones)
-        if (level == finished) ReportAttribution(token);
-    ReportSocial("fb_mobile_level_achieved", json{{"fb_level", level}});
+        if (level == finished) Track(token);
+    Social([&](SocialClient& s) { s.LogAppEvent(SocialClient::LevelAchieved, LevelParams(level)); });
     if (isRewardedLevel)
         isRewardedLevel = false;
     else
@@ -197,7 +201,7 @@ void GameManager::LevelComplete() {
     isPlaying = false;
     isDied = false;
     if (level % Global::UnlockThemeLevel == 1) GetUnlokedTheme();
-    ShowScreen("ShowLevelComplete");
+    if (UI* u = ui.Get()) u->ShowLevelComplete();
     if (Level* old = oldLevel.Get()) {
         if (Level* cur = currentLevel.Get()) cur->GetObject().SetLocalPosition({0, 0, 0});
         old->GetObject().SetLocalPosition({-old->xPos, 0, -old->zScale});
@@ -205,13 +209,14 @@ void GameManager::LevelComplete() {
     LevelType r = GetLevelType();
     energyCount = 0;
     levelWithoutFail += 1;
-    ReportAnalytics("LevelCompleted", "", r.level - 1, json{{"level_type", r.type}});
+    Analytics(
+        [&](AnalyticsClient& a) { a.LevelCompleted(r.level - 1, Params::New().Set("level_type", r.type)); });
 }
 
 void GameManager::StartNextLevel() {
     isPlaying = false;
     levelScore = 0;
-    uiGame = ShowScreen("ShowStart");
+    if (UI* u = ui.Get()) uiGame = u->ShowStart();
     energyCount = 0;
     if (Level* l = currentLevel.Get()) energyMax = float(l->totalBallCount);
     if (unlockPowerUp) {

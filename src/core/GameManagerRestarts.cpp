@@ -1,14 +1,13 @@
 // Game manager: restarts, the second chance after a failed gate, skips and the daily challenge.
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "actors/Door.h"
 #include "actors/Sweeper.h"
 #include "core/GameManager.h"
 #include "engine/scene/World.h"
 #include "level/Level.h"
-
-using nlohmann::json;
+#include "screens/UI.h"
+#include "services/Clients.h"
 
 void GameManager::RestartGame(bool noUI) {
     isPlaying = false;
@@ -20,12 +19,15 @@ void GameManager::RestartGame(bool noUI) {
         isChallenging = false;
         RemoveAllLevels();
         AddLevel(false);
-        if (!noUI) uiGame = ShowScreen("ShowStart");
+        UI* u = ui.Get();
+        if (!noUI && u) uiGame = u->ShowStart();
     }
     SetSweeper();
     if (Sweeper* s = sweeper.Get()) s->Stop();
     LevelType r = GetLevelType();
-    ReportAnalytics("Event", "second_chance_skipped", r.level, json{{"level_type", r.type}});
+    Analytics([&](AnalyticsClient& a) {
+        a.Event("second_chance_skipped", r.level, Params::New().Set("level_type", r.type));
+    });
 }
 
 void GameManager::ContinueGame() {
@@ -50,9 +52,11 @@ void GameManager::ContinueGame() {
     }
     if (gate)
         if (Door* d = gate->GetComponent<Door>()) d->Close();
-    uiGame = ShowScreen("ShowStart");
+    if (UI* u = ui.Get()) uiGame = u->ShowStart();
     LevelType r = GetLevelType();
-    ReportAnalytics("Event", "second_chance_continue_tapped", r.level, json{{"level_type", r.type}});
+    Analytics([&](AnalyticsClient& a) {
+        a.Event("second_chance_continue_tapped", r.level, Params::New().Set("level_type", r.type));
+    });
 }
 
 void GameManager::SkipLevel() {
@@ -74,14 +78,16 @@ void GameManager::StartChallenge(int id) {
     challengeId = id;
     if (Sweeper* s = sweeper.Get()) s->GetObject().SetPosition(Global::sweeperPos);
     PlaceCamera(Global::sweeperPos);
-    uiGame = ShowScreen("ShowChallegeStart");
+    if (UI* u = ui.Get()) uiGame = u->ShowChallegeStart();
     RemoveAllLevels();
     if (Level* l = Build(preChallenge, {0, 0, 0})) {
         currentLevel = l;
         l->Build(id + 1, this, false);
     }
-    ReportAttribution(std::min(id + 15, 20));
-    ReportSocial("PlayChallenge", json{{"Day", id}});
+    Track(std::min(id + 15, 20));
+    Social([&](SocialClient& s) {
+        s.LogAppEvent("PlayChallenge", SocialClient::EventParams{{"Day", std::to_string(id)}});
+    });
 }
 
 void GameManager::ChallengeCompleted(bool isCompleted) {
@@ -90,6 +96,6 @@ void GameManager::ChallengeCompleted(bool isCompleted) {
     if (isCompleted) {
         if (challengeCompleted && challengeId >= 0 && size_t(challengeId) < challengeCompleted->size())
             (*challengeCompleted)[size_t(challengeId)] = true;
-        ShowScreen("ShowChallenge");
+        if (UI* u = ui.Get()) u->ShowChallenge();
     }
 }

@@ -1,13 +1,13 @@
 // Game manager: rewards after a level, rewarded videos and the offers they pay for, and the
 // selections that rebuild the level with a new look.
-#include <nlohmann/json.hpp>
-
 #include "actors/Sweeper.h"
+#include "ads/OrvexAdaptor.h"
 #include "core/Functions.h"
 #include "core/GameManager.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "level/Level.h"
+#include "screens/UI.h"
 
 namespace {
 // Entry 4 of crm["AskUnlockIndex"]: the theme offered next; -1 none.
@@ -36,17 +36,17 @@ bool GameManager::ShowReward() {
         return false;
     }
     if (key == 3) {
-        ShowScreen("ShowChest");
+        if (UI* u = ui.Get()) u->ShowChest();
         return true;
     }
     if (level < 2) return false;
     if ((level - 1) % Global::UnlockLevel == 0 && !UnlockedAll(unlocked)) {
-        ShowScreen("ShowUnlock");
+        if (UI* u = ui.Get()) u->ShowUnlock();
         return true;
     }
     const int32_t* theme = ThemePointer(crm);
     if ((level - 1) % Global::UnlockThemeLevel == 0 && theme && *theme != -1) {
-        ShowScreen("ShowUnlock");
+        if (UI* u = ui.Get()) u->ShowUnlock();
         return true;
     }
     return false;
@@ -73,21 +73,18 @@ void GameManager::GetUnlokedTheme() {
 
 void GameManager::ShowRewarded(int eventId, engine::Component* obj, const std::string& callback) {
     if (Global::videoUser) {
-        ShowScreen("ShowAd(true)");
+        if (UI* u = ui.Get()) u->ShowAd(true);
         CallBack(obj, callback, Global::RewardedResult::Finished);
         return;
     }
-    if (rewardedAvailable && rewardedAvailable()) {
-        ReportAttribution(6);
-        if (eventId >= 0 && eventId < Global::AttributionTokenCount) ReportAttribution(eventId);
-        engine::Ref<engine::Component> target(obj);
-        engine::Ref<engine::Component> self(this);
-        playRewarded(eventId, [self, target, callback](Global::RewardedResult r) {
-            if (auto* gm = static_cast<GameManager*>(self.Get())) gm->CallBack(target.Get(), callback, r);
-        });
+    OrvexAdaptor* ads = adAdaptor.Get();
+    if (ads && ads->IsRewardedAvailable()) {
+        Track(6);
+        if (eventId >= 0 && eventId < Global::AttributionTokenCount) Track(eventId);
+        ads->ShowRewarded(eventId, obj, callback);
         return;
     }
-    ShowScreen("ShowAd(false)");
+    if (UI* u = ui.Get()) u->ShowAd(false);
     if (eventId == 14) {
         engine::Ref<engine::Component> target(obj);
         Functions::StartDelayed(
@@ -111,7 +108,7 @@ void GameManager::StartRewardedLevel() {
     PlaceCamera(Global::sweeperPos);
     RemoveAllLevels();
     AddLevel(false);
-    uiGame = ShowScreen("ShowStart");
+    if (UI* u = ui.Get()) uiGame = u->ShowStart();
 }
 
 void GameManager::StartWithPowerUp() {
@@ -134,7 +131,7 @@ void GameManager::StartWithPowerUp() {
             engine::LogWarn("no start power-up " + std::to_string(startPowerUp));
             break;
     }
-    uiGame = ShowScreen("ShowStart");
+    if (UI* u = ui.Get()) uiGame = u->ShowStart();
 }
 
 void GameManager::SetLevelSkin(int id) {

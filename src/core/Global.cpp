@@ -110,14 +110,6 @@ bool Global::ReadConfig(const std::string& jsonText, std::string* error) {
     for (size_t i = 0; i < attributionToken.size(); ++i)
         attributionToken[i] = i < tokens.size() ? tokens[i] : "";
     IosUrl = j.value("storeUrl", std::string());
-    const nlohmann::json& ad = j.value("ads", nlohmann::json::object());
-    ads.sdkKey = ad.value("sdkKey", std::string());
-    ads.androidBannerId = Strings(ad, "androidBannerId");
-    ads.androidInterstitialId = Strings(ad, "androidInterstitialId");
-    ads.androidRewardedId = Strings(ad, "androidRewardedId");
-    ads.iosBannerId = Strings(ad, "iosBannerId");
-    ads.iosInterstitialId = Strings(ad, "iosInterstitialId");
-    ads.iosRewardedId = Strings(ad, "iosRewardedId");
     developerDevices = Strings(j, "developerDevices");
     if (tokens.size() != attributionToken.size())
         *error = "expected " + std::to_string(attributionToken.size()) + " attribution event tokens, found " +
@@ -137,12 +129,10 @@ void Global::Init() {
     chinese = engine::Device::Language() == "ChineseSimplified";
     std::string error;
     if (auto text = engine::Resources::LoadText("config/game", {".json"})) {
-        if (!ReadConfig(*text, &error) || !error.empty())
-            engine::LogWarn("config/game.json: " + error +
-                            (attributionToken[0].empty() ? "" : " (the rest is used)"));
+        if (!ReadConfig(*text, &error) || !error.empty()) engine::LogWarn("config/game.json: " + error);
     } else {
         engine::LogWarn(
-            "config/game.json is missing: attribution tokens, store address and ad ids are empty");
+            "config/game.json is missing: the attribution tokens and the store address are empty");
     }
 #ifdef ROADSCOOP_DEVELOPER_BUILD
     constexpr bool macRule = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The game's fixed configuration: compile-time constants, the tables filled once on first use, and
-// the configuration values read from assets/config/game.json (tokens, store address, ad ids,
-// developer devices). Nothing here changes after initialisation, except that the program may turn
+// the configuration values read from assets/config/game.json (tokens, store address, developer
+// devices). Nothing here changes after initialisation, except that the program may turn
 // developer mode on before the game starts (--developer).
 #include <array>
 #include <cstdint>
@@ -74,16 +74,10 @@ struct Global {
     // Stage ids of stages 1-3 of normal level id 1-58 (index id - 1).
     static const std::array<std::array<int, 3>, StageRows> stages;
 
-    // Configuration values (assets/config/game.json).
+    // Configuration values (assets/config/game.json; the ad ids are in assets/config/ads.json).
     static inline std::string AttributionSdkKey;  // attribution app token, 12 characters
     static inline std::string IosUrl;             // the app's store page
     static inline std::array<std::string, AttributionTokenCount> attributionToken;
-    struct AdConfig {
-        std::string sdkKey;
-        std::vector<std::string> androidBannerId, androidInterstitialId, androidRewardedId;
-        std::vector<std::string> iosBannerId, iosInterstitialId, iosRewardedId;
-    };
-    static inline AdConfig ads;
     static inline std::vector<std::string> developerDevices;
 
     // Reads the configuration file and works out the device flags; later calls do nothing. A missing

@@ -3,11 +3,16 @@
 #include <cstdlib>
 
 #include "core/Logger.h"
+#include "services/RemoteConfig.h"
 
 namespace {
-RemoteValues::Source& CurrentSource() {
-    static RemoteValues::Source source;
-    return source;
+// The remote-config client's values.
+RemoteValues::Source ClientSource() {
+    RemoteConfig& rc = RemoteConfig::GetInstance();
+    return {[&rc](const std::string& k, bool d) { return rc.GetBool(k, d); },
+            [&rc](const std::string& k, int d) { return rc.GetInt(k, d); },
+            [&rc](const std::string& k, float d) { return rc.GetFloat(k, d); },
+            [&rc](const std::string& k, const std::string& d) { return rc.Get(k, d); }};
 }
 
 std::string Join(const std::vector<std::string>& parts) {
@@ -26,10 +31,6 @@ int Number(const std::string& text) {
 }
 }  // namespace
 
-void RemoteValues::SetSource(Source source) {
-    CurrentSource() = std::move(source);
-}
-
 std::vector<std::string> RemoteValues::Split(const std::string& text) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -42,7 +43,7 @@ std::vector<std::string> RemoteValues::Split(const std::string& text) {
     return parts;
 }
 
-RemoteValues::RemoteValues() : RemoteValues(CurrentSource()) {}
+RemoteValues::RemoteValues() : RemoteValues(ClientSource()) {}
 
 RemoteValues::RemoteValues(const Source& source)
     : levelOrder(Split(DefaultLevelOrder)), standartOrder(Split(DefaultStandartOrder)) {

@@ -16,8 +16,6 @@ class RemoteValues {
         std::function<float(const std::string& key, float def)> GetFloat;
         std::function<std::string(const std::string& key, const std::string& def)> GetString;
     };
-    // The source every new RemoteValues reads (the app's remote-config client); none gives the defaults.
-    static void SetSource(Source source);
 
     bool autoDifficulty = true;
     int successCount = 7;
@@ -39,7 +37,7 @@ class RemoteValues {
         "1,2,3,4,B1,5,6,7,8,B2,9,10,11,12,B3,13,14,15,16,B4,17,18,19,20,B5,21,22,23,24,B6,25,26,27,28,B7,"
         "29,30,31,32,B8,33,34,35,36,B9,37,38,39,40,B10";
 
-    // Sets the defaults, then loads the remote values from the source set with SetSource.
+    // Sets the defaults, then loads the remote values from the remote-config client.
     RemoteValues();
     // Sets the defaults, then loads from `source`.
     explicit RemoteValues(const Source& source);

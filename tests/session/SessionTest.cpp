@@ -35,6 +35,12 @@ struct TempDir {
     }
     ~TempDir() { fs::remove_all(path); }
     std::string Flag() const { return " --data-dir " + path.string(); }
+    std::string Events() const {
+        std::ifstream in(path / "events.jsonl");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
     nlohmann::ordered_json Save() const {
         return nlohmann::ordered_json::parse(RunApp("save dump " + (path / "game.save").string()));
     }
@@ -76,9 +82,9 @@ TEST(Session, BadFlagValuesAreRefusedBeforeAnythingStarts) {
     TempDir dir;
     // Refused with a short message and exit code 2: nothing is written to the data directory.
     for (const char* flags :
-         {"--now 2026-13-40", "--now 2026-02-30T10:00", "--now 2026-03-03T24:00", "--now tomorrow", "--frames -3",
-          "--frames banana", "--seed -1", "--seed 18446744073709551616", "--lang ../../etc", "--lang Klingon",
-          "--ads maybe", "--remote =1", "--remote noequals"}) {
+         {"--now 2026-13-40", "--now 2026-02-30T10:00", "--now 2026-03-03T24:00", "--now tomorrow",
+          "--frames -3", "--frames banana", "--seed -1", "--seed 18446744073709551616", "--lang ../../etc",
+          "--lang Klingon", "--ads maybe", "--remote =1", "--remote noequals"}) {
         int rc = 0;
         std::string out = RunApp(std::string("--headless --frames 2 ") + flags + dir.Flag(), &rc, true);
         EXPECT_EQ(rc, 2) << flags << "\n" << out;
@@ -92,12 +98,16 @@ TEST(Session, BadFlagValuesAreRefusedBeforeAnythingStarts) {
 
 TEST(Session, TheBotFinishesTheFirstLevelAndIdleRunsNeverStartOne) {
     TempDir dir;
-    std::string idle = RunApp("--headless --frames 600 -v" + dir.Flag(), nullptr, true);
-    EXPECT_EQ(idle.find("LevelStarted"), std::string::npos);
+    RunApp("--headless --frames 600" + dir.Flag());
+    EXPECT_EQ(dir.Events().find("LevelStarted"), std::string::npos);
     EXPECT_EQ(dir.Save()["level"], 1);
-    std::string played = RunApp("--headless --autoplay --frames 1500 -v" + dir.Flag(), nullptr, true);
-    EXPECT_EQ(Count(played, "phase_passed"), 3u) << played;
-    EXPECT_NE(played.find("LevelCompleted level 1"), std::string::npos) << played;
+    fs::remove(dir.path / "events.jsonl");
+    RunApp("--headless --autoplay --frames 1500" + dir.Flag());
+    const std::string events = dir.Events();
+    EXPECT_EQ(Count(events, "\"phase_passed\""), 3u) << events;
+    EXPECT_NE(events.find("\"call\":\"LevelCompleted\",\"client\":\"analytics\",\"level\":1,"),
+              std::string::npos)
+        << events;
     EXPECT_EQ(dir.Save()["level"], 2);
 }
 
@@ -110,13 +120,13 @@ TEST(Session, DailyCyclesFollowTheClockTheGameIsGiven) {
         return dir.Save();
     };
     auto first = run("2026-02-03T09:00");
-    const int64_t install = first["installDate"];
-    EXPECT_EQ(first["vipGiftDate"], 3);
+    const int64_t install = first["installDate"]["$int64"];
+    EXPECT_EQ(first["vipGiftDate"]["$int64"], 3);
     EXPECT_EQ(first["score"], 1000);  // the first day's gift
     EXPECT_EQ(first["challengeUnloked"][1], false);
 
     auto later = run("2026-02-04T02:59");  // 17 h 59 min: nothing new, but a new calendar day
-    EXPECT_EQ(later["installDate"], install);
+    EXPECT_EQ(later["installDate"]["$int64"], install);
     EXPECT_EQ(later["challengeUnloked"][1], false);
     EXPECT_EQ(later["score"], 2000);
 
