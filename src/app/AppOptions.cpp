@@ -30,6 +30,9 @@ void AddRunFlags(CLI::App& cli, AppOptions& opt) {
             },
             "SEED", "seed"));
     cli.add_option("--data-dir", opt.dataDir, "Directory for the save file and preferences");
+    cli.add_option("--assets", opt.assetsDir,
+                   "Assets folder (default: beside the program, or where it is installed)")
+        ->check(CLI::ExistingDirectory);
     cli.add_option("--lang", opt.lang, "Language name (English, Turkish, ChineseSimplified, ...)")
         ->check(CLI::Validator(
             [](std::string& v) {

@@ -16,6 +16,7 @@ struct AppOptions {
     int64_t frames = -1;  // run this many frames, then quit cleanly; < 0 runs until the window closes
     uint64_t seed = 1;
     std::string dataDir;
+    std::string assetsDir;  // empty: found beside the program
     std::string lang;
     std::string screenshot;             // PNG written from the last frame
     std::string now;                    // local time the game starts at, "YYYY-MM-DDTHH:MM"

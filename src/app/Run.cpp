@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/Resources.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -34,6 +35,7 @@ void ApplyCommonFlags(const AppOptions& opt, engine::World& world) {
     engine::SetLogVerbose(opt.verbose || !opt.headless);
     world.GetRandom().Seed(opt.seed);
     if (!opt.dataDir.empty()) engine::SetDataDirOverride(opt.dataDir);
+    if (!opt.assetsDir.empty()) engine::Resources::SetRoot(opt.assetsDir);
     if (!opt.lang.empty()) engine::Device::SetLanguageOverride(opt.lang);  // checked when parsed
 }
 

@@ -1,5 +1,7 @@
 #include "engine/platform/Resources.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -12,10 +14,21 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
+#ifndef ROADSCOOP_ASSETS_FROM_PROGRAM
+#define ROADSCOOP_ASSETS_FROM_PROGRAM "../share/roadscoop/assets"
+#endif
+
 namespace {
-std::string& RootDir() {
-    static std::string root = ROADSCOOP_ASSETS_DIR;
+// The assets folder: set, or found on first use (so that a folder given on the command line is
+// never searched for).
+std::optional<std::string>& RootSetting() {
+    static std::optional<std::string> root;
     return root;
+}
+const std::string& RootDir() {
+    auto& root = RootSetting();
+    if (!root) root = Resources::FindRoot();
+    return *root;
 }
 std::map<std::string, TemplatePtr>& Cache() {
     static std::map<std::string, TemplatePtr> cache;
@@ -27,8 +40,30 @@ std::map<std::string, TemplatePtr>& Registered() {
 }
 }  // namespace
 
+std::string Resources::FindRoot() {
+    std::string base = "./";
+    if (char* dir = SDL_GetBasePath()) {
+        base = dir;
+        SDL_free(dir);
+    }
+    // Beside the program (a build tree links its assets there), where an installation puts them,
+    // and beside the folder of the program (test programs one level down in a build tree).
+    const std::string candidates[] = {base + "assets", base + ROADSCOOP_ASSETS_FROM_PROGRAM,
+                                      base + "../assets"};
+    std::error_code ec;
+    for (const std::string& dir : candidates)
+        if (fs::is_directory(dir, ec)) {
+            std::string found = fs::path(dir).lexically_normal().string();
+            LogInfo("assets: " + found);
+            return found;
+        }
+    LogError("no assets folder beside the program (looked in " + candidates[0] + ", " + candidates[1] + ", " +
+             candidates[2] + "); choose one with --assets DIR");
+    return candidates[0];
+}
+
 void Resources::SetRoot(const std::string& dir) {
-    RootDir() = dir;
+    RootSetting() = dir;
     ClearCache();
 }
 

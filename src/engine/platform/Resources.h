@@ -17,8 +17,11 @@ class Resources {
     // More than any data file of the game holds.
     static constexpr size_t kMaxTextBytes = size_t(16) << 20;
 
-    // The assets folder; defaults to the build's assets directory.
+    // The assets folder; by default FindRoot's.
     static void SetRoot(const std::string& dir);
+    // The assets folder found from the running program's folder: "assets" beside it (a build tree),
+    // the installation's data folder relative to it (bin/../share/roadscoop/assets), or "../assets".
+    static std::string FindRoot();
     static const std::string& Root();
 
     // Full file path for a resource path, trying `path` as given and then with each extension
