@@ -662,3 +662,38 @@ TEST_F(Physics, EventsReachComponentsThatThrowWithoutStoppingTheStep) {
 }
 
 }  // namespace
+
+TEST_F(Physics, ManyBodiesLeavingInOneFrameEachEndTheirContactsForTheOtherSide) {
+    // A level's balls go at once: the ground hears one end per ball, in the order they left, and
+    // Bullet is left sound for what comes next. Two balls touching each other end their pair too.
+    Ground();
+    Record(w.Find("Ground"));
+    std::vector<Rigidbody*> balls;
+    for (int i = 0; i < 6; ++i) balls.push_back(Ball("B" + std::to_string(i), {-5.f + 2 * i, 0.5f, 0}));
+    balls.push_back(Ball("Twin", {6.f, 0.5f, 0}));
+    Rigidbody* stays = Ball("Stays", {-8, 0.5f, 0});
+    Record(&balls[5]->GetObject());  // rests on the ground and touches the twin
+    Steps(20);
+    ASSERT_EQ(Count("Ground enter B3"), 1);
+    ASSERT_EQ(Count("B5 enter Twin"), 1);
+    ASSERT_EQ(phys.GetStats().touchingPairs, 9);
+
+    log.clear();
+    for (int i : {4, 1, 6, 3}) w.Destroy(&balls[size_t(i)]->GetObject());
+    balls[0]->GetObject().SetActive(false);  // leaves at once, the others at the end of the frame
+    Steps(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"Ground exit B0", "Ground exit B4", "Ground exit B1",
+                                             "Ground exit Twin", "B5 exit Twin", "Ground exit B3"}));
+    EXPECT_EQ(phys.GetStats().touchingPairs, 3);
+    EXPECT_EQ(phys.GetStats().rigidBodies, 3);
+
+    // The world goes on: a new ball lands, the one switched off comes back, nobody hears the gone.
+    log.clear();
+    Ball("New", {0, 2, 0});
+    balls[0]->GetObject().SetActive(true);
+    Steps(50);
+    EXPECT_EQ(Count("Ground enter New"), 1);
+    EXPECT_EQ(Count("Ground enter B0"), 1);
+    EXPECT_EQ(phys.GetStats().touchingPairs, 5);
+    EXPECT_NEAR(stays->GetObject().Position().y, 0.5f, 0.02f);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -258,4 +259,61 @@ TEST(World, SceneLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_EQ(w.Find("Kept"), kept);
     EXPECT_TRUE(w.Find("GameManager"));
     EXPECT_EQ(w.SceneName(), "Main");
+}
+
+TEST(World, ManyObjectsDestroyedInOneFrameTearDownInOrderAndLeaveTheRestInPlace) {
+    // An old level's balls go at once, between pieces that stay: teardown in the order they were
+    // destroyed (children first), survivors keep their order, and an object already removed reads
+    // as empty from the teardown of those after it.
+    struct Hook : ComponentOf<Hook> {
+        std::function<void()> onDestroy;
+        void OnDestroy() override {
+            if (onDestroy) onDestroy();
+        }
+    };
+    std::vector<std::string> log;
+    World w;
+    Object* level = w.CreateObject("Level");
+    std::vector<Object*> balls;
+    for (int i = 0; i < 6; ++i) {
+        Object* keep = w.CreateObject("Piece" + std::to_string(i), level);
+        keep->AddComponent<Probe>(&log, keep->name);
+        Object* ball = w.CreateObject("Ball" + std::to_string(i), level);
+        ball->AddComponent<Probe>(&log, ball->name);
+        balls.push_back(ball);
+    }
+    Object* shell = w.CreateObject("Shell", balls[2]);
+    shell->AddComponent<Probe>(&log, "Shell");
+    Ref<Object> first(balls[0]);
+    bool firstGoneForTheLast = false;
+    balls[5]->AddComponent<Hook>()->onDestroy = [&] {
+        firstGoneForTheLast = !first;
+        w.CreateObject("Spark", balls[5]);  // made during teardown: goes with it
+        w.CreateObject("Smoke", level);     // made under a survivor: stays
+    };
+    w.Frame(1 / 60.f);
+    log.clear();
+    std::vector<Ref<Object>> refs(balls.begin(), balls.end());
+    for (int i : {3, 0, 5, 2, 1, 4}) w.Destroy(balls[size_t(i)]);
+    EXPECT_EQ(level->FindChild("Ball3"), balls[3]);  // found by name until the frame ends
+    EXPECT_TRUE(refs[3]);
+    w.Frame(1 / 60.f);
+
+    std::vector<std::string> teardown;
+    for (const std::string& line : log)
+        if (line.find(".On") != std::string::npos) teardown.push_back(line);
+    std::vector<std::string> expected;
+    for (const char* name : {"Ball3", "Ball0", "Ball5", "Shell", "Ball2", "Ball1", "Ball4"})
+        for (const char* call : {".OnDisable", ".OnDestroy"}) expected.push_back(std::string(name) + call);
+    EXPECT_EQ(teardown, expected);
+    EXPECT_TRUE(firstGoneForTheLast);
+    for (const auto& r : refs) EXPECT_FALSE(r);
+    std::vector<std::string> left;
+    for (Object* o : level->Children()) left.push_back(o->name);
+    EXPECT_EQ(left, (std::vector<std::string>{"Piece0", "Piece1", "Piece2", "Piece3", "Piece4", "Piece5",
+                                              "Smoke"}));
+    EXPECT_EQ(w.ObjectCount(), 8u);
+    EXPECT_EQ(w.Find("Level/Spark"), nullptr);
+    w.Frame(1 / 60.f);  // the survivors go on
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Piece5.Update"), 2);
 }

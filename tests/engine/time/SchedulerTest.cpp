@@ -169,3 +169,69 @@ TEST(Scheduler, DeactivatingTheObjectStopsItsRoutines) {
     RunFrames(w, 20);
     EXPECT_EQ(log, (std::vector<std::string>{"blink0"}));
 }
+
+TEST(Scheduler, StoppingAndCancellingReachOnlyWhatWasThereBefore) {
+    // A routine that starts many others while it runs (the list grows under it) keeps its own place;
+    // stopping or cancelling everything of a component spares what it starts afterwards.
+    struct Spawner : ComponentOf<Spawner> {
+        std::vector<std::string> log;
+        int children = 0;
+        Spawner() { Bind("A", &Spawner::A); }
+        void A() { log.push_back("A@" + std::to_string(GetTime().frameCount)); }
+        Routine Child() {
+            co_await WaitFrames(1);
+            ++children;
+        }
+        Routine Parent() {
+            for (int i = 0; i < 64; ++i) StartRoutine(Child());
+            co_await WaitFrames(1);
+            log.push_back("parent@" + std::to_string(GetTime().frameCount));
+            co_await WaitFrames(1);
+            log.push_back("parent@" + std::to_string(GetTime().frameCount));
+        }
+        Routine Tag(std::string name) {
+            co_await WaitFrames(1);
+            log.push_back(name);
+        }
+    };
+    World w;
+    auto* s = w.CreateObject("s")->AddComponent<Spawner>();
+    s->StartRoutine(s->Parent());
+    RunFrames(w, 3);
+    EXPECT_EQ(s->children, 64);
+    EXPECT_EQ(s->log, (std::vector<std::string>{"parent@1", "parent@2"}));
+
+    s->log.clear();
+    s->StartRoutine(s->Tag("old"));
+    s->Invoke("A", 0);
+    s->StopAllRoutines();
+    s->CancelInvoke();
+    EXPECT_FALSE(s->IsInvoking());
+    s->StartRoutine(s->Tag("new"));
+    s->Invoke("A", 0.02);
+    EXPECT_TRUE(s->IsInvoking("A"));
+    RunFrames(w, 3);
+    EXPECT_EQ(s->log, (std::vector<std::string>{"new", "A@5"}));
+    EXPECT_EQ(w.GetScheduler().RoutineCount(), 0u);
+    EXPECT_EQ(w.GetScheduler().CallCount(), 0u);
+}
+
+TEST(Scheduler, ARoutineOfAnObjectDestroyedThisFrameNoLongerResumes) {
+    struct Waiter : ComponentOf<Waiter> {
+        int* resumed = nullptr;
+        Routine AtEnd() {
+            co_await WaitEndOfFrame();
+            ++*resumed;
+        }
+        void Update() override {
+            StartRoutine(AtEnd());
+            GetWorld().Destroy(&GetObject());
+        }
+    };
+    World w;
+    int resumed = 0;
+    w.CreateObject("w")->AddComponent<Waiter>()->resumed = &resumed;
+    RunFrames(w, 1);  // destroyed in Update: it gets no more calls, its routines included
+    EXPECT_EQ(resumed, 0);
+    EXPECT_EQ(w.Find("w"), nullptr);
+}
