@@ -2,8 +2,8 @@
 // scenery in view) against the floor of an empty frame (clear and swap) in the same run, offscreen
 // on whatever GL ES 3.0 the machine has (Mesa's llvmpipe in CI). The CPU column is the main thread's
 // time; a software rasteriser's own threads show in the wall-clock column only.
-// Counters: draws and triangles per frame, objects drawn, milliseconds inside the renderer's Draw and
-// the part of it that prepares the instanced draws.
+// Counters: draws and triangles per frame, objects drawn, wall-clock milliseconds inside the renderer's
+// Draw and the part of it that prepares the instanced draws.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -98,13 +98,13 @@ void RunFrames(benchmark::State& state, World& world) {
     for (auto _ : state) {
         world.Frame(1 / 60.f, true);
         window->Swap();
-        drawMs += gl.LastStats().cpuMs;
+        drawMs += gl.LastStats().drawWallMs;
         prepareMs += gl.LastStats().prepareMs;
     }
     const auto& s = gl.LastStats();
-    // Time inside the renderer's Draw on the main thread (GL calls included).
+    // Wall-clock time inside the renderer's Draw (GL calls and waits on the GL included).
     double n = double(std::max<int64_t>(state.iterations(), 1));
-    state.counters["draw_ms"] = drawMs / n;
+    state.counters["draw_wall_ms"] = drawMs / n;
     // Of that, gathering and sorting the scene into instanced draws (the renderer's own work).
     state.counters["prepare_ms"] = prepareMs / n;
     state.counters["draws"] = double(s.drawCalls);

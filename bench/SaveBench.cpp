@@ -57,7 +57,8 @@ struct Fixture {
     std::unique_ptr<GameManager> game;
 };
 
-// The least a durable replace can cost: write a new file, flush it, rename it over the old one.
+// The least a durable replace can cost, the same steps as the save's own atomic write: write a new
+// file, flush it, rename it over the old one, flush the directory so the rename itself is kept.
 void WriteFlushRename(const std::string& path, const std::vector<uint8_t>& bytes) {
     const std::string tmp = path + ".floor";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -66,6 +67,10 @@ void WriteFlushRename(const std::string& path, const std::vector<uint8_t>& bytes
         std::abort();
     ::close(fd);
     if (::rename(tmp.c_str(), path.c_str()) != 0) std::abort();
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0 || ::fsync(dirFd) != 0) std::abort();
+    ::close(dirFd);
 }
 
 double Seconds(Clock::duration d) {
@@ -73,7 +78,7 @@ double Seconds(Clock::duration d) {
 }
 
 // Reported time: Save (serialise + atomic write). "floor_ratio": Save time over the bare
-// write-flush-rename of the same bytes, the two interleaved in one loop so disk noise hits both.
+// write-flush-rename-flush of the same bytes, the two interleaved in one loop so disk noise hits both.
 void BM_Save(benchmark::State& state) {
     Fixture f;
     const std::string floorPath = f.dir + "/floor.save";

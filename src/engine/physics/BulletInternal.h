@@ -231,7 +231,6 @@ struct WorldImpl {
     void AddBody(BodyRec* b, btCollisionShape* shape, const btTransform& bodyTr);
     void AddTriggers(BodyRec* b, const btTransform& bodyTr);
     void Unbuild(BodyRec* b);
-    void DeleteBody(BodyRec* b);
     void TakeOut(btCollisionObject* o);
     void FreeShape(btCollisionShape* shape);
     void TakeOutHeld();

@@ -873,8 +873,8 @@ void GlRenderer::Impl::DrawUi(const UiDrawList& list, int w, int h, const Camera
 void GlRenderer::Impl::DrawOverlay(int w, int h) {
     char line1[96], line2[96];
     double ms = smoothedFrameMs > 0 ? smoothedFrameMs : stats.frameMs;
-    std::snprintf(line1, sizeof line1, "%.0f fps  %.1f ms  (cpu %.1f ms)", ms > 0 ? 1000.0 / ms : 0.0, ms,
-                  stats.cpuMs);
+    std::snprintf(line1, sizeof line1, "%.0f fps  %.1f ms  (draw %.1f ms)", ms > 0 ? 1000.0 / ms : 0.0, ms,
+                  stats.drawWallMs);
     std::snprintf(line2, sizeof line2, "%d draws  %lld tris  %d objects", stats.drawCalls,
                   static_cast<long long>(stats.triangles), stats.instances);
     TextStyle style;
@@ -973,7 +973,7 @@ void GlRenderer::Draw() {
     if (ui) d.DrawUi(*ui, w, h, cam);
 
     auto end = std::chrono::steady_clock::now();
-    d.building.cpuMs = std::chrono::duration<double, std::milli>(end - start).count();
+    d.building.drawWallMs = std::chrono::duration<double, std::milli>(end - start).count();
     if (d.lastFrame.time_since_epoch().count() != 0) {
         d.building.frameMs = std::chrono::duration<double, std::milli>(start - d.lastFrame).count();
         d.smoothedFrameMs =

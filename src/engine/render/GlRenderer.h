@@ -34,10 +34,10 @@ class GlRenderer : public System {
     struct Stats {
         int drawCalls = 0;
         int64_t triangles = 0;
-        int instances = 0;     // objects drawn, counting each instance
-        double cpuMs = 0;      // time spent in Draw, GL calls included
-        double prepareMs = 0;  // of which sorting the scene into instanced draws (no GL)
-        double frameMs = 0;    // time between the last two frames drawn
+        int instances = 0;      // objects drawn, counting each instance
+        double drawWallMs = 0;  // wall-clock time spent in Draw, GL calls (and waits on the GL) included
+        double prepareMs = 0;   // of which sorting the scene into instanced draws (no GL)
+        double frameMs = 0;     // time between the last two frames drawn
     };
     const Stats& LastStats() const;
 

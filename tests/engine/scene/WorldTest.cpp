@@ -294,6 +294,7 @@ TEST(World, ManyObjectsDestroyedInOneFrameTearDownInOrderAndLeaveTheRestInPlace)
     w.Frame(1 / 60.f);
     log.clear();
     std::vector<Ref<Object>> refs(balls.begin(), balls.end());
+    const size_t handles = HandleTable::LiveCount();
     for (int i : {3, 0, 5, 2, 1, 4}) w.Destroy(balls[size_t(i)]);
     EXPECT_EQ(level->FindChild("Ball3"), balls[3]);  // found by name until the frame ends
     EXPECT_TRUE(refs[3]);
@@ -313,6 +314,8 @@ TEST(World, ManyObjectsDestroyedInOneFrameTearDownInOrderAndLeaveTheRestInPlace)
     EXPECT_EQ(left, (std::vector<std::string>{"Piece0", "Piece1", "Piece2", "Piece3", "Piece4", "Piece5",
                                               "Smoke"}));
     EXPECT_EQ(w.ObjectCount(), 8u);
+    // Each handle given back once: 7 objects and 8 components went, Spark came and went, Smoke stays.
+    EXPECT_EQ(HandleTable::LiveCount(), handles - 15 + 1);
     EXPECT_EQ(w.Find("Level/Spark"), nullptr);
     w.Frame(1 / 60.f);  // the survivors go on
     EXPECT_EQ(std::count(log.begin(), log.end(), "Piece5.Update"), 2);
