@@ -36,6 +36,81 @@ nrbf::MapPtr Load(const std::string& file) {
     return r.root;
 }
 
+// The kind every root key of a save must have; "lang" may also be null. Keys not listed are kept as
+// they are (the game ignores them).
+enum class Kind { Int32, Int64, String, Bools, Map };
+struct KnownKey {
+    const char* key;
+    Kind kind;
+};
+constexpr KnownKey kKnownKeys[] = {
+    {"level", Kind::Int32},
+    {"score", Kind::Int32},
+    {"key", Kind::Int32},
+    {"keyLevel", Kind::Int32},
+    {"skins", Kind::Bools},
+    {"skin", Kind::Int32},
+    {"sweeperId", Kind::Int32},
+    {"levelSkin", Kind::Int32},
+    {"ballSkin", Kind::Int32},
+    {"version", Kind::String},
+    {"challengeUnloked", Kind::Bools},
+    {"challengeCompleted", Kind::Bools},
+    {"installDate", Kind::Int64},
+    {"tip", Kind::Map},
+    {"mission", Kind::Map},
+    {"crm", Kind::Map},
+    {"unlocked", Kind::Map},
+    {"vip", Kind::Bools},
+    {"vipGiftDate", Kind::Int64},
+    {"vipGiftCount", Kind::Int32},
+    {"lang", Kind::String},
+};
+
+const char* KindText(Kind k) {
+    switch (k) {
+        case Kind::Int32:
+            return "a 32-bit integer";
+        case Kind::Int64:
+            return "a 64-bit integer ({\"$int64\": N})";
+        case Kind::String:
+            return "a string";
+        case Kind::Bools:
+            return "an array of Booleans";
+        case Kind::Map:
+            return "an object";
+    }
+    return "";
+}
+
+bool HasKind(const nrbf::Value& v, Kind k) {
+    switch (k) {
+        case Kind::Int32:
+            return v.Is<int32_t>();
+        case Kind::Int64:
+            return v.Is<int64_t>();
+        case Kind::String:
+            return v.Is<std::string>();
+        case Kind::Bools:
+            return v.Is<nrbf::BoolArray>() && *v.As<nrbf::BoolArray>();
+        case Kind::Map:
+            return v.Is<nrbf::MapPtr>() && *v.As<nrbf::MapPtr>();
+    }
+    return false;
+}
+
+// The first known key whose value has the wrong kind, as a message; empty when all are right.
+std::string WrongKinds(const nrbf::Map& root) {
+    for (const KnownKey& k : kKnownKeys) {
+        const nrbf::Value* v = root.Find(std::string(k.key));
+        if (!v || HasKind(*v, k.kind) ||
+            (k.kind == Kind::String && std::string(k.key) == "lang" && v->IsNull()))
+            continue;
+        return std::string("\"") + k.key + "\" must be " + KindText(k.kind) + "; the save was not written";
+    }
+    return {};
+}
+
 }  // namespace
 
 int SaveDump(const std::string& file) {
@@ -52,6 +127,7 @@ int SaveWrite(const std::string& jsonFile, const std::string& saveFile) {
     if (!text) return Fail(jsonFile, CannotRead(error));
     nrbf::MapPtr root = nrbf::FromJson(std::string(text->begin(), text->end()), &error);
     if (!root) return Fail(jsonFile, error);
+    if (std::string wrong = WrongKinds(*root); !wrong.empty()) return Fail(jsonFile, wrong);
     std::vector<uint8_t> bytes = nrbf::Write(*root);
     if (bytes.size() > nrbf::kMaxFileSize)
         return Fail(jsonFile, "the save would take " + std::to_string(bytes.size()) +

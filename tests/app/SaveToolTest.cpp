@@ -87,6 +87,10 @@ TEST_F(SaveTool, FailuresExitOneWithOneLineAndLeaveTheSaveAlone) {
     Put(P("bad.json"), R"({"level": )");
     Put(P("float.json"), R"({"level": 1.5})");
     Put(P("mixed.json"), R"({"skins": [true, 2]})");
+    // Known keys of the wrong kind are named.
+    Put(P("level.json"), R"({"level": "7"})");
+    Put(P("install.json"), R"({"installDate": 1770109200})");
+    Put(P("mission.json"), R"({"mission": [true]})");
     // Larger than any save (sparse: nothing is written), and a FIFO no one writes to.
     Put(P("huge.save"), save);
     fs::resize_file(P("huge.save"), 300u << 20);
@@ -110,6 +114,9 @@ TEST_F(SaveTool, FailuresExitOneWithOneLineAndLeaveTheSaveAlone) {
         {"write " + P("bad.json") + " " + P("game.save"), "invalid JSON"},
         {"write " + P("float.json") + " " + P("game.save"), "level: not an integer"},
         {"write " + P("mixed.json") + " " + P("game.save"), "skins[1]: an array must hold only booleans"},
+        {"write " + P("level.json") + " " + P("game.save"), "\"level\" must be a 32-bit integer"},
+        {"write " + P("install.json") + " " + P("game.save"), "\"installDate\" must be a 64-bit integer"},
+        {"write " + P("mission.json") + " " + P("game.save"), "\"mission\" must be an object"},
         {"write " + P("missing.json") + " " + P("game.save"), "cannot read the file"},
         {"write " + P("good.json") + " " + P("no-such-dir/game.save"), "no-such-dir/game.save: "},
         {"check " + P("huge.save"), "larger than 1048576 bytes"},
@@ -128,7 +135,8 @@ TEST_F(SaveTool, FailuresExitOneWithOneLineAndLeaveTheSaveAlone) {
     EXPECT_EQ(Slurp(P("game.save")), save);
     EXPECT_EQ(Files(),
               (std::vector<std::string>{"bad.json", "fifo.save", "float.json", "game.save", "garbage",
-                                        "good.json", "huge.json", "huge.save", "mixed.json", "short.save"}));
+                                        "good.json", "huge.json", "huge.save", "install.json", "level.json",
+                                        "mission.json", "mixed.json", "short.save"}));
 }
 
 }  // namespace
