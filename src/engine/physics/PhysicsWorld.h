@@ -34,8 +34,9 @@
 // leaver's name and tag; the leaver's side gets nothing. Objects destroyed with World::Destroy keep
 // colliding until the end of the frame, but their components receive no more events.
 // Pairs only form where the layer matrix lets the two layers collide and at least one side moves: a
-// dynamic body touches anything; a kinematic body touches dynamic bodies and triggers; static colliders
-// touch nothing static. Colliders of one body never pair with each other.
+// dynamic body touches anything; a kinematic body's solids touch dynamic bodies and triggers; a trigger
+// on a moving body touches static colliders too; static colliders touch nothing static. Colliders of
+// one body never pair with each other.
 // A body's solid colliders use the layer of the body's object; a trigger and a static collider use the
 // layer of their own object. Queries test the same layers.
 #include <cstdint>
