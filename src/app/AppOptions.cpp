@@ -44,6 +44,10 @@ void AddRunFlags(CLI::App& cli, AppOptions& opt) {
     cli.add_option("--now", opt.now,
                    "Local time the game starts at, YYYY-MM-DDTHH:MM (it runs on from there)");
     cli.add_flag("--developer", opt.developer, "Developer mode (developer log and controls)");
+    cli.add_option("--msaa", opt.msaa,
+                   "Multisample anti-aliasing: samples per pixel, 0 for none (default: 4 on a hardware GL, "
+                   "none on a software one)")
+        ->check(CLI::Range(0, 16));
     cli.add_flag("--autoplay", opt.autoplay, "Let the bot play");
     cli.add_flag("-v,--verbose", opt.verbose, "Log more");
     cli.add_option("--events", opt.events,

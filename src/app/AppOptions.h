@@ -22,6 +22,7 @@ struct AppOptions {
     std::string now;                    // local time the game starts at, "YYYY-MM-DDTHH:MM"
     std::optional<int64_t> nowSeconds;  // `now` as Unix seconds, once checked
     bool developer = false;
+    int msaa = -1;  // multisampling samples per pixel; < 0: the renderer's default for the GL
     bool autoplay = false;
     bool verbose = false;
     // Outside services: the events log, remote values and the ad simulator's outcome.

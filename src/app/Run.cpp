@@ -130,6 +130,8 @@ int RunPresented(engine::World& world, const AppOptions& opt) {
                      "roadscoop: OpenGL ES 3.0 is not usable here. Use --headless to run without it.\n");
         return 2;
     }
+    if (opt.msaa >= 0) gl.SetMsaaSamples(opt.msaa);
+    engine::LogInfo("GL renderer: " + gl.GlRendererName() + ", msaa " + std::to_string(gl.MsaaSamples()));
     const int64_t frames = opt.frames >= 0 ? opt.frames : (shot ? 1 : -1);
     auto last = Clock::now();
     bool drewLast = false;

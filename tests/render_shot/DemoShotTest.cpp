@@ -103,6 +103,20 @@ TEST(DemoShot, PicturesTheDemoScene) {
     fs::remove(out);
 }
 
+TEST(DemoShot, MultisamplingCanBeForcedEitherWay) {
+    fs::path out = fs::temp_directory_path() / "roadscoop_msaa_shot.png";
+    for (const char* samples : {"0", "4"}) {
+        Outcome run = Exec(Quote(ROADSCOOP_BINARY) + " demo --headless -v --frames 2 --msaa " + samples +
+                           " --screenshot " + Quote(out.string()));
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(std::string("msaa ") + samples), std::string::npos) << run.output;
+    }
+    Outcome bad = Exec(Quote(ROADSCOOP_BINARY) + " demo --headless --frames 1 --msaa many");
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE(bad.output.find("--msaa"), std::string::npos) << bad.output;
+    fs::remove(out);
+}
+
 TEST(DemoShot, ProblemsEndWithAClearMessage) {
     // No display for a window: the message names --headless and the exit code is not 0.
     Outcome noDisplay = Exec("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +

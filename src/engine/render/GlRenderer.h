@@ -5,6 +5,7 @@
 // objects live in a private cache keyed by those data objects (meshes, textures) and their versions.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/scene/System.h"
@@ -27,6 +28,16 @@ class GlRenderer : public System {
     void SetUiDrawList(const UiDrawList* list);
     // Size of the window's framebuffer the picture is scaled to; 0 x 0 skips presenting.
     void SetOutputSize(int width, int height);
+    // Multisample anti-aliasing of the scene in samples per pixel; 0 or 1 draws without it, more than
+    // the GL offers gets its maximum. Until set: DefaultMsaaSamples of this GL.
+    void SetMsaaSamples(int samples);
+    int MsaaSamples() const;
+    // The GL's renderer string ("llvmpipe (LLVM 15.0.6, 256 bits)", "Mesa Intel(R) UHD Graphics", ...).
+    const std::string& GlRendererName() const;
+    // 4 on a GL that runs on a graphics processor; 0 on a software rasteriser (Mesa's llvmpipe and
+    // softpipe, SwiftShader, ...), where the extra samples cost most of the frame.
+    static int DefaultMsaaSamples(const std::string& glRenderer);
+
     // The frame-stats overlay (fps, frame time, draw calls, triangles).
     void SetStatsOverlay(bool on);
     bool StatsOverlay() const;
@@ -34,15 +45,20 @@ class GlRenderer : public System {
     struct Stats {
         int drawCalls = 0;
         int64_t triangles = 0;
-        int instances = 0;      // objects drawn, counting each instance
-        double drawWallMs = 0;  // wall-clock time spent in Draw, GL calls (and waits on the GL) included
-        double prepareMs = 0;   // of which sorting the scene into instanced draws (no GL)
-        double frameMs = 0;     // time between the last two frames drawn
+        int instances = 0;  // objects drawn, counting each instance
+        // Wall time inside Draw on the calling thread, GL calls included; a software GL may finish the
+        // frame on its own threads later (at the swap or a read-back).
+        double drawWallMs = 0;
+        double prepareWallMs = 0;    // of which sorting the scene into instanced draws (no GL)
+        double frameIntervalMs = 0;  // wall time between the starts of the last two frames drawn
     };
     const Stats& LastStats() const;
 
     // The last frame at render size, rows top to bottom, RGBA8.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // Blocks until the GL has carried out every command given so far (glFinish): benchmarks time whole
+    // frames with it, a software GL's threads included.
+    void WaitForGpu();
     // Deletes every GL object now (before the context goes); afterwards Draw does nothing.
     void ReleaseGpu();
 

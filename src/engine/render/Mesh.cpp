@@ -30,4 +30,9 @@ void Mesh::Append(const Mesh& other, const Mat4& m) {
     ++version;
 }
 
+void Mesh::SetLods(std::vector<std::shared_ptr<Mesh>> levels) {
+    lods = std::move(levels);
+    lodsVersion = version;
+}
+
 }  // namespace engine

@@ -24,6 +24,11 @@ struct Mesh {
     std::vector<uint32_t> indices;  // three per triangle
     Bounds bounds;                  // local space; RecalculateBounds after editing vertices
     uint64_t version = 1;           // bump after editing
+    // Coarser versions of the same shape, each with fewer triangles than the one before: the renderer
+    // draws the coarsest that meets the triangle budget of the mesh's size on screen (Lod.h). Set them
+    // with SetLods; once an edit bumps `version` they are ignored until set again.
+    std::vector<std::shared_ptr<Mesh>> lods;
+    uint64_t lodsVersion = 0;  // the `version` the levels were made for
 
     size_t TriangleCount() const { return indices.size() / 3; }
     void RecalculateBounds();
@@ -34,6 +39,10 @@ struct Mesh {
     void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
     // Appends another mesh transformed by `m` (normals by its rotation part).
     void Append(const Mesh& other, const Mat4& m = Mat4(1));
+    // Takes `levels` (most detailed first) as the levels of detail of the mesh as it is now.
+    void SetLods(std::vector<std::shared_ptr<Mesh>> levels);
+    // Whether `lods` were made for the current `version`.
+    bool LodsCurrent() const { return !lods.empty() && lodsVersion == version; }
 };
 using MeshPtr = std::shared_ptr<Mesh>;
 

@@ -32,6 +32,28 @@ MeshPtr Finish(MeshPtr m, const char* name) {
     return m;
 }
 
+// Coarser counts for levels of detail: from `count` down to `minimum`, each about 0.7 of the one before
+// (half the triangles of a surface divided both ways), even when `even` (so a sphere keeps a column of
+// vertices facing +x).
+std::vector<int> CoarserCounts(int count, int minimum, bool even) {
+    std::vector<int> out;
+    for (float c = float(count) * 0.7f;; c *= 0.7f) {
+        int n = even ? 2 * int(std::lround(c / 2)) : int(std::lround(c));
+        if (n < minimum || n >= (out.empty() ? count : out.back())) break;
+        out.push_back(n);
+    }
+    return out;
+}
+
+// Gives `m` the levels `make(count)` builds for each coarser count of `count`.
+template <class F>
+MeshPtr WithLods(MeshPtr m, int count, int minimum, bool even, F&& make) {
+    std::vector<MeshPtr> levels;
+    for (int n : CoarserCounts(count, minimum, even)) levels.push_back(make(n));
+    m->SetLods(std::move(levels));
+    return m;
+}
+
 // A grid of (cols + 1) x (rows + 1) vertices from a surface function, joined into quads.
 template <class F>
 void Grid(Mesh& m, int cols, int rows, F&& surface) {
@@ -128,12 +150,8 @@ std::vector<std::array<int, 3>> Triangulate(const std::vector<Vec2>& poly) {
     return out;
 }
 
-}  // namespace
-
-MeshPtr Sphere(float radius, int segments, int rings) {
+MeshPtr SphereLevel(float radius, int segments, int rings) {
     auto m = std::make_shared<Mesh>();
-    segments = std::max(segments, 3);
-    rings = std::max(rings, 2);
     Grid(*m, segments, rings, [&](int c, int r, Vec3& p, Vec3& n, Vec2&) {
         float theta = kPi * float(r) / float(rings);
         float phi = 2 * kPi * (float(c) / float(segments) - 0.5f);
@@ -141,6 +159,17 @@ MeshPtr Sphere(float radius, int segments, int rings) {
         p = n * radius;
     });
     return Finish(m, "Sphere");
+}
+
+}  // namespace
+
+MeshPtr Sphere(float radius, int segments, int rings) {
+    segments = std::max(segments, 3);
+    rings = std::max(rings, 2);
+    return WithLods(SphereLevel(radius, segments, rings), segments, 6, true, [&](int s) {
+        int r = std::max(int(std::ceil(float(rings) * float(s) / float(segments))), 3);
+        return SphereLevel(radius, s, r);
+    });
 }
 
 MeshPtr IcoSphere(float radius, int subdivisions) {
@@ -196,7 +225,9 @@ MeshPtr Cube(const Vec3& size) {
     return Finish(m, "Cube");
 }
 
-MeshPtr RoundedBox(const Vec3& size, float radius, int segments) {
+namespace {
+
+MeshPtr RoundedBoxLevel(const Vec3& size, float radius, int segments) {
     auto m = std::make_shared<Mesh>();
     Vec3 h = size * 0.5f;
     float r = std::clamp(radius, 0.f, std::min({h.x, h.y, h.z}));
@@ -230,7 +261,17 @@ MeshPtr RoundedBox(const Vec3& size, float radius, int segments) {
     return Finish(m, "RoundedBox");
 }
 
-MeshPtr Cylinder(float radius, float height, int segments) {
+}  // namespace
+
+MeshPtr RoundedBox(const Vec3& size, float radius, int segments) {
+    segments = std::max(segments, 1);
+    return WithLods(RoundedBoxLevel(size, radius, segments), segments, 1, false,
+                    [&](int s) { return RoundedBoxLevel(size, radius, s); });
+}
+
+namespace {
+
+MeshPtr CylinderLevel(float radius, float height, int segments) {
     auto m = std::make_shared<Mesh>();
     segments = std::max(segments, 3);
     float hh = height * 0.5f;
@@ -244,7 +285,17 @@ MeshPtr Cylinder(float radius, float height, int segments) {
     return Finish(m, "Cylinder");
 }
 
-MeshPtr Cone(float radius, float height, int segments) {
+}  // namespace
+
+MeshPtr Cylinder(float radius, float height, int segments) {
+    segments = std::max(segments, 3);
+    return WithLods(CylinderLevel(radius, height, segments), segments, 8, false,
+                    [&](int s) { return CylinderLevel(radius, height, s); });
+}
+
+namespace {
+
+MeshPtr ConeLevel(float radius, float height, int segments) {
     auto m = std::make_shared<Mesh>();
     segments = std::max(segments, 3);
     float hh = height * 0.5f;
@@ -264,6 +315,14 @@ MeshPtr Cone(float radius, float height, int segments) {
     return Finish(m, "Cone");
 }
 
+}  // namespace
+
+MeshPtr Cone(float radius, float height, int segments) {
+    segments = std::max(segments, 3);
+    return WithLods(ConeLevel(radius, height, segments), segments, 8, false,
+                    [&](int s) { return ConeLevel(radius, height, s); });
+}
+
 MeshPtr Pyramid(float base, float height) {
     auto m = std::make_shared<Mesh>();
     float b = base * 0.5f, hh = height * 0.5f;
@@ -280,7 +339,9 @@ MeshPtr Pyramid(float base, float height) {
     return Finish(m, "Pyramid");
 }
 
-MeshPtr Capsule(float radius, float height, int segments, int rings) {
+namespace {
+
+MeshPtr CapsuleLevel(float radius, float height, int segments, int rings) {
     auto m = std::make_shared<Mesh>();
     segments = std::max(segments, 3);
     int half = std::max(rings / 2, 1);
@@ -295,6 +356,16 @@ MeshPtr Capsule(float radius, float height, int segments, int rings) {
         uv.y = 0.5f - p.y / std::max(height, 1e-6f);
     });
     return Finish(m, "Capsule");
+}
+
+}  // namespace
+
+MeshPtr Capsule(float radius, float height, int segments, int rings) {
+    segments = std::max(segments, 3);
+    return WithLods(CapsuleLevel(radius, height, segments, rings), segments, 6, true, [&](int s) {
+        int r = std::max(2 * int(std::ceil(float(rings) * float(s) / float(segments) / 2)), 2);
+        return CapsuleLevel(radius, height, s, r);
+    });
 }
 
 MeshPtr Plane(float width, float depth, int subdivisions) {
@@ -314,7 +385,9 @@ MeshPtr Quad(float width, float height) {
     return Finish(m, "Quad");
 }
 
-MeshPtr Torus(float majorRadius, float minorRadius, int segments, int sides) {
+namespace {
+
+MeshPtr TorusLevel(float majorRadius, float minorRadius, int segments, int sides) {
     auto m = std::make_shared<Mesh>();
     segments = std::max(segments, 3);
     sides = std::max(sides, 3);
@@ -325,6 +398,17 @@ MeshPtr Torus(float majorRadius, float minorRadius, int segments, int sides) {
         p = ring * majorRadius + n * minorRadius;
     });
     return Finish(m, "Torus");
+}
+
+}  // namespace
+
+MeshPtr Torus(float majorRadius, float minorRadius, int segments, int sides) {
+    segments = std::max(segments, 3);
+    sides = std::max(sides, 3);
+    return WithLods(TorusLevel(majorRadius, minorRadius, segments, sides), segments, 8, false, [&](int s) {
+        int k = std::max(int(std::lround(float(sides) * float(s) / float(segments))), 4);
+        return TorusLevel(majorRadius, minorRadius, s, k);
+    });
 }
 
 MeshPtr Extrude(const std::vector<Vec2>& outlineIn, float depth, float bevel, int bevelSteps) {

@@ -1,7 +1,8 @@
 #pragma once
 // Procedural meshes. Sizes follow the usual engine primitives: a sphere of diameter 1, a cube of side 1,
 // a cylinder and a capsule of diameter 1 and height 2, a plane of 10 x 10 on XZ facing +y. Every mesh is
-// centred on its origin unless its comment says otherwise.
+// centred on its origin unless its comment says otherwise. Curved ones (spheres, capsules, cylinders,
+// cones, tori, rounded boxes) come with coarser levels of detail in `Mesh::lods`.
 #include <vector>
 
 #include "engine/render/Mesh.h"

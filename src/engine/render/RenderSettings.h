@@ -1,5 +1,6 @@
 #pragma once
-// Scene-wide look: ambient light, distance fog and blob shadows. One per world: RenderSettings::Of(world).
+// Scene-wide look: ambient light, distance fog, blob shadows and mesh detail. One per world:
+// RenderSettings::Of(world).
 #include "engine/core/Math.h"
 #include "engine/scene/System.h"
 #include "engine/scene/World.h"
@@ -14,6 +15,9 @@ class RenderSettings : public System {
     float fogStartDistance = 30.f;  // linear fog, distance from the camera in world units
     float fogEndDistance = 120.f;
     float shadowStrength = 0.35f;  // darkness of a blob shadow at its centre, 0..1
+    // Detail of meshes with levels (Lod.h): triangles per pixel of diameter on screen, 80 for a ball of
+    // 30 pixels. 0 draws the coarsest levels; a large value always the full meshes.
+    float lodTrianglesPerPixel = 8.f / 3.f;
 
     static RenderSettings& Of(World& world) { return world.Sys<RenderSettings>(); }
 };

@@ -13,6 +13,7 @@
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Png.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/TextureGen.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiDrawList.h"
@@ -143,4 +144,109 @@ TEST_F(GlFixture, UiQuadsLandOnTheirPixels) {
     EXPECT_EQ(at(70, 40).r, 10);  // outside
     EXPECT_EQ(at(40, 70).r, 10);
     gl->SetUiDrawList(nullptr);
+}
+
+TEST(GlRendererMsaa, OnByDefaultOnlyWhereTheGlIsHardware) {
+    struct {
+        const char* renderer;
+        int samples;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 0},
+        {"softpipe", 0},
+        {"Software Rasterizer", 0},
+        {"Google SwiftShader", 0},
+        {"Microsoft Basic Render Driver", 0},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 4},
+        {"AMD Radeon RX 6700 XT (radeonsi, navi22, LLVM 15.0.6, DRM 3.49)", 4},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", 4},
+        {"Mali-G78", 4},
+        {"", 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GlRenderer::DefaultMsaaSamples(c.renderer), c.samples) << c.renderer;
+}
+
+// A white triangle edge over black: multisampling leaves grey pixels along it, none without.
+TEST_F(GlFixture, MultisamplingFollowsTheGlAndCanBeForced) {
+    EXPECT_FALSE(gl->GlRendererName().empty());
+    EXPECT_EQ(gl->MsaaSamples(), GlRenderer::DefaultMsaaSamples(gl->GlRendererName()));
+    cam->backgroundColor = {0, 0, 0, 1};
+    MaterialPtr white = MakeMaterial({1, 1, 1, 1});
+    white->unlit = true;
+    Object* o = world->CreateObject("wedge");
+    o->SetPosition({0, 0, 5});
+    o->SetEuler({0, 0, 17});  // a slanted edge through the middle of the picture
+    o->AddComponent<MeshRenderer>(meshgen::Cube({6, 6, 0.1f}), white)->GetObject().Translate({3, 0, 0});
+    auto greys = [&] {
+        int w = 0, h = 0, n = 0;
+        auto px = Draw(w, h);
+        for (size_t i = 0; i < px.size(); i += 4)
+            if (px[i] > 20 && px[i] < 235) ++n;
+        return n;
+    };
+    for (int samples : {0, 4}) {
+        gl->SetMsaaSamples(samples);
+        EXPECT_EQ(gl->MsaaSamples(), samples);
+        if (samples)
+            EXPECT_GT(greys(), 100);
+        else
+            EXPECT_EQ(greys(), 0);
+    }
+    gl->SetMsaaSamples(1000);  // more than any GL offers: its maximum
+    EXPECT_GE(gl->MsaaSamples(), 4);
+    EXPECT_LE(gl->MsaaSamples(), 64);
+}
+
+// The same ball near the camera keeps its full mesh; far away it is drawn with its coarsest level.
+TEST_F(GlFixture, MeshDetailFollowsTheSizeOnScreen) {
+    MeshPtr ball = meshgen::Sphere();  // 720 triangles, the coarsest level 36
+    MaterialPtr red = MakeMaterial({1, 0, 0, 1});
+    Thing(ball, red, {0, 0, 2});    // about 150 pixels across
+    Thing(ball, red, {0, 0, 150});  // about 2
+    int w = 0, h = 0;
+    Draw(w, h);
+    EXPECT_EQ(gl->LastStats().triangles, 720 + 36);
+    EXPECT_EQ(gl->LastStats().drawCalls, 2);
+    RenderSettings::Of(*world).lodTrianglesPerPixel = 1e9f;  // full detail everywhere
+    Draw(w, h);
+    EXPECT_EQ(gl->LastStats().triangles, 2 * 720);
+    EXPECT_EQ(gl->LastStats().drawCalls, 1);
+}
+
+// Each shader variant in use: a point light brightens what it reaches, fog covers what is far, a
+// texture shows, and an unlit colour stays as it is.
+TEST_F(GlFixture, LightsFogAndTexturesEachShow) {
+    world->CreateObject("Sun")->AddComponent<Light>()->intensity = 0;  // ambient only
+    MeshPtr cube = meshgen::Cube({4, 4, 0.1f});
+    MeshRenderer* wall = Thing(cube, MakeMaterial({0.5f, 0.5f, 0.5f, 1}), {0, 0, 5});
+    Rgb plain = Centre();
+    Object* lamp = world->CreateObject("Lamp");
+    lamp->SetPosition({0, 0, 4});
+    auto* point = lamp->AddComponent<Light>();
+    point->type = Light::Type::Point;
+    point->range = 5;
+    point->color = {1, 0.2f, 0.2f, 1};
+    Rgb lit = Centre();
+    EXPECT_GT(lit.r, plain.r + 40) << plain.r << " -> " << lit.r;
+    point->SetEnabled(false);
+    EXPECT_NEAR(Centre().r, plain.r, 2);
+
+    RenderSettings& rs = RenderSettings::Of(*world);
+    rs.fog = true;
+    rs.fogColor = {0, 1, 0, 1};
+    rs.fogStartDistance = 1;
+    rs.fogEndDistance = 3;  // the wall at 5 is all fog
+    Rgb fogged = Centre();
+    EXPECT_GT(fogged.g, 245);
+    EXPECT_LT(fogged.r, 10);
+    wall->sharedMaterial->fog = false;
+    EXPECT_NEAR(Centre().g, plain.g, 2);
+    rs.fog = false;
+
+    wall->sharedMaterial->mainTexture = texgen::Solid({0, 0, 1, 1});
+    wall->sharedMaterial->color = {1, 1, 1, 1};
+    wall->sharedMaterial->unlit = true;
+    Rgb blue = Centre();
+    EXPECT_LT(blue.r, 5);
+    EXPECT_GT(blue.b, 250);
 }

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/render/MeshGen.h"
 
@@ -70,6 +72,54 @@ std::vector<Case> Cases() {
     };
 }
 
+// Bounds within `tolerance` of the case's, unit normals, vertices inside the bounds, and each face wound
+// to agree with the normals of its corners (front faces outward).
+void ExpectWellFormed(const Mesh& m, const Case& c, float tolerance) {
+    ASSERT_FALSE(m.indices.empty());
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+    ASSERT_TRUE(m.bounds.valid);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(m.bounds.min[a], c.min[a], tolerance) << "axis " << a;
+        EXPECT_NEAR(m.bounds.max[a], c.max[a], tolerance) << "axis " << a;
+    }
+    for (const Vertex& v : m.vertices) {
+        ASSERT_NEAR(glm::length(v.normal), 1.f, 1e-4f);
+        ASSERT_TRUE(m.bounds.Contains(v.position));
+    }
+    int disagree = 0;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                     &d = m.vertices[m.indices[i + 2]];
+        Vec3 n = glm::cross(b.position - a.position, d.position - a.position);
+        if (glm::dot(n, a.normal + b.normal + d.normal) <= 0) ++disagree;
+    }
+    EXPECT_EQ(disagree, 0);
+}
+
+// Every directed edge appears once and its reverse once: closed and consistently wound. Returns the
+// enclosed volume.
+double ExpectClosed(const Mesh& m) {
+    std::map<std::pair<Key, Key>, int> edges;
+    for (size_t i = 0; i < m.indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            Key a = Weld(m.vertices[m.indices[i + k]].position);
+            Key b = Weld(m.vertices[m.indices[i + (k + 1) % 3]].position);
+            ++edges[{a, b}];
+        }
+    int open = 0, doubled = 0;
+    for (auto& [e, n] : edges) {
+        if (n > 1) ++doubled;
+        auto rev = edges.find({e.second, e.first});
+        if (rev == edges.end() || rev->second != n) ++open;
+    }
+    EXPECT_EQ(open, 0);
+    EXPECT_EQ(doubled, 0);
+    double v = SignedVolume(m);
+    EXPECT_GT(v, 0) << "faces point inward";
+    return v;
+}
+
 }  // namespace
 
 TEST(MeshGen, CountsBoundsNormalsAndWinding) {
@@ -77,31 +127,10 @@ TEST(MeshGen, CountsBoundsNormalsAndWinding) {
         SCOPED_TRACE(c.name);
         MeshPtr m = c.make();
         ASSERT_TRUE(m);
-        ASSERT_FALSE(m->indices.empty());
-        ASSERT_EQ(m->indices.size() % 3, 0u);
         if (c.triangles) {
             EXPECT_EQ(m->TriangleCount(), c.triangles);
         }
-        for (uint32_t i : m->indices) ASSERT_LT(i, m->vertices.size());
-
-        ASSERT_TRUE(m->bounds.valid);
-        for (int a = 0; a < 3; ++a) {
-            EXPECT_NEAR(m->bounds.min[a], c.min[a], 0.02f) << "axis " << a;
-            EXPECT_NEAR(m->bounds.max[a], c.max[a], 0.02f) << "axis " << a;
-        }
-        for (const Vertex& v : m->vertices) {
-            ASSERT_NEAR(glm::length(v.normal), 1.f, 1e-4f);
-            ASSERT_TRUE(m->bounds.Contains(v.position));
-        }
-        // Each face's winding agrees with the normals of its corners (front faces outward).
-        int disagree = 0;
-        for (size_t i = 0; i < m->indices.size(); i += 3) {
-            const Vertex &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]],
-                         &d = m->vertices[m->indices[i + 2]];
-            Vec3 n = glm::cross(b.position - a.position, d.position - a.position);
-            if (glm::dot(n, a.normal + b.normal + d.normal) <= 0) ++disagree;
-        }
-        EXPECT_EQ(disagree, 0);
+        ExpectWellFormed(*m, c, 0.02f);
     }
 }
 
@@ -109,29 +138,44 @@ TEST(MeshGen, SolidsAreClosedAndEncloseTheirVolume) {
     for (const Case& c : Cases()) {
         if (!c.closed) continue;
         SCOPED_TRACE(c.name);
-        MeshPtr m = c.make();
-        // Every directed edge appears once and its reverse once: closed and consistently wound.
-        std::map<std::pair<Key, Key>, int> edges;
-        for (size_t i = 0; i < m->indices.size(); i += 3)
-            for (int k = 0; k < 3; ++k) {
-                Key a = Weld(m->vertices[m->indices[i + k]].position);
-                Key b = Weld(m->vertices[m->indices[i + (k + 1) % 3]].position);
-                ++edges[{a, b}];
-            }
-        int open = 0, doubled = 0;
-        for (auto& [e, n] : edges) {
-            if (n > 1) ++doubled;
-            auto rev = edges.find({e.second, e.first});
-            if (rev == edges.end() || rev->second != n) ++open;
-        }
-        EXPECT_EQ(open, 0);
-        EXPECT_EQ(doubled, 0);
-        double v = SignedVolume(*m);
-        EXPECT_GT(v, 0) << "faces point inward";
+        double v = ExpectClosed(*c.make());
         if (c.volume > 0) {
             EXPECT_NEAR(v, c.volume, c.volume * 0.04);
         }
     }
+}
+
+// The coarser levels of a curved solid are the same solid with fewer triangles: closed, wound outward,
+// about as big, down to a few dozen triangles for a ball.
+TEST(MeshGen, LevelsOfDetailAreCoarserCopiesOfTheSameSolid) {
+    std::set<std::string> withLevels;
+    for (const Case& c : Cases()) {
+        MeshPtr m = c.make();
+        if (m->lods.empty()) continue;
+        SCOPED_TRACE(c.name);
+        withLevels.insert(c.name);
+        EXPECT_TRUE(m->LodsCurrent());
+        size_t before = m->TriangleCount();
+        for (const MeshPtr& level : m->lods) {
+            ASSERT_TRUE(level);
+            SCOPED_TRACE(level->TriangleCount());
+            EXPECT_LT(level->TriangleCount(), before);
+            before = level->TriangleCount();
+            EXPECT_TRUE(level->lods.empty());
+            ExpectWellFormed(*level, c, 0.1f);
+            double v = ExpectClosed(*level);
+            if (c.volume > 0) {
+                EXPECT_NEAR(v, c.volume, c.volume * 0.45);
+            }
+        }
+    }
+    EXPECT_EQ(withLevels,
+              (std::set<std::string>{"Sphere", "RoundedBox", "Cylinder", "Cone", "Capsule", "Torus"}));
+    // The default ball: 720 triangles near, 80 at 30 pixels, 36 at the smallest.
+    MeshPtr ball = meshgen::Sphere();
+    std::vector<size_t> counts{ball->TriangleCount()};
+    for (const MeshPtr& level : ball->lods) counts.push_back(level->TriangleCount());
+    EXPECT_EQ(counts, (std::vector<size_t>{720, 320, 168, 80, 36}));
 }
 
 TEST(MeshGen, SphereTextureCentreFacesPlusX) {
