@@ -16,23 +16,57 @@ if ! "$cxx" -fsanitize=fuzzer "$work/probe.cpp" -o "$work/probe" >/dev/null 2>&1
   echo "libFuzzer runtime not available for $cxx: fuzzing skipped"
   exit 77
 fi
+# SOURCE arguments of the form pkg:NAME add that pkg-config package's compile and link flags.
 sources=()
-for s in "$@"; do sources+=("$src/$s"); done
-fuzzer="$work/${name}_fuzz"
-stale=0
-[ -x "$fuzzer" ] || stale=1
-for f in "${sources[@]}"; do
-  [ "$f" -nt "$fuzzer" ] && stale=1
-  h="${f%.cpp}.h"
-  [ -f "$h" ] && [ "$h" -nt "$fuzzer" ] && stale=1
+pkgs=()
+for s in "$@"; do
+  case "$s" in
+    pkg:*) pkgs+=("${s#pkg:}") ;;
+    *) sources+=("$src/$s") ;;
+  esac
 done
-if [ "$stale" = 1 ]; then
-  echo "building $fuzzer"
-  "$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \
-    -fno-sanitize-recover=undefined -DGLM_FORCE_XYZW_ONLY -DGLM_ENABLE_EXPERIMENTAL \
-    -DROADSCOOP_ASSETS_DIR=\"$src/assets\" -DROADSCOOP_VERSION=\"fuzz\" \
-    -I "$src/src" "${sources[@]}" -o "$fuzzer"
+cflags="" libs=""
+if [ ${#pkgs[@]} -gt 0 ]; then
+  cflags=$(pkg-config --cflags "${pkgs[@]}")
+  libs=$(pkg-config --libs "${pkgs[@]}")
 fi
+fuzzer="$work/${name}_fuzz"
+# The compile flags, as a response file the parallel compiles share.
+{
+  echo "-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined"
+  echo "-fno-sanitize-recover=undefined -DGLM_FORCE_XYZW_ONLY -DGLM_ENABLE_EXPERIMENTAL"
+  echo "-DROADSCOOP_ASSETS_DIR=\\\"$src/assets\\\" -DROADSCOOP_VERSION=\\\"fuzz\\\" -I $src/src $cflags"
+} >"$work/flags.new"
+flags_changed=0
+cmp -s "$work/flags.new" "$work/flags.rsp" || flags_changed=1
+mv "$work/flags.new" "$work/flags.rsp"
+# One object per source, rebuilt when the flags changed or the source or any engine header is newer
+# than it; compiled in parallel.
+mkdir -p "$work/obj"
+header_changed=0
+if [ ! -x "$fuzzer" ] || [ -n "$(find "$src/src" -name '*.h' -newer "$fuzzer" -print -quit)" ]; then
+  header_changed=1
+fi
+objects=()
+jobs=()
+for f in "${sources[@]}"; do
+  o="$work/obj/$(echo "${f#"$src"/}" | tr '/' '_').o"
+  objects+=("$o")
+  if [ "$flags_changed" = 1 ] || [ "$header_changed" = 1 ] || [ ! -f "$o" ] || [ "$f" -nt "$o" ]; then
+    jobs+=("$f" "$o")
+  fi
+done
+if [ ${#jobs[@]} -gt 0 ] || [ ! -x "$fuzzer" ]; then
+  echo "building $fuzzer ($((${#jobs[@]} / 2)) sources to compile)"
+  if [ ${#jobs[@]} -gt 0 ]; then
+    printf '%s\n' "${jobs[@]}" | xargs -d '\n' -n 2 -P "$(nproc)" \
+      sh -c 'exec "$0" @"$1" -c "$2" -o "$3"' "$cxx" "$work/flags.rsp"
+  fi
+  # shellcheck disable=SC2086
+  "$cxx" -fsanitize=fuzzer,address,undefined "${objects[@]}" $libs -o "$fuzzer"
+fi
+# The font and GL libraries keep process-lifetime caches that read as leaks.
+export LSAN_OPTIONS="suppressions=$src/tools/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # The first directory collects what the run finds; the seeds are only read.
 # A finding must fail the test: libFuzzer's own default exit code (77) would read as "skipped".
 exec "$fuzzer" -error_exitcode=1 -timeout_exitcode=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 -max_len=65536 \

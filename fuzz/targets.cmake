@@ -20,12 +20,19 @@ roadscoop_fuzz(nrbf fuzz/nrbf/NrbfFuzz.cpp ${nrbf_sources})
 
 # The scene core that the data-file fuzzers build their trees in.
 set(scene_core_sources
-  src/engine/scene/Template.cpp src/engine/scene/World.cpp src/engine/scene/Object.cpp
-  src/engine/scene/Component.cpp src/engine/scene/Handle.cpp src/engine/time/Scheduler.cpp
-  src/engine/input/Input.cpp src/engine/core/Log.cpp src/engine/core/Math.cpp src/engine/core/Random.cpp)
+  src/engine/scene/Template.cpp src/engine/scene/Fields.cpp src/engine/scene/World.cpp
+  src/engine/scene/Object.cpp src/engine/scene/Component.cpp src/engine/scene/Handle.cpp
+  src/engine/time/Scheduler.cpp src/engine/input/Input.cpp src/engine/core/Log.cpp src/engine/core/Math.cpp
+  src/engine/core/Random.cpp src/engine/platform/Resources.cpp)
 
-# Data-file templates (stage pieces, sceneries): parsed, built into a world and run for a frame.
-roadscoop_fuzz(template fuzz/template/TemplateFuzz.cpp ${scene_core_sources})
+# Data-file templates (stage pieces, sceneries, screens): parsed with every engine component type
+# registered, built into a world and run for a few frames. Everything but the GL renderer, the window
+# and the save format is linked.
+file(GLOB_RECURSE engine_sources RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/engine/*.cpp)
+list(FILTER engine_sources EXCLUDE REGEX "src/engine/(serial/|render/GlRenderer|platform/Window)")
+roadscoop_fuzz(template fuzz/template/TemplateFuzz.cpp ${engine_sources}
+  pkg:bullet pkg:sdl2 pkg:SDL2_ttf pkg:SDL2_mixer pkg:harfbuzz pkg:fribidi pkg:fontconfig pkg:librsvg-2.0
+  pkg:cairo pkg:libpng)
 
 # Animator data files (clips, states, transitions, events), driven for a second of frames.
 file(GLOB anim_sources RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/engine/anim/*.cpp)

@@ -1,12 +1,17 @@
-// Fuzzes data-file templates: any bytes are parsed as a tree, built into a world twice (the second
-// copy must not see the first) and run for a frame, then torn down. Nothing may crash or leak.
+// Fuzzes data-file templates: any bytes are parsed as a tree with every engine component type
+// registered (and one game-style component pointing into its copy), built into a world twice (the
+// second copy must not see the first), copied again from the first as a live prototype, and run for a
+// few frames, then torn down. Nothing may crash or leak.
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Template.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
 
 using namespace engine;
@@ -21,21 +26,19 @@ struct Pointer : ComponentOf<Pointer> {
         if (Object* t = target.Get())
             t->SetLocalPosition(t->LocalPosition() + Vec3(0, 0, float(value) * 1e-3f));
     }
+    const FieldList* Fields() const override {
+        static const auto fields =
+            FieldSet<Pointer>().Value("value", &Pointer::value).Path("target", &Pointer::target);
+        return &fields;
+    }
 };
 
 bool Setup() {
     SetLogSink([](LogLevel, const std::string&) {});
-    ComponentRegistry::Register("Pointer", [](Object& o, const nlohmann::json& j, TemplateContext& ctx) {
-        auto* p = o.AddComponent<Pointer>();
-        if (auto it = j.find("value"); it != j.end() && it->is_number_integer()) p->value = it->get<int>();
-        std::string path;
-        if (auto it = j.find("target"); it != j.end() && it->is_string()) path = it->get<std::string>();
-        Ref<Pointer> self(p);
-        ctx.Defer([self, path, &ctx] {
-            if (self) self->target = ctx.Resolve(path);
-        });
-        return p;
-    });
+    RegisterEngineComponents();
+    ComponentRegistry::Register<Pointer>("Pointer");
+    Assets<Material>::Add("Road", MakeMaterial(Color{0.4f, 0.4f, 0.5f, 1}));
+    Assets<PhysicMaterial>::Add("Ice", std::make_shared<PhysicMaterial>(PhysicMaterial{0.02f, 0}));
     return true;
 }
 
@@ -51,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World world;
     Object* a = t->Instantiate(world);
     Object* b = t->Instantiate(world);
+    for (int i = 0; i < 3; ++i) world.Frame(1 / 60.f);
+    if (a) Template::FromObject(a)->Instantiate(world);
     world.Frame(1 / 60.f);
     if (a) world.Destroy(a);
     world.Frame(1 / 60.f);

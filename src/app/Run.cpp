@@ -15,6 +15,7 @@
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/LocalNotification.h"
+#include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Display.h"
@@ -209,6 +210,7 @@ void CheckDataDir() {
 
 int RunGame(const AppOptions& opt) {
     if (opt.nowSeconds) GameClock::StartAt(*opt.nowSeconds);
+    engine::RegisterEngineComponents();
     engine::World world;
     ApplyCommonFlags(opt, world);
     CheckDataDir();
@@ -244,6 +246,7 @@ int RunGame(const AppOptions& opt) {
 }
 
 int RunDemo(const AppOptions& opt) {
+    engine::RegisterEngineComponents();
     engine::World world;
     ApplyCommonFlags(opt, world);
     BuildDemoScene(world);

@@ -58,6 +58,7 @@ class Animator : public ComponentOf<Animator> {
     void OnDisable() override;
     void OnDestroy() override;
     const char* TypeName() const override { return "Animator"; }
+    const FieldList* Fields() const override;
 
   private:
     struct Value {

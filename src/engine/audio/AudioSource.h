@@ -13,6 +13,7 @@ class AudioSource : public ComponentOf<AudioSource> {
     bool playOnAwake = false;
 
     const char* TypeName() const override { return "AudioSource"; }
+    const FieldList* Fields() const override;
     void Awake() override;
     void OnDisable() override { Stop(); }
     void OnDestroy() override { Stop(); }

@@ -68,10 +68,6 @@ void SplineFollower::FixedUpdate() {
         LogWarn("'" + Name() + "' (SplineFollower): nothing answers '" + endReachedMessage + "'");
 }
 
-void SplineFollower::RemapRefs(const CloneMap& map) {
-    space = map.Map(space);
-}
-
 void SplineFollower::Place(bool jump) {
     if (!spline) return;
     PathSample s = CurrentSample();

@@ -45,10 +45,10 @@ class SplineFollower : public ComponentOf<SplineFollower> {
     PathSample CurrentSample() const;
 
     void FixedUpdate() override;
-    void RemapRefs(const CloneMap& map) override;
     const char* TypeName() const override { return "SplineFollower"; }
     // After the scripts that set its speed and offset, so their changes count in the same step.
     int ExecutionOrder() const override { return 100; }
+    const FieldList* Fields() const override;
 
   private:
     // Through the body's move while following; a jump writes the transform, which teleports a body.

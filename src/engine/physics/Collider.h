@@ -72,6 +72,7 @@ class BoxCollider final : public Collider {
     const Vec3& Size() const { return size_; }
     void SetSize(const Vec3& size);
     const char* TypeName() const override { return "BoxCollider"; }
+    const FieldList* Fields() const override;
     std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
 
   private:
@@ -86,6 +87,7 @@ class SphereCollider final : public Collider {
     float Radius() const { return radius_; }
     void SetRadius(float radius);
     const char* TypeName() const override { return "SphereCollider"; }
+    const FieldList* Fields() const override;
     std::unique_ptr<Component> Clone() const override { return std::make_unique<SphereCollider>(*this); }
 
   private:
@@ -105,6 +107,7 @@ class CapsuleCollider final : public Collider {
     void SetHeight(float height);
     void SetDirection(int axis);
     const char* TypeName() const override { return "CapsuleCollider"; }
+    const FieldList* Fields() const override;
     std::unique_ptr<Component> Clone() const override { return std::make_unique<CapsuleCollider>(*this); }
 
   private:
@@ -134,6 +137,7 @@ class MeshCollider final : public Collider {
     bool Convex() const { return Shape() == ColliderShape::ConvexMesh; }
     void SetConvex(bool convex);
     const char* TypeName() const override { return "MeshCollider"; }
+    const FieldList* Fields() const override;
     std::unique_ptr<Component> Clone() const override { return std::make_unique<MeshCollider>(*this); }
 
   private:

@@ -49,6 +49,7 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
     Rigidbody(const Rigidbody& o);
     ~Rigidbody() override;
     const char* TypeName() const override { return "Rigidbody"; }
+    const FieldList* Fields() const override;
 
     // --- settings (take effect at once) ---
     float Mass() const { return mass_; }

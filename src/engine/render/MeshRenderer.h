@@ -28,6 +28,7 @@ class MeshRenderer : public Renderer {
     Bounds WorldBounds() const override;
 
     const char* TypeName() const override { return "MeshRenderer"; }
+    const FieldList* Fields() const override;
     std::unique_ptr<Component> Clone() const override { return std::make_unique<MeshRenderer>(*this); }
 
   private:

@@ -80,6 +80,7 @@ class ParticleSystem : public Renderer {
     Bounds WorldBounds() const override;
     void Awake() override;
     const char* TypeName() const override { return "ParticleSystem"; }
+    const FieldList* Fields() const override;
     std::unique_ptr<Component> Clone() const override { return std::make_unique<ParticleSystem>(*this); }
 
   private:

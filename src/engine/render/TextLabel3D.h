@@ -28,6 +28,7 @@ class TextLabel3D : public Renderer {
     Bounds WorldBounds() const override;
 
     const char* TypeName() const override { return "TextLabel3D"; }
+    const FieldList* Fields() const override;
     std::unique_ptr<Component> Clone() const override { return std::make_unique<TextLabel3D>(*this); }
 
   private:

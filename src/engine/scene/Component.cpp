@@ -71,15 +71,34 @@ bool Component::Call(const std::string& method, const MethodArg& arg) {
             GetWorld().Guard(this, method.c_str(), [&] { fn(*this, arg); });
             return true;
         }
-    LogWarn("'" + object_->name + "' (" + TypeName() + ") has no method '" + method + "'");
+    LogWarn(Describe() + " has no method '" + method + "'");
     return false;
 }
 
+std::string Component::Describe() const {
+    return "'" + (object_ ? object_->name : std::string("(no object)")) + "' (" + TypeName() + ")";
+}
+
+void Component::WrongArg(const std::string& method, const MethodArg& arg, const char* wanted) const {
+    static const char* const kinds[] = {"nothing", "a boolean", "a whole number", "a number", "a string"};
+    LogWarn(Describe() + ": method '" + method + "' takes " + wanted + ", not " + kinds[arg.index()] +
+            "; not called");
+}
+
 void Component::Invoke(const std::string& method, double delay) {
+    if (!HasMethod(method)) {
+        LogWarn(Describe() + ": Invoke of '" + method + "', which is no method of it; nothing scheduled");
+        return;
+    }
     GetWorld().GetScheduler().Invoke(*this, method, GetTime().time + delay, -1);
 }
 
 void Component::InvokeRepeating(const std::string& method, double delay, double rate) {
+    if (!HasMethod(method)) {
+        LogWarn(Describe() + ": InvokeRepeating of '" + method +
+                "', which is no method of it; nothing scheduled");
+        return;
+    }
     GetWorld().GetScheduler().Invoke(*this, method, GetTime().time + delay, rate);
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -14,10 +15,11 @@
 namespace engine {
 
 class World;
+class FieldList;
 struct Time;
 
-// Argument of a method called by name (animation events, ad callbacks).
-using MethodArg = std::variant<std::monostate, int, float, std::string>;
+// Argument of a method called by name (animation events, UI calls, ad callbacks).
+using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
 
 class Component : public Handled {
   public:
@@ -67,27 +69,36 @@ class Component : public Handled {
 
     // --- methods by name (delayed calls, animation events, callbacks) ---
     // Bind in the constructor: Bind("CheckResult", &Gate::CheckResult). Bindings hold no `this`,
-    // so copies made from templates call their own instance.
+    // so copies made from templates call their own instance. A method takes nothing or one bool, int,
+    // float, enum or string (or a MethodArg, for any). Arguments convert where nothing is lost
+    // (bool -> int, int -> float, int -> enum); a call without one passes the type's zero; a call with
+    // an argument of another kind is logged and not made.
     template <class T>
     void Bind(const std::string& method, void (T::*fn)()) {
         BindRaw(method, [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); });
     }
-    template <class T>
-    void Bind(const std::string& method, void (T::*fn)(int)) {
-        BindRaw(method, [fn](Component& c, const MethodArg& a) {
-            const int* i = std::get_if<int>(&a);
-            (static_cast<T&>(c).*fn)(i ? *i : 0);
+    template <class T, class A>
+    void Bind(const std::string& method, void (T::*fn)(A)) {
+        using V = std::remove_cvref_t<A>;
+        BindRaw(method, [fn, method](Component& c, const MethodArg& a) {
+            if constexpr (std::is_same_v<V, MethodArg>) {
+                (static_cast<T&>(c).*fn)(a);
+            } else {
+                V v{};
+                if (ArgAs(a, v))
+                    (static_cast<T&>(c).*fn)(v);
+                else
+                    c.WrongArg(method, a, ArgKind<V>());
+            }
         });
-    }
-    template <class T>
-    void Bind(const std::string& method, void (T::*fn)(const MethodArg&)) {
-        BindRaw(method, [fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(a); });
     }
     using MethodFn = std::function<void(Component&, const MethodArg&)>;
     void BindRaw(const std::string& method, MethodFn fn);
     bool HasMethod(const std::string& method) const;
     // Calls the named method; false (and a log line) when there is none.
     bool Call(const std::string& method, const MethodArg& arg = {});
+    // "'Ball' (Exploder)": this component in log lines.
+    std::string Describe() const;
 
     // --- delayed calls by name (game time), owned by this component ---
     void Invoke(const std::string& method, double delay);
@@ -103,10 +114,60 @@ class Component : public Handled {
 
     // Scene-data copies (templates): a copy of this component with the same field values.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
-    // After a tree is copied: point references into the original tree at the copy instead.
+    // The fields data files set (Fields.h); copies point the reference fields it names into the copy.
+    // Null for a type that describes none.
+    virtual const FieldList* Fields() const { return nullptr; }
+    // After a tree is copied: point references the description does not name into the copy.
     virtual void RemapRefs(const class CloneMap&) {}
 
   private:
+    template <class V>
+    static bool ArgAs(const MethodArg& a, V& out) {
+        if (std::holds_alternative<std::monostate>(a)) return true;
+        if constexpr (std::is_same_v<V, bool>) {
+            if (const bool* b = std::get_if<bool>(&a)) {
+                out = *b;
+                return true;
+            }
+        } else if constexpr (std::is_same_v<V, int> || std::is_enum_v<V>) {
+            if (const int* i = std::get_if<int>(&a)) {
+                out = V(*i);
+                return true;
+            }
+            if constexpr (std::is_same_v<V, int>)
+                if (const bool* b = std::get_if<bool>(&a)) {
+                    out = *b ? 1 : 0;
+                    return true;
+                }
+        } else if constexpr (std::is_same_v<V, float> || std::is_same_v<V, double>) {
+            if (const float* f = std::get_if<float>(&a)) {
+                out = V(*f);
+                return true;
+            }
+            if (const int* i = std::get_if<int>(&a)) {
+                out = V(*i);
+                return true;
+            }
+        } else if constexpr (std::is_same_v<V, std::string>) {
+            if (const std::string* s = std::get_if<std::string>(&a)) {
+                out = *s;
+                return true;
+            }
+        } else {
+            static_assert(sizeof(V) == 0, "methods by name take bool, int, float, an enum or a string");
+        }
+        return false;
+    }
+    template <class V>
+    static const char* ArgKind() {
+        if constexpr (std::is_same_v<V, bool>) return "true or false";
+        if constexpr (std::is_enum_v<V>) return "an enum value";
+        if constexpr (std::is_same_v<V, int>) return "a whole number";
+        if constexpr (std::is_same_v<V, float> || std::is_same_v<V, double>) return "a number";
+        return "a string";
+    }
+    void WrongArg(const std::string& method, const MethodArg& arg, const char* wanted) const;
+
     friend class Object;
     friend class World;
     friend class Scheduler;

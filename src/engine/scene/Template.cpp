@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -92,6 +93,12 @@ Object* BuildNode(World& world, const json& node, Object* parent, TemplateContex
 
 void ComponentRegistry::Register(const std::string& type, Reader reader) {
     Readers()[type] = std::move(reader);
+}
+
+std::vector<std::string> ComponentRegistry::Types() {
+    std::vector<std::string> names;
+    for (const auto& [name, reader] : Readers()) names.push_back(name);
+    return names;
 }
 
 const ComponentRegistry::Reader* ComponentRegistry::Find(const std::string& type) {
@@ -186,7 +193,10 @@ Object* CloneTree(World& world, Object* original, Object* parent) {
     CloneMap map;
     std::vector<Component*> copies;
     Object* root = CloneNode(world, original, parent, map, copies);
-    for (Component* c : copies) c->RemapRefs(map);
+    for (Component* c : copies) {
+        if (const FieldList* fields = c->Fields()) fields->Remap(*c, map);
+        c->RemapRefs(map);
+    }
     world.EndBatch();
     return root;
 }

@@ -61,12 +61,21 @@ class TemplateContext {
 };
 
 // Component types a data file may name. Each reader creates the component on the object and sets its
-// fields from the JSON node; unknown fields are ignored, wrong kinds are reported through the context.
+// fields from the JSON node; wrong kinds are reported through the context.
 class ComponentRegistry {
   public:
     using Reader = std::function<Component*(Object&, const nlohmann::json&, TemplateContext&)>;
     static void Register(const std::string& type, Reader reader);
+    // A type that describes its fields (Fields.h): added to the object, then its fields are read and
+    // keys it does not describe are reported. Defined in Fields.h.
+    template <class T>
+    static void Register(const std::string& type);
     static const Reader* Find(const std::string& type);
+    // Every registered type name, sorted.
+    static std::vector<std::string> Types();
+    // Reads the fields `c` describes from `node` (the work of the described readers).
+    static Component* ReadDescribed(Component& c, Object& obj, const nlohmann::json& node,
+                                    TemplateContext& ctx, const std::string& type);
 };
 
 class Template;

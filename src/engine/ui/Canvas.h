@@ -23,6 +23,7 @@ class Canvas : public ComponentOf<Canvas> {
     int sortingOrder = 0;  // higher draws later (on top); camera canvases draw before overlays
 
     const char* TypeName() const override { return "Canvas"; }
+    const FieldList* Fields() const override;
     void Awake() override;
     void OnDestroy() override;
 
@@ -48,12 +49,14 @@ class CanvasGroup : public ComponentOf<CanvasGroup> {
     bool interactable = true;    // false: controls below ignore the pointer and show disabled
     bool blocksRaycasts = true;  // false: the pointer passes through everything below
     const char* TypeName() const override { return "CanvasGroup"; }
+    const FieldList* Fields() const override;
 };
 
 // Clips the drawing and the pointer hits of everything below to this object's rect.
 class RectMask : public ComponentOf<RectMask> {
   public:
     const char* TypeName() const override { return "RectMask"; }
+    const FieldList* Fields() const override;
 };
 
 }  // namespace engine

@@ -15,12 +15,6 @@ std::unique_ptr<Component> Dropdown::Clone() const {
     return copy;
 }
 
-void Dropdown::RemapRefs(const CloneMap& map) {
-    Selectable::RemapRefs(map);
-    captionText = map.Map(captionText);
-    onValueChanged.RemapRefs(map);
-}
-
 void Dropdown::SetValueWithoutNotify(int v) {
     value_ = options.empty() ? 0 : std::clamp(v, 0, int(options.size()) - 1);
     RefreshShownValue();

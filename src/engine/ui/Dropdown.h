@@ -23,7 +23,7 @@ class Dropdown : public Selectable {
 
     const char* TypeName() const override { return "Dropdown"; }
     std::unique_ptr<Component> Clone() const override;
-    void RemapRefs(const CloneMap& map) override;
+    const FieldList* Fields() const override;
 
     int Value() const { return value_; }
     // Chooses an option (clamped to the list); onValueChanged fires when the value changes.

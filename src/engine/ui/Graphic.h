@@ -35,6 +35,7 @@ class Graphic : public Component {
     // Whether a world-space point falls on this graphic.
     virtual bool Hit(Vec3 world) const;
     virtual void Emit(UiBatch& batch) = 0;
+    const FieldList* Fields() const override;
 
   protected:
     Color Tint(const UiBatch& batch) const;
@@ -58,6 +59,7 @@ class Image : public Graphic {
 
     const char* TypeName() const override { return "Image"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Image>(*this); }
+    const FieldList* Fields() const override;
 
     // The named sprite of the game's atlas (the placeholder when it has none).
     void SetSprite(const std::string& name);
@@ -103,6 +105,7 @@ class Label : public Graphic {
     Label() { raycastTarget = false; }
     const char* TypeName() const override { return "Label"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Label>(*this); }
+    const FieldList* Fields() const override;
 
     // Size of the text in canvas units without wrapping, at the font size.
     Vec2 PreferredSize() const;

@@ -31,6 +31,7 @@ class RectTransform : public ComponentOf<RectTransform> {
     Vec2 sizeDelta{100, 100};  // size minus the anchors' span
 
     const char* TypeName() const override { return "RectTransform"; }
+    const FieldList* Fields() const override;
     void Awake() override { Apply(); }
 
     // The pivot's offset from the anchors' reference point, canvas units.

@@ -35,14 +35,6 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return output;
 }
 
-void ScrollRect::RemapRefs(const CloneMap& map) {
-    content = map.Map(content);
-    viewport = map.Map(viewport);
-    onValueChanged.RemapRefs(map);
-    onBeginDrag.RemapRefs(map);
-    onEndDrag.RemapRefs(map);
-}
-
 RectTransform* ScrollRect::View() const {
     if (RectTransform* v = viewport.Get()) return v;
     return GetObject().GetComponent<RectTransform>();

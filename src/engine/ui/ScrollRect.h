@@ -26,7 +26,7 @@ class ScrollRect : public Component, public PointerHandler {
 
     const char* TypeName() const override { return "ScrollRect"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<ScrollRect>(*this); }
-    void RemapRefs(const CloneMap& map) override;
+    const FieldList* Fields() const override;
 
     bool IsDragging() const { return dragging_; }
     Vec2 velocity{0};  // canvas units per second

@@ -39,23 +39,12 @@ void Selectable::OnDisable() {
     inside_ = false;
 }
 
-void Button::RemapRefs(const CloneMap& map) {
-    Selectable::RemapRefs(map);
-    onClick.RemapRefs(map);
-}
-
 void Button::OnPointerClick(const PointerEvent&) {
     Click();
 }
 
 void Button::Click() {
     if (IsActiveAndEnabled() && IsInteractable()) onClick.Invoke();
-}
-
-void Toggle::RemapRefs(const CloneMap& map) {
-    Selectable::RemapRefs(map);
-    graphic = map.Map(graphic);
-    onValueChanged.RemapRefs(map);
 }
 
 void Toggle::OnPointerClick(const PointerEvent&) {
@@ -71,15 +60,6 @@ void Toggle::SetIsOn(bool on, bool notify) {
 
 void Toggle::ShowGraphic() {
     if (Graphic* g = graphic.Get()) g->SetEnabled(isOn);
-}
-
-void PointerListener::RemapRefs(const CloneMap& map) {
-    onDown.RemapRefs(map);
-    onUp.RemapRefs(map);
-    onClick.RemapRefs(map);
-    onBeginDrag.RemapRefs(map);
-    onDrag.RemapRefs(map);
-    onEndDrag.RemapRefs(map);
 }
 
 }  // namespace engine

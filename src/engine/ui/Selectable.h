@@ -31,7 +31,7 @@ class Selectable : public Component, public PointerHandler {
     void OnPointerUp(const PointerEvent&) override;
     void OnPressInside(bool inside) override { inside_ = inside; }
     void OnDisable() override;
-    void RemapRefs(const CloneMap& map) override { targetGraphic = map.Map(targetGraphic); }
+    const FieldList* Fields() const override;
 
   protected:
     Graphic* Target() const;
@@ -45,7 +45,7 @@ class Button : public Selectable {
 
     const char* TypeName() const override { return "Button"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Button>(*this); }
-    void RemapRefs(const CloneMap& map) override;
+    const FieldList* Fields() const override;
     void OnPointerClick(const PointerEvent&) override;
     // Clicks from code (the autoplay bot, dialogs): fires onClick when interactable.
     void Click();
@@ -59,7 +59,7 @@ class Toggle : public Selectable {
 
     const char* TypeName() const override { return "Toggle"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Toggle>(*this); }
-    void RemapRefs(const CloneMap& map) override;
+    const FieldList* Fields() const override;
     void OnPointerClick(const PointerEvent&) override;
     // Sets the state; onValueChanged fires when it changes and `notify` is set.
     void SetIsOn(bool on, bool notify = true);
@@ -79,7 +79,7 @@ class PointerListener : public Component, public PointerHandler {
 
     const char* TypeName() const override { return "PointerListener"; }
     std::unique_ptr<Component> Clone() const override { return std::make_unique<PointerListener>(*this); }
-    void RemapRefs(const CloneMap& map) override;
+    const FieldList* Fields() const override;
     bool WantsPress() const override { return press; }
     bool WantsDrag() const override { return drag; }
     void OnPointerDown(const PointerEvent&) override { onDown.Invoke(); }

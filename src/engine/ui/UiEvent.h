@@ -66,7 +66,7 @@ class UiEvent {
     template <class T, class... Rest>
     static MethodArg ToArg(const T& v, const Rest&...) {
         if constexpr (std::is_same_v<T, bool>)
-            return int(v);
+            return v;
         else if constexpr (std::is_integral_v<T>)
             return int(v);
         else if constexpr (std::is_floating_point_v<T>)

@@ -1,10 +1,9 @@
-// Data-file readers for the UI and audio components, so screen layouts can live in template files.
+// The fields of the UI components, for data files and template copies, so screen layouts can live in
+// template files.
 #include "engine/ui/UiReaders.h"
 
-#include <nlohmann/json.hpp>
-
-#include "engine/audio/AudioSource.h"
-#include "engine/scene/Template.h"
+#include "engine/EngineComponents.h"
+#include "engine/scene/Fields.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
@@ -17,346 +16,233 @@ namespace {
 
 using nlohmann::json;
 
-struct Reader {
-    Object& obj;
-    const json& j;
-    TemplateContext& ctx;
-    const char* type;
-
-    void Bad(const char* key, const char* what) const {
-        ctx.Error(obj.name + ": " + type + " '" + key + "' must be " + what);
-    }
-    const json* Get(const char* key) const {
-        auto it = j.find(key);
-        return it == j.end() ? nullptr : &*it;
-    }
-    void Num(const char* key, float& out) const {
-        if (const json* v = Get(key)) {
-            if (v->is_number())
-                out = v->get<float>();
-            else
-                Bad(key, "a number");
-        }
-    }
-    void Int(const char* key, int& out) const {
-        if (const json* v = Get(key)) {
-            if (v->is_number_integer())
-                out = v->get<int>();
-            else
-                Bad(key, "a whole number");
-        }
-    }
-    void Bool(const char* key, bool& out) const {
-        if (const json* v = Get(key)) {
-            if (v->is_boolean())
-                out = v->get<bool>();
-            else
-                Bad(key, "true or false");
-        }
-    }
-    void Str(const char* key, std::string& out) const {
-        if (const json* v = Get(key)) {
-            if (v->is_string())
-                out = v->get<std::string>();
-            else
-                Bad(key, "a string");
-        }
-    }
-    bool Vec(const char* key, Vec2& out) const {
-        const json* v = Get(key);
-        if (!v) return false;
-        if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) {
-            Bad(key, "an array of two numbers");
-            return false;
-        }
-        out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
-        return true;
-    }
-    // [r, g, b(, a)] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
-    void Col(const char* key, Color& out) const {
-        const json* v = Get(key);
-        if (!v) return;
-        if (v->is_array() && (v->size() == 3 || v->size() == 4)) {
-            float c[4] = {1, 1, 1, 1};
-            for (size_t i = 0; i < v->size(); ++i) {
-                if (!(*v)[i].is_number()) return Bad(key, "a colour");
-                c[i] = (*v)[i].get<float>();
-            }
-            out = {c[0], c[1], c[2], c[3]};
-            return;
-        }
-        if (v->is_string()) {
-            auto spans = ParseRichText("<color=" + v->get<std::string>() + ">x</color>", 1);
-            if (spans.size() == 1 && spans[0].hasColor) {
-                out = spans[0].color;
-                return;
-            }
-        }
-        Bad(key, "a colour ([r, g, b, a] or \"#RRGGBB\")");
-    }
-    template <class E>
-    void Enum(const char* key, E& out, std::initializer_list<std::pair<const char*, E>> names) const {
-        const json* v = Get(key);
-        if (!v) return;
-        if (v->is_string())
-            for (const auto& [n, e] : names)
-                if (v->get<std::string>() == n) {
-                    out = e;
-                    return;
-                }
-        Bad(key, "one of the known names");
-    }
-    // A reference to an object of the copy by path, set once the whole tree exists.
-    template <class T, class F>
-    void Path(const char* key, F assign) const {
-        const json* v = Get(key);
-        if (!v) return;
-        if (!v->is_string()) return Bad(key, "a path");
-        std::string path = v->get<std::string>();
-        TemplateContext* c = &ctx;
-        std::string where = obj.name;
-        c->Defer([c, path, where, assign, key = std::string(key)] {
-            Object* target = c->Resolve(path);
-            T* comp = target ? target->GetComponent<T>() : nullptr;
-            if (!comp)
-                c->Error(where + ": '" + key + "' names no suitable object: " + path);
-            else
-                assign(comp);
-        });
-    }
-    // [{"target": path, "method": name, "arg": value}]
-    template <class Ev>
-    void Calls(const char* key, Ev& ev, Component* self) const {
-        const json* v = Get(key);
-        if (!v) return;
-        if (!v->is_array()) return Bad(key, "an array of calls");
-        Ref<Component> owner(self);
-        for (const json& call : *v) {
-            if (!call.is_object() || !call.contains("method") || !call["method"].is_string()) {
-                Bad(key, "an array of {\"target\": path, \"method\": name}");
-                continue;
-            }
-            std::string path = call.value("target", std::string());
-            std::string method = call["method"].get<std::string>();
-            MethodArg arg;
-            if (auto a = call.find("arg"); a != call.end()) {
-                if (a->is_number_integer())
-                    arg = a->get<int>();
-                else if (a->is_number())
-                    arg = a->get<float>();
-                else if (a->is_string())
-                    arg = a->get<std::string>();
-            }
-            TemplateContext* c = &ctx;
-            std::string where = obj.name;
-            Ev* target = &ev;
-            c->Defer([c, owner, target, path, method, arg, where] {
-                if (!owner) return;
-                Object* o = c->Resolve(path);
-                Component* found = nullptr;
-                if (o)
-                    for (const auto& comp : o->Components())
-                        if (comp->HasMethod(method)) found = comp.get();
-                if (!found)
-                    c->Error(where + ": no component at '" + path + "' has a method " + method);
-                else
-                    target->AddCall(found, method, arg);
-            });
-        }
-    }
-};
-
-void ReadGraphic(const Reader& r, Graphic& g) {
-    r.Col("color", g.color);
-    r.Bool("raycastTarget", g.raycastTarget);
+const FieldSet<Graphic>& GraphicFields() {
+    static const auto fields =
+        FieldSet<Graphic>().Value("color", &Graphic::color).Value("raycastTarget", &Graphic::raycastTarget);
+    return fields;
 }
 
-void ReadSelectable(const Reader& r, Selectable& s) {
-    r.Bool("interactable", s.interactable);
-    r.Enum("transition", s.transition,
-           {{"None", Selectable::Transition::None},
-            {"ColorTint", Selectable::Transition::ColorTint},
-            {"Scale", Selectable::Transition::Scale},
-            {"TintAndScale", Selectable::Transition::TintAndScale}});
-    r.Num("pressedScale", s.pressedScale);
-    r.Col("normalColor", s.normalColor);
-    r.Col("pressedColor", s.pressedColor);
-    r.Col("disabledColor", s.disabledColor);
-    Ref<Selectable> self(&s);
-    r.Path<Graphic>("targetGraphic", [self](Graphic* g) {
-        if (self) self->targetGraphic = g;
+const FieldSet<Selectable>& SelectableFields() {
+    static const auto fields = FieldSet<Selectable>()
+                                   .Value("interactable", &Selectable::interactable)
+                                   .Enum("transition", &Selectable::transition,
+                                         {{"None", Selectable::Transition::None},
+                                          {"ColorTint", Selectable::Transition::ColorTint},
+                                          {"Scale", Selectable::Transition::Scale},
+                                          {"TintAndScale", Selectable::Transition::TintAndScale}})
+                                   .Value("pressedScale", &Selectable::pressedScale)
+                                   .Value("normalColor", &Selectable::normalColor)
+                                   .Value("pressedColor", &Selectable::pressedColor)
+                                   .Value("disabledColor", &Selectable::disabledColor)
+                                   .Path("targetGraphic", &Selectable::targetGraphic);
+    return fields;
+}
+
+// The rect is applied once its fields are read, so children laid out by the template see its size.
+void ApplyRect(RectTransform& rt, const FieldReader& r) {
+    Vec2 p;
+    if (r.Read("anchoredPosition", p))
+        rt.SetAnchoredPosition(p);
+    else
+        rt.Apply();
+}
+
+// Graphics need a rect: one is added when the file has not given the object one first.
+template <class T>
+void RegisterGraphic(const char* type) {
+    ComponentRegistry::Register(type, [type](Object& o, const json& j, TemplateContext& ctx) -> Component* {
+        EnsureRect(o);
+        return ComponentRegistry::ReadDescribed(*o.AddComponent<T>(), o, j, ctx, type);
     });
-}
-
-template <class T, class F>
-void Add(const char* type, F read) {
-    ComponentRegistry::Register(type,
-                                [type, read](Object& o, const json& j, TemplateContext& ctx) -> Component* {
-                                    Reader r{o, j, ctx, type};
-                                    if (!j.is_object()) {
-                                        ctx.Error(o.name + ": " + type + " must be an object");
-                                        return nullptr;
-                                    }
-                                    return read(r);
-                                });
 }
 
 }  // namespace
 
+const FieldList* RectTransform::Fields() const {
+    static const auto fields =
+        FieldSet<RectTransform>()
+            .Value("anchorMin", &RectTransform::anchorMin)
+            .Value("anchorMax", &RectTransform::anchorMax)
+            .Value("pivot", &RectTransform::pivot)
+            .Value("sizeDelta", &RectTransform::sizeDelta)
+            .Custom("anchoredPosition", [](RectTransform&, const json&, const FieldReader&) {})
+            .After(ApplyRect);
+    return &fields;
+}
+
+const FieldList* Canvas::Fields() const {
+    static const auto fields =
+        FieldSet<Canvas>()
+            .Value("referenceResolution", &Canvas::referenceResolution)
+            .Value("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+            .Value("scaleFactor", &Canvas::scaleFactor)
+            .Enum("scaleMode", &Canvas::scaleMode,
+                  {{"ConstantPixelSize", Canvas::ScaleMode::ConstantPixelSize},
+                   {"ScaleWithScreenSize", Canvas::ScaleMode::ScaleWithScreenSize}})
+            .Enum("renderMode", &Canvas::renderMode,
+                  {{"Overlay", Canvas::RenderMode::Overlay}, {"Camera", Canvas::RenderMode::Camera}})
+            .Value("planeDistance", &Canvas::planeDistance)
+            .Value("sortingOrder", &Canvas::sortingOrder);
+    return &fields;
+}
+
+const FieldList* CanvasGroup::Fields() const {
+    static const auto fields = FieldSet<CanvasGroup>()
+                                   .Value("alpha", &CanvasGroup::alpha)
+                                   .Value("interactable", &CanvasGroup::interactable)
+                                   .Value("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    return &fields;
+}
+
+const FieldList* RectMask::Fields() const {
+    static const FieldSet<RectMask> fields;
+    return &fields;
+}
+
+const FieldList* Graphic::Fields() const {
+    return &GraphicFields();
+}
+
+const FieldList* Image::Fields() const {
+    static const auto fields =
+        FieldSet<Image>()
+            .Include(&GraphicFields())
+            .Value("sprite", [](Image& img, const std::string& name) { img.SetSprite(name); })
+            .Enum("imageType", &Image::type,
+                  {{"Simple", Image::Type::Simple},
+                   {"Sliced", Image::Type::Sliced},
+                   {"Filled", Image::Type::Filled}})
+            .Enum("fillMethod", &Image::fillMethod,
+                  {{"Horizontal", Image::FillMethod::Horizontal},
+                   {"Vertical", Image::FillMethod::Vertical},
+                   {"Radial360", Image::FillMethod::Radial360}})
+            .Value("fillOrigin", &Image::fillOrigin)
+            .Value("fillClockwise", &Image::fillClockwise)
+            .Value("fillAmount", &Image::fillAmount)
+            .Value("preserveAspect", &Image::preserveAspect)
+            .Value("fillCenter", &Image::fillCenter)
+            .Value("nativeSize", [](Image& img, bool native) {
+                if (native) img.SetNativeSize();
+            });
+    return &fields;
+}
+
+const FieldList* Label::Fields() const {
+    static const auto fields = FieldSet<Label>()
+                                   .Include(&GraphicFields())
+                                   .Value("text", &Label::text)
+                                   .Value("font", &Label::font)
+                                   .Value("fontSize", &Label::fontSize)
+                                   .Enum("alignment", &Label::alignment,
+                                         {{"UpperLeft", TextAnchor::UpperLeft},
+                                          {"UpperCenter", TextAnchor::UpperCenter},
+                                          {"UpperRight", TextAnchor::UpperRight},
+                                          {"MiddleLeft", TextAnchor::MiddleLeft},
+                                          {"MiddleCenter", TextAnchor::MiddleCenter},
+                                          {"MiddleRight", TextAnchor::MiddleRight},
+                                          {"LowerLeft", TextAnchor::LowerLeft},
+                                          {"LowerCenter", TextAnchor::LowerCenter},
+                                          {"LowerRight", TextAnchor::LowerRight}})
+                                   .Value("richText", &Label::richText)
+                                   .Value("wrap", &Label::wrap)
+                                   .Value("autoSize", &Label::autoSize)
+                                   .Value("minSize", &Label::minSize)
+                                   .Value("maxSize", &Label::maxSize)
+                                   .Value("outline", &Label::outline)
+                                   .Value("outlineColor", &Label::outlineColor)
+                                   .Value("lineSpacing", &Label::lineSpacing);
+    return &fields;
+}
+
+const FieldList* Selectable::Fields() const {
+    return &SelectableFields();
+}
+
+const FieldList* Button::Fields() const {
+    static const auto fields =
+        FieldSet<Button>().Include(&SelectableFields()).Calls("onClick", &Button::onClick);
+    return &fields;
+}
+
+const FieldList* Toggle::Fields() const {
+    static const auto fields = FieldSet<Toggle>()
+                                   .Include(&SelectableFields())
+                                   .Value("isOn", &Toggle::isOn)
+                                   .Path("graphic", &Toggle::graphic)
+                                   .Calls("onValueChanged", &Toggle::onValueChanged);
+    return &fields;
+}
+
+const FieldList* Dropdown::Fields() const {
+    static const auto fields = FieldSet<Dropdown>()
+                                   .Include(&SelectableFields())
+                                   .Custom("options",
+                                           [](Dropdown& d, const json& v, const FieldReader& r) {
+                                               if (!v.is_array())
+                                                   return r.Bad("options", "an array of strings");
+                                               for (const json& o : v)
+                                                   if (o.is_string())
+                                                       d.options.push_back(o.get<std::string>());
+                                           })
+                                   .Path("captionText", &Dropdown::captionText)
+                                   .Calls("onValueChanged", &Dropdown::onValueChanged)
+                                   .Value("itemHeight", &Dropdown::itemHeight)
+                                   .Value("maxVisibleItems", &Dropdown::maxVisibleItems)
+                                   .Value("itemFontSize", &Dropdown::itemFontSize)
+                                   .Value("listColor", &Dropdown::listColor)
+                                   .Value("itemTextColor", &Dropdown::itemTextColor)
+                                   .Value("selectedColor", &Dropdown::selectedColor);
+    return &fields;
+}
+
+const FieldList* ScrollRect::Fields() const {
+    static const auto fields = FieldSet<ScrollRect>()
+                                   .Path("content", &ScrollRect::content)
+                                   .Path("viewport", &ScrollRect::viewport)
+                                   .Value("horizontal", &ScrollRect::horizontal)
+                                   .Value("vertical", &ScrollRect::vertical)
+                                   .Enum("movement", &ScrollRect::movement,
+                                         {{"Unrestricted", ScrollRect::Movement::Unrestricted},
+                                          {"Elastic", ScrollRect::Movement::Elastic},
+                                          {"Clamped", ScrollRect::Movement::Clamped}})
+                                   .Value("elasticity", &ScrollRect::elasticity)
+                                   .Value("inertia", &ScrollRect::inertia)
+                                   .Value("decelerationRate", &ScrollRect::decelerationRate)
+                                   .Calls("onValueChanged", &ScrollRect::onValueChanged)
+                                   .Calls("onBeginDrag", &ScrollRect::onBeginDrag)
+                                   .Calls("onEndDrag", &ScrollRect::onEndDrag);
+    return &fields;
+}
+
+const FieldList* PointerListener::Fields() const {
+    static const auto fields = FieldSet<PointerListener>()
+                                   .Value("press", &PointerListener::press)
+                                   .Value("drag", &PointerListener::drag)
+                                   .Calls("onDown", &PointerListener::onDown)
+                                   .Calls("onUp", &PointerListener::onUp)
+                                   .Calls("onClick", &PointerListener::onClick)
+                                   .Calls("onBeginDrag", &PointerListener::onBeginDrag)
+                                   .Calls("onDrag", &PointerListener::onDrag)
+                                   .Calls("onEndDrag", &PointerListener::onEndDrag);
+    return &fields;
+}
+
 void RegisterUiComponents() {
-    Add<RectTransform>("RectTransform", [](const Reader& r) -> Component* {
-        RectTransform& rt = EnsureRect(r.obj);
-        r.Vec("anchorMin", rt.anchorMin);
-        r.Vec("anchorMax", rt.anchorMax);
-        r.Vec("pivot", rt.pivot);
-        r.Vec("sizeDelta", rt.sizeDelta);
-        Vec2 p;
-        if (r.Vec("anchoredPosition", p))
-            rt.SetAnchoredPosition(p);
-        else
-            rt.Apply();
-        return &rt;
-    });
-    Add<Canvas>("Canvas", [](const Reader& r) -> Component* {
-        auto* c = r.obj.AddComponent<Canvas>();
-        r.Vec("referenceResolution", c->referenceResolution);
-        r.Num("matchWidthOrHeight", c->matchWidthOrHeight);
-        r.Num("scaleFactor", c->scaleFactor);
-        r.Enum("scaleMode", c->scaleMode,
-               {{"ConstantPixelSize", Canvas::ScaleMode::ConstantPixelSize},
-                {"ScaleWithScreenSize", Canvas::ScaleMode::ScaleWithScreenSize}});
-        r.Enum("renderMode", c->renderMode,
-               {{"Overlay", Canvas::RenderMode::Overlay}, {"Camera", Canvas::RenderMode::Camera}});
-        r.Num("planeDistance", c->planeDistance);
-        r.Int("sortingOrder", c->sortingOrder);
-        return c;
-    });
-    Add<CanvasGroup>("CanvasGroup", [](const Reader& r) -> Component* {
-        auto* g = r.obj.AddComponent<CanvasGroup>();
-        r.Num("alpha", g->alpha);
-        r.Bool("interactable", g->interactable);
-        r.Bool("blocksRaycasts", g->blocksRaycasts);
-        return g;
-    });
-    Add<RectMask>("RectMask", [](const Reader& r) -> Component* { return r.obj.AddComponent<RectMask>(); });
-    Add<Image>("Image", [](const Reader& r) -> Component* {
-        EnsureRect(r.obj);
-        auto* img = r.obj.AddComponent<Image>();
-        ReadGraphic(r, *img);
-        std::string sprite;
-        r.Str("sprite", sprite);
-        if (!sprite.empty()) img->SetSprite(sprite);
-        r.Enum("imageType", img->type,
-               {{"Simple", Image::Type::Simple},
-                {"Sliced", Image::Type::Sliced},
-                {"Filled", Image::Type::Filled}});
-        r.Enum("fillMethod", img->fillMethod,
-               {{"Horizontal", Image::FillMethod::Horizontal},
-                {"Vertical", Image::FillMethod::Vertical},
-                {"Radial360", Image::FillMethod::Radial360}});
-        r.Int("fillOrigin", img->fillOrigin);
-        r.Bool("fillClockwise", img->fillClockwise);
-        r.Num("fillAmount", img->fillAmount);
-        r.Bool("preserveAspect", img->preserveAspect);
-        r.Bool("fillCenter", img->fillCenter);
-        bool native = false;
-        r.Bool("nativeSize", native);
-        if (native) img->SetNativeSize();
-        return img;
-    });
-    Add<Label>("Label", [](const Reader& r) -> Component* {
-        EnsureRect(r.obj);
-        auto* l = r.obj.AddComponent<Label>();
-        ReadGraphic(r, *l);
-        r.Str("text", l->text);
-        r.Str("font", l->font);
-        r.Num("fontSize", l->fontSize);
-        r.Enum("alignment", l->alignment,
-               {{"UpperLeft", TextAnchor::UpperLeft},
-                {"UpperCenter", TextAnchor::UpperCenter},
-                {"UpperRight", TextAnchor::UpperRight},
-                {"MiddleLeft", TextAnchor::MiddleLeft},
-                {"MiddleCenter", TextAnchor::MiddleCenter},
-                {"MiddleRight", TextAnchor::MiddleRight},
-                {"LowerLeft", TextAnchor::LowerLeft},
-                {"LowerCenter", TextAnchor::LowerCenter},
-                {"LowerRight", TextAnchor::LowerRight}});
-        r.Bool("richText", l->richText);
-        r.Bool("wrap", l->wrap);
-        r.Bool("autoSize", l->autoSize);
-        r.Num("minSize", l->minSize);
-        r.Num("maxSize", l->maxSize);
-        r.Num("outline", l->outline);
-        r.Col("outlineColor", l->outlineColor);
-        r.Num("lineSpacing", l->lineSpacing);
-        return l;
-    });
-    Add<Button>("Button", [](const Reader& r) -> Component* {
-        auto* b = r.obj.AddComponent<Button>();
-        ReadSelectable(r, *b);
-        r.Calls("onClick", b->onClick, b);
-        return b;
-    });
-    Add<Toggle>("Toggle", [](const Reader& r) -> Component* {
-        auto* t = r.obj.AddComponent<Toggle>();
-        ReadSelectable(r, *t);
-        r.Bool("isOn", t->isOn);
-        Ref<Toggle> self(t);
-        r.Path<Graphic>("graphic", [self](Graphic* g) {
-            if (self) self->graphic = g;
+    ComponentRegistry::Register(
+        "RectTransform", [](Object& o, const json& j, TemplateContext& ctx) -> Component* {
+            return ComponentRegistry::ReadDescribed(EnsureRect(o), o, j, ctx, "RectTransform");
         });
-        r.Calls("onValueChanged", t->onValueChanged, t);
-        return t;
-    });
-    Add<Dropdown>("Dropdown", [](const Reader& r) -> Component* {
-        auto* d = r.obj.AddComponent<Dropdown>();
-        ReadSelectable(r, *d);
-        if (const json* opts = r.Get("options")) {
-            if (!opts->is_array())
-                r.Bad("options", "an array of strings");
-            else
-                for (const json& o : *opts)
-                    if (o.is_string()) d->options.push_back(o.get<std::string>());
-        }
-        Ref<Dropdown> self(d);
-        r.Path<Label>("captionText", [self](Label* l) {
-            if (self) self->captionText = l;
-        });
-        r.Calls("onValueChanged", d->onValueChanged, d);
-        return d;
-    });
-    Add<ScrollRect>("ScrollRect", [](const Reader& r) -> Component* {
-        auto* s = r.obj.AddComponent<ScrollRect>();
-        r.Bool("horizontal", s->horizontal);
-        r.Bool("vertical", s->vertical);
-        r.Enum("movement", s->movement,
-               {{"Unrestricted", ScrollRect::Movement::Unrestricted},
-                {"Elastic", ScrollRect::Movement::Elastic},
-                {"Clamped", ScrollRect::Movement::Clamped}});
-        r.Num("elasticity", s->elasticity);
-        r.Bool("inertia", s->inertia);
-        r.Num("decelerationRate", s->decelerationRate);
-        Ref<ScrollRect> self(s);
-        r.Path<RectTransform>("content", [self](RectTransform* c) {
-            if (self) self->content = c;
-        });
-        r.Path<RectTransform>("viewport", [self](RectTransform* v) {
-            if (self) self->viewport = v;
-        });
-        r.Calls("onBeginDrag", s->onBeginDrag, s);
-        r.Calls("onEndDrag", s->onEndDrag, s);
-        return s;
-    });
-    Add<AudioSource>("AudioSource", [](const Reader& r) -> Component* {
-        auto* a = r.obj.AddComponent<AudioSource>();
-        std::string clip;
-        r.Str("clip", clip);
-        if (!clip.empty()) a->SetClip(clip);
-        r.Num("volume", a->volume);
-        r.Bool("loop", a->loop);
-        r.Bool("playOnAwake", a->playOnAwake);
-        return a;
-    });
+    ComponentRegistry::Register<Canvas>("Canvas");
+    ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
+    ComponentRegistry::Register<RectMask>("RectMask");
+    RegisterGraphic<Image>("Image");
+    RegisterGraphic<Label>("Label");
+    ComponentRegistry::Register<Button>("Button");
+    ComponentRegistry::Register<Toggle>("Toggle");
+    ComponentRegistry::Register<Dropdown>("Dropdown");
+    ComponentRegistry::Register<ScrollRect>("ScrollRect");
+    ComponentRegistry::Register<PointerListener>("PointerListener");
+    RegisterAudioComponents();
 }
 
 }  // namespace engine
