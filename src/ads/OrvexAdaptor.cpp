@@ -2,16 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameManager.h"
+#include "core/Logger.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/World.h"
 #include "screens/UI.h"
 
 namespace {
-
-void DevLog(const std::string& text) {
-    engine::LogInfo(std::string("[KVB-") + OrvexAdaptor::KEY + "] " + text);
-}
 
 bool IsHexId(const std::string& s) {
     if (s.size() != 16) return false;
@@ -63,7 +61,7 @@ bool OrvexAdaptor::ReadConfig() {
 
 void OrvexAdaptor::Awake() {
     try {
-        DevLog("Initializing Orvex Ad Wrapper");
+        Logger::Log(KEY, "Initializing Orvex Ad Wrapper");
         ReadConfig();
         OXAdvertisementManager& sdk = OXAdvertisementManager::Instance();
         sdk.init(sdkKeyAndroid, androidRewardedId, androidBannerId, androidInterstitialId, false);
@@ -71,16 +69,18 @@ void OrvexAdaptor::Awake() {
         sdk.rewardedAdResultCallback = [self](OXRewardedAdResult result) {
             if (OrvexAdaptor* a = self.Get()) a->RewardedAdResultCallback(result);
         };
-        DevLog("Ad Network is initialized.");
+        Logger::Log(KEY, "Ad Network is initialized.");
     } catch (const std::exception& e) {
-        engine::LogError(std::string("[") + KEY + "] " + e.what());
+        Logger::Error(KEY, e.what());
     }
 }
 
 void OrvexAdaptor::Start() {
     callbackClass.Reset();
     callbackMethod.reset();
+    if (GameManager* gm = GameManager::Instance; gm && gm->ui) ui = gm->ui;
     if (!ui) ui = GetWorld().FindComponent<UI>();
+    debug = Global::debug;
 }
 
 void OrvexAdaptor::RemapRefs(const engine::CloneMap& map) {
@@ -118,7 +118,7 @@ void OrvexAdaptor::RewardedAdResultCallback(OXRewardedAdResult result) {
             u->HideAd();
     }
     if (!pending) return;
-    DevLog("Rewarded callback is called.");
+    Logger::Log(KEY, "Rewarded callback is called.");
     Global::RewardedResult r = result == OXRewardedAdResult::Finished  ? Global::RewardedResult::Finished
                                : result == OXRewardedAdResult::Skipped ? Global::RewardedResult::Skipped
                                                                        : Global::RewardedResult::Failed;

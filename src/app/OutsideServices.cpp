@@ -1,6 +1,7 @@
 #include "app/OutsideServices.h"
 
 #include "ads/OXAdvertisementManager.h"
+#include "core/GameClock.h"
 #include "engine/platform/Storage.h"
 #include "services/EventLog.h"
 #include "services/RemoteConfig.h"
@@ -10,7 +11,9 @@ namespace app {
 
 void StartOutsideServices(const AppOptions& opt, engine::World& world, bool windowed) {
     const std::string dir = engine::DataDir();
-    auto log = std::make_shared<EventLog>(opt.events.empty() ? dir + "/events.jsonl" : opt.events);
+    // Reports carry the time the game sees (--now moves it), in Unix seconds.
+    auto log = std::make_shared<EventLog>(opt.events.empty() ? dir + "/events.jsonl" : opt.events,
+                                          [] { return double(GameClock::Now()); });
     Services::Install(MakeLogAnalytics(log), MakeLogAttribution(log), MakeLogSocial(log));
 
     const bool explicitFile = !opt.remoteFile.empty();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
@@ -50,6 +51,22 @@ TEST_F(OutsideServices, TheEventsLogLivesInTheDataDirectoryUnlessAFileIsNamed) {
     r = Exec(Flags() + " --events " + named.string());
     ASSERT_EQ(r.code, 0) << r.log;
     EXPECT_TRUE(fs::exists(named));
+}
+
+TEST_F(OutsideServices, ReportsCarryTheTimeTheGameSees) {
+    fs::path events = dir / "e.jsonl";
+    Outcome r = Exec("--headless --frames 30 --data-dir " + dir.string() +
+                     " --now 2030-01-02T10:00 --events " + events.string());
+    ASSERT_EQ(r.code, 0) << r.log;
+    std::ifstream in(events);
+    bool initial = false;
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::json j = nlohmann::json::parse(line);
+        // 2030-01-02 10:00 in any time zone lies within a day of 2030-01-02 00:00 UTC.
+        EXPECT_NEAR(j["time"].get<double>(), 1893542400.0 + 10 * 3600, 86400.0) << line;
+        if (j["call"] == "Transaction" && j["source"] == "initial") initial = true;
+    }
+    EXPECT_TRUE(initial);
 }
 
 TEST_F(OutsideServices, UnusableFilesGetOneLogLineAndTheGameGoesOn) {
