@@ -23,6 +23,7 @@ void Door::CheckResult() {
     GameManager* gm = GameManager::Instance;
     if (collected >= goal) {
         passed = true;
+        if (engine::Object* bar = GetObject().FindChild("DoorBar")) bar->SetActive(false);  // the gate rises
         Invoke("OpenEnd", 0.5);
     } else {
         failed = true;

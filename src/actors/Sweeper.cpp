@@ -72,6 +72,7 @@ void Sweeper::FixedUpdate() {
     }
     p.z += step;
     o.SetPosition(p);
+    if (engine::Object* cam = gm->camera.Get()) cam->SetPosition(p + gm->cameraDist);  // the camera follows
     if (gm->oldLevel.Get() && !gm->isChallenging && p.z > level->GetObject().Position().z)
         gm->RemoveOldLevel();
 }

@@ -109,6 +109,7 @@ void GameManager::RemoveAllLevels() {
         cam->SetLocalPosition({0, 0, 0});
         Sweeper* s = sweeper.Get();
         cam->SetPosition((s ? s->GetObject().Position() : Global::sweeperPos) + cameraDist);
+        cam->SetEuler({cameraAngle, 0, 0});
     }
     if (engine::Object* lyr = lyrLevel.Get())
         for (engine::Object* child : std::vector<engine::Object*>(lyr->Children())) GetWorld().Destroy(child);

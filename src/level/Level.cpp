@@ -1,8 +1,13 @@
 #include "level/Level.h"
 
+#include <algorithm>
+
 #include "actors/Door.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshGen.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 
 namespace {
@@ -42,9 +47,31 @@ void Level::Build(int id, GameManager* gm, bool isOldLevel) {
     zScale = finishZ + 12.f;
     xPos = 0;
     powerUpCount = 1;
+    AddLooks(gm);
     engine::Object* finish =
         world.CreateObject(type == Type::Challenge ? "InTunnel" : "FinishLevel", &GetObject());
     finish->SetLocalPosition({0, 0, finishZ});
+}
+
+void Level::AddLooks(GameManager* gm) {
+    // A plain road in the level's colour and a bar across it at each gate.
+    static const engine::MeshPtr box = engine::meshgen::RoundedBox(engine::Vec3(1), 0.02f, 1);
+    const size_t colour =
+        size_t(std::max(0, (gm ? gm->level : 1) - 1) / Global::ColorWorld) % Global::roadColors.size();
+    engine::Color roadColour =
+        type == Type::Challenge ? Global::challengeRoadColor : Global::roadColors[colour];
+    engine::Object* road = GetWorld().CreateObject("Road", &GetObject());
+    road->tag = "Road";
+    road->SetLocalPosition({0, -0.1f, zScale / 2});
+    road->SetLocalScale({type == Type::Wide ? 12.f : 6.f, 0.2f, zScale});
+    road->AddComponent<engine::MeshRenderer>(box, std::make_shared<engine::Material>(roadColour, "mtrRoad"));
+    auto gate = std::make_shared<engine::Material>(Global::shoulderColors[colour], "mtrDoor");
+    for (auto& d : trnDoors) {
+        engine::Object* bar = GetWorld().CreateObject("DoorBar", d.Get());
+        bar->SetLocalPosition({0, 0.4f, 0});
+        bar->SetLocalScale({type == Type::Wide ? 12.f : 6.f, 0.8f, 0.4f});
+        bar->AddComponent<engine::MeshRenderer>(box, gate);
+    }
 }
 
 void Level::RemoveBalls(int) {}

@@ -47,4 +47,7 @@ class Level : public engine::ComponentOf<Level> {
     Door* GetDoor(size_t index) const;
     // Pickups left on the road (power-ups still to be met).
     int powerUpCount = 0;
+
+  private:
+    void AddLooks(GameManager* gm);
 };
