@@ -1,4 +1,5 @@
-// The game's one entry point for rewarded videos, over the ad wrapper and the simulated SDK.
+// The game's one entry point for rewarded videos, over the ad wrapper and the simulated SDK: the
+// attribution reports at the edges of the placement table (the no-video paths are in tests/core).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -96,24 +97,4 @@ TEST_F(ShowRewarded, EveryVideoSendsTheGeneralEventAndPlacementsBelow43TheirOwn)
         EXPECT_EQ(asker->got[0].first, Result::Finished);
         EXPECT_EQ(gm->adAdaptor->lastRewardedPlacement, c.eventId);
     }
-}
-
-TEST_F(ShowRewarded, WithoutAVideoTheSkipOfferFailsOneSecondLaterAndTheOthersAtOnce) {
-    sdk.SetMode(OXAdvertisementManager::Mode::Unavailable);
-    gm->ShowRewarded(9, asker, "SkipRewardCallback");
-    ASSERT_EQ(asker->got.size(), 1u);
-    EXPECT_EQ(asker->got[0].first, Result::Failed);
-    EXPECT_TRUE(tracked->tokens.empty());
-    EXPECT_NE(gm->ui->FindScreen("UIAd"), nullptr);
-
-    asker->got.clear();
-    const double asked = world->GetTime().time;
-    gm->ShowRewarded(14, asker, "SkipRewardCallback");
-    EXPECT_TRUE(asker->got.empty());
-    Frames(55);
-    EXPECT_TRUE(asker->got.empty());
-    Frames(10);
-    ASSERT_EQ(asker->got.size(), 1u);
-    EXPECT_EQ(asker->got[0].first, Result::Failed);
-    EXPECT_NEAR(asker->got[0].second - asked, 1.0, 0.05);
 }
