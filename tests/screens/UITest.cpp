@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/GameManager.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
 
 #include "engine/scene/World.h"
 #include "screens/UI.h"
@@ -162,4 +169,33 @@ TEST_F(UIFixture, TheAdNoticeClosesItselfAndAFailureNeverLengthensIt) {
     ui->ShowAd(false);
     for (int i = 0; i < 65; ++i) Frame();
     EXPECT_EQ(ui->FindScreen("UIAd"), nullptr);
+}
+
+TEST(UIInTheGame, ScreensSetTheGameManagersIsPlayable) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("rs-ui-gm-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    engine::SetDataDirOverride(dir.string());
+    engine::LogSink old = engine::SetLogSink([](engine::LogLevel, const std::string&) {});
+    {
+        World world;
+        world.BeginBatch();
+        Object* root = world.CreateObject("Main");
+        auto* gm = world.CreateObject("GameManager", root)->AddComponent<GameManager>();
+        UI* ui = world.CreateObject("Canvas", root)->AddComponent<UI>();
+        gm->ui = ui;
+        world.EndBatch();
+        ui->ShowGameOver();
+        EXPECT_FALSE(gm->isPlayable);
+        ui->ShowBonus();
+        EXPECT_FALSE(gm->isPlayable);
+        ui->ShowStart();
+        EXPECT_TRUE(gm->isPlayable);
+        ui->ShowAndroidRate();
+        EXPECT_FALSE(gm->isPlayable);
+    }
+    GameManager::Instance = nullptr;
+    engine::SetLogSink(old);
+    engine::SetDataDirOverride("");
+    fs::remove_all(dir);
 }
