@@ -417,3 +417,39 @@ TEST_F(Game, MissionsAndTheGiftRenewByDayOfTheMonth) {
     EXPECT_EQ(gifts.back()["source"], "vip_daily");
     EXPECT_EQ(gifts.back()["finalAmount"], before);  // the count before the gift
 }
+
+TEST_F(Game, TheSeedDecidesTheRandomStages) {
+    auto stagesAt51 = [&](uint64_t seed) {
+        world.reset();
+        GameManager::Instance = nullptr;
+        world = std::make_unique<World>();
+        world->GetRandom().Seed(seed);
+        RegisterGameScenes(*world);
+        BuildMainScene(*world);
+        Frames(2);
+        gm = GameManager::Instance;
+        gm->level = 51;  // past the level order: stages drawn at random
+        gm->RestartGame(true);
+        return gm->currentLevel->stageIds;
+    };
+    Start();
+    EXPECT_EQ(stagesAt51(7), stagesAt51(7));
+    EXPECT_NE(stagesAt51(7), stagesAt51(8));
+}
+
+TEST_F(Game, ResetStartsANewPlayerInAFreshMainScene) {
+    Start();
+    gm->level = 12;
+    gm->score = 900;
+    gm->Haptic(false);
+    gm->Reset();
+    Frames(3);
+    GameManager* fresh = GameManager::Instance;
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->level, 1);
+    EXPECT_EQ(fresh->score, 1000);  // a new player, with the first day's gift
+    EXPECT_TRUE(fresh->Haptic());
+    ASSERT_NE(fresh->uiGame.Get(), nullptr);
+    EXPECT_EQ(fresh->uiGame->type, UIGame::Type::Home);
+    EXPECT_EQ(world->FindAllWithTag("Sweeper").size(), 1u);
+}

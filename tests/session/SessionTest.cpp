@@ -150,3 +150,23 @@ TEST(Session, AFolderThatCannotBeWrittenWarnsOnceAndAHeadlessRunFails) {
     EXPECT_EQ(Count(log, "cannot be written"), 1u) << log;
     EXPECT_EQ(Count(log, "cannot save"), 0u) << log;
 }
+
+TEST(Session, TheSameScreenshotCommandGivesTheSamePicture) {
+    TempDir dir("shot");
+    std::string pictures[3];
+    for (int i = 0; i < 3; ++i) {
+        // A fresh data folder each time: the same start, the same steps at 1/60 s.
+        fs::path data = dir.path / ("d" + std::to_string(i)),
+                 png = dir.path / ("s" + std::to_string(i) + ".png");
+        int rc = -1;
+        std::string log = RunApp("--frames 300 --autoplay --now 2026-02-03T09:00 --screenshot " +
+                                     png.string() + " --data-dir " + data.string(),
+                                 &rc, true);
+        ASSERT_EQ(rc, 0) << log;
+        std::ifstream in(png, std::ios::binary);
+        pictures[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(pictures[i].empty());
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+    EXPECT_EQ(pictures[1], pictures[2]);
+}
