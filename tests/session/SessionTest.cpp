@@ -170,3 +170,23 @@ TEST(Session, TheSameScreenshotCommandGivesTheSamePicture) {
     EXPECT_EQ(pictures[0], pictures[1]);
     EXPECT_EQ(pictures[1], pictures[2]);
 }
+
+TEST(Session, DeveloperModeOpensEveryChallengeDayAndTheDeveloperLog) {
+    TempDir dir("dev");
+    std::string plain = RunApp("--headless --frames 20 -v" + dir.Flag(), nullptr, true);
+    EXPECT_EQ(plain.find("[KVB] ********** REMOTE VALUES"), std::string::npos);
+    EXPECT_EQ(dir.Save()["challengeUnloked"][9], false);
+    std::string dev = RunApp("--headless --frames 20 -v --developer" + dir.Flag(), nullptr, true);
+    EXPECT_NE(dev.find("[KVB] ********** REMOTE VALUES **********"), std::string::npos) << dev;
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(dir.Save()["challengeUnloked"][k], true) << k;
+}
+
+TEST(Session, RemoteValuesTuneTheGame) {
+    // At twice the default speed the bot finishes the first level in a time that is too short otherwise.
+    TempDir slow("slow"), fast("fast");
+    RunApp("--headless --autoplay --frames 900" + slow.Flag());
+    RunApp("--headless --autoplay --frames 900 --remote sweeperSpeed=11" + fast.Flag());
+    EXPECT_EQ(slow.Save()["level"], 1);
+    EXPECT_EQ(fast.Save()["level"], 2);
+    EXPECT_EQ(Count(fast.Events(), "\"LevelCompleted\""), 1u);
+}
