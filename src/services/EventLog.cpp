@@ -51,11 +51,17 @@ void EventLog::Write(const char* client, const char* call, json entry) {
     // Invalid UTF-8 in a name or value is replaced rather than losing the line.
     std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
     // One write of the whole line on an append-only descriptor: a line is either whole or absent.
+    // Should the disk fill up part-way, the part written is cut off again.
+    const off_t start = ::lseek(fd_, 0, SEEK_END);
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            const int err = errno;
+            if (done > 0 && start >= 0) [[maybe_unused]]
+                int cut = ::ftruncate(fd_, start);
+            errno = err;
             if (!failed_)
                 engine::LogWarn("events file " + path_ + ": write failed (" + std::strerror(errno) +
                                 "); later reports may be lost");

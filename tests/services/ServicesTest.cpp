@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -80,6 +83,33 @@ TEST(EventLog, EachReportIsOneWholeLineOnDiskAtOnce) {
     EXPECT_EQ(lines[5]["name"], "tok6");
     EXPECT_EQ(lines[6]["client"], "social");
     EXPECT_EQ(lines[6]["params"]["level"], "3");
+}
+
+TEST(EventLog, AFullDiskLeavesOnlyWholeLines) {
+    TempDir dir;
+    const fs::path file = dir.path / "events.jsonl";
+    // The file may grow to 1000 bytes: the line that would cross it is cut off again.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    {
+        LogLines log;
+        EventLog events(file.string(), [] { return 1.0; });
+        for (int i = 0; i < 40; ++i)
+            events.Write("analytics", "Event", {{"name", "line " + std::to_string(i)}});
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_LE(text.size(), 1000u);
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_NO_THROW(Lines(file));
 }
 
 TEST(EventLog, AnUnwritablePathIsLoggedOnceAndReportsAreDropped) {
