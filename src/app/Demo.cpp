@@ -1,15 +1,12 @@
 #include "app/Demo.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
-#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Selectable.h"
 
 namespace app {
 
@@ -45,15 +42,6 @@ void DemoPusher::Start() {
 }
 
 void DemoPusher::FixedUpdate() {
-    if (waiting) {
-        // The first sideways drag of more than 5 pixels in one step starts the run.
-        const engine::Input& in = GetWorld().GetInput();
-        if (in.PointerHeld() && lastPointerHeld_ && std::abs(in.PointerPosition().x - lastPointerX_) > 5)
-            waiting = false;
-        lastPointerHeld_ = in.PointerHeld();
-        lastPointerX_ = in.PointerPosition().x;
-        return;
-    }
     if (!rb_ || arrived) return;
     Vec3 p = rb_->Position();
     p.z = std::min(p.z + speed * GetTime().deltaTime, endZ);
@@ -71,21 +59,11 @@ void DemoReport::Update() {
     const DemoPusher* p = pusher.Get();
     if (arrivedAt_ < 0 && p && p->arrived) arrivedAt_ = now;
     bool settled = arrivedAt_ >= 0 && now - arrivedAt_ >= settleSeconds;
-    if (p && p->waiting) return;  // the clock for the time-out starts with the run
     if (startedAt_ < 0) startedAt_ = now;
-    if (settled || Counted() >= kDemoBalls || now - startedAt_ >= timeout) {
-        if (!loop) {
-            GetWorld().Quit();
-        } else if (!restarting_) {
-            restarting_ = true;
-            engine::LogInfo("demo: counted " + std::to_string(Counted()) + "/" + std::to_string(kDemoBalls) +
-                            ", starting over");
-            GetWorld().LoadScene("Demo");
-        }
-    }
+    if (settled || Counted() >= kDemoBalls || now - startedAt_ >= timeout) GetWorld().Quit();
 }
 
-void BuildDemoScene(engine::World& world, bool interactive) {
+void BuildDemoScene(engine::World& world) {
     world.Sys<engine::PhysicsWorld>();
 
     // The road and its side walls, which run on along the pit.
@@ -149,19 +127,6 @@ void BuildDemoScene(engine::World& world, bool interactive) {
     report->counter = counter;
     report->pusher = pusher;
     AddDemoVisuals(world);
-    if (interactive) {
-        pusher->waiting = true;
-        report->loop = true;
-        if (Object* play = world.Find("DemoCanvas/btnPlay"))
-            if (auto* button = play->GetComponent<engine::Button>()) {
-                button->onClick.AddCall(pusher, "Go");
-                engine::Ref<Object> playRef(play);
-                button->onClick.AddListener([playRef] {
-                    if (playRef) playRef->SetActive(false);
-                });
-            }
-        return;
-    }
     engine::Ref<DemoReport> reportRef(report);
     world.onQuit.push_back([reportRef] {
         const DemoReport* r = reportRef.Get();

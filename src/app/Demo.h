@@ -33,24 +33,18 @@ class PitCounter : public engine::ComponentOf<PitCounter> {
     void OnTriggerEnter(const engine::Contact& c) override;
 };
 
-// Drives the pusher forward at a steady speed until it reaches the end of the road. While `waiting`,
-// it stands still until the player drags sideways by more than 5 pixels in one step or calls "Go".
+// Drives the pusher forward at a steady speed until it reaches the end of the road.
 class DemoPusher : public engine::ComponentOf<DemoPusher> {
   public:
     float speed = 3.f;  // units per second
     float endZ = 40.6f;
     bool arrived = false;
-    bool waiting = false;
-    DemoPusher() { Bind("Go", &DemoPusher::Go); }
     const char* TypeName() const override { return "DemoPusher"; }
     void Start() override;
     void FixedUpdate() override;
-    void Go() { waiting = false; }
 
   private:
     engine::Rigidbody* rb_ = nullptr;
-    bool lastPointerHeld_ = false;
-    float lastPointerX_ = 0;
 };
 
 // Ends the demo once the pusher has arrived and the balls had time to fall, or after `timeout` seconds.
@@ -60,8 +54,6 @@ class DemoReport : public engine::ComponentOf<DemoReport> {
     engine::Ref<DemoPusher> pusher;
     float settleSeconds = 2.f;
     float timeout = 40.f;
-    // Instead of quitting at the end, start the scene again (the playable build).
-    bool loop = false;
     const char* TypeName() const override { return "DemoReport"; }
     void Update() override;
     int Counted() const;
@@ -69,12 +61,10 @@ class DemoReport : public engine::ComponentOf<DemoReport> {
   private:
     double arrivedAt_ = -1;
     double startedAt_ = -1;
-    bool restarting_ = false;
 };
 
-// Fills the world with the demo scene and prints the count line when the world quits. Interactive:
-// the pusher waits for a drag or the PLAY button, and the scene starts over when it is done.
-void BuildDemoScene(engine::World& world, bool interactive = false);
+// Fills the world with the demo scene and prints the count line when the world quits.
+void BuildDemoScene(engine::World& world);
 
 // Meshes, materials, camera and light for the demo's objects. The physics scene above is complete
 // without it; the renderer side supplies it (DemoVisuals.cpp).
