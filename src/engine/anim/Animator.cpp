@@ -72,6 +72,7 @@ void Animator::Reset(bool keepValues) {
     // To the controller's default state and parameter values; `keepValues` keeps those the game set
     // before the controller first ran, otherwise undeclared parameters are cleared.
     initialisedFor_ = controller.get();
+    CheckEventNames();
     if (!keepValues)
         for (auto& p : params_) p.value = 0;
     if (controller)
@@ -83,6 +84,26 @@ void Animator::Reset(bool keepValues) {
         }
     state_ = -1;
     if (controller) Enter(controller->DefaultState(), 0);
+}
+
+void Animator::CheckEventNames() {
+    // Once per controller, when it first runs (the whole tree exists by then): a misspelt event is
+    // reported at once rather than when its clip reaches it.
+    if (!controller || checkedFor_ == controller.get()) return;
+    checkedFor_ = controller.get();
+    std::vector<std::string> reported;
+    for (const AnimState& state : controller->states) {
+        if (!state.clip) continue;
+        for (const AnimEvent& ev : state.clip->events) {
+            if (std::find(reported.begin(), reported.end(), ev.method) != reported.end()) continue;
+            bool received = false;
+            for (const auto& c : GetObject().Components()) received = received || c->HasMethod(ev.method);
+            if (received) continue;
+            reported.push_back(ev.method);
+            LogWarn(Describe() + ": animation event '" + ev.method + "' of state '" + state.name +
+                    "' names no method of a component on this object");
+        }
+    }
 }
 
 namespace {
@@ -299,6 +320,7 @@ void Animator::Awake() {
     // A copy made from a template starts afresh on its own tree.
     bindings_.clear();
     initialisedFor_ = nullptr;
+    checkedFor_ = nullptr;
     GetWorld().Sys<Animators>().Add(this);
 }
 

@@ -74,9 +74,11 @@ class Animator : public ComponentOf<Animator> {
     bool CheckTransitions();
     bool Holds(const AnimTransition& t) const;
     void Sample();
+    void CheckEventNames();
 
     std::vector<Value> params_;
     const AnimatorController* initialisedFor_ = nullptr;
+    const AnimatorController* checkedFor_ = nullptr;  // event names checked against the object
     int state_ = -1;
     float time_ = 0;
     bool fresh_ = true;  // events at the state's start time are still due

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 
@@ -279,4 +280,29 @@ TEST(AnimatorController, MalformedJsonIsRefusedWithAReason) {
         EXPECT_EQ(AnimatorController::FromJson(text, &error), nullptr) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
+}
+
+// A misspelt event method is reported when the controller first runs, long before its clip plays.
+TEST(Animator, EventNamesAreCheckedWhenTheControllerFirstRuns) {
+    Gate g;
+    auto ctrl = GateController();
+    auto pop = std::make_shared<AnimClip>();
+    pop->length = 1;
+    pop->AddEvent(0.2f, "OnOpen");
+    pop->AddEvent(0.4f, "OnOpn");
+    pop->AddEvent(0.6f, "OnOpn");
+    ctrl->AddState("Pop", pop);
+    g.anim->controller = ctrl;
+    std::vector<std::string> warnings;
+    LogSink old = SetLogSink([&](LogLevel l, const std::string& m) {
+        if (l != LogLevel::Info) warnings.push_back(m);
+    });
+    g.Run(0.1f);
+    g.anim->SetEnabled(false);  // and again: checked once per controller
+    g.anim->SetEnabled(true);
+    g.Run(0.1f);
+    SetLogSink(old);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "'gate' (Animator): animation event 'OnOpn' of state 'Pop' names no method of a "
+                           "component on this object");
 }
