@@ -51,6 +51,22 @@ TEST(Random, IntegerRangeIncludesBothEnds) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000));
 }
 
+// Bounds written as doubles (or mixed with whole numbers) give the float draw, not an ambiguity or
+// an integer range.
+TEST(Random, FloatRangeTakesDoubleAndMixedBounds) {
+    Random a(3), b(3);
+    for (int i = 0; i < 50; ++i) {
+        float d = a.Range(0.5, 1.5);
+        EXPECT_EQ(d, b.Range(0.5f, 1.5f));
+        EXPECT_GE(d, 0.5f);
+        EXPECT_LE(d, 1.5f);
+        float mixed = a.Range(0, 2.5);
+        EXPECT_EQ(mixed, b.Range(0.f, 2.5f));
+    }
+    static_assert(std::is_same_v<decltype(a.Range(1, 2)), int>);
+    static_assert(std::is_same_v<decltype(a.Range(1.0, 2)), float>);
+}
+
 #include "engine/input/Input.h"
 
 TEST(Input, ClicksBetweenFramesAndScriptedPointer) {
