@@ -17,9 +17,8 @@ class Random {
     // A float in [a, b] from bounds of any number types but two whole numbers (Range(0.5, 2),
     // Range(1, 2.5f)): the same draw as with float bounds.
     template <class A, class B>
-        requires(std::is_arithmetic_v<A> && std::is_arithmetic_v<B> &&
-                 (std::is_floating_point_v<A> || std::is_floating_point_v<B>))
-    float Range(A a, B b) {
+    requires(std::is_arithmetic_v<A>&& std::is_arithmetic_v<B> &&
+             (std::is_floating_point_v<A> || std::is_floating_point_v<B>)) float Range(A a, B b) {
         return Range(float(a), float(b));
     }
     // A float in [0, 1].

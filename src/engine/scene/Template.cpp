@@ -133,6 +133,24 @@ TemplatePtr Template::FromObject(Object* prototype) {
 
 Object* Template::Instantiate(World& world, Object* parent) const {
     world.BeginBatch();
+    Object* root = Build(world, parent);
+    world.EndBatch();
+    return root;
+}
+
+Object* Template::Instantiate(World& world, Object* parent, const Vec3& position,
+                              const Quat& rotation) const {
+    world.BeginBatch();
+    Object* root = Build(world, parent);
+    if (root) {
+        root->SetPosition(position);
+        root->SetRotation(rotation);
+    }
+    world.EndBatch();
+    return root;
+}
+
+Object* Template::Build(World& world, Object* parent) const {
     Object* root = nullptr;
     if (factory_) {
         root = factory_(world, parent);
@@ -154,7 +172,6 @@ Object* Template::Instantiate(World& world, Object* parent) const {
     } else {
         LogError("template '" + name_ + "' has nothing to build from");
     }
-    world.EndBatch();
     return root;
 }
 

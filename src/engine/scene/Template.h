@@ -94,12 +94,17 @@ class Template {
     // Builds a copy under `parent` (or at the root). Awake runs for the whole copy only once it is
     // complete. Null if the template cannot be built (a prototype that is gone).
     Object* Instantiate(World& world, Object* parent = nullptr) const;
+    // The same, with the copy's root placed at this world position and rotation before anything
+    // wakes: Awake, Start and the physics see the copy where it belongs.
+    Object* Instantiate(World& world, Object* parent, const Vec3& position, const Quat& rotation) const;
     const std::string& Name() const { return name_; }
 
     Template(std::string name) : name_(std::move(name)) {}
     ~Template();
 
   private:
+    // Builds the tree inside the caller's batch.
+    Object* Build(World& world, Object* parent) const;
     std::string name_;
     Factory factory_;
     std::shared_ptr<const nlohmann::json> json_;

@@ -303,6 +303,7 @@ TEST(Animator, EventNamesAreCheckedWhenTheControllerFirstRuns) {
     g.Run(0.1f);
     SetLogSink(old);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "'gate' (Animator): animation event 'OnOpn' of state 'Pop' names no method of a "
-                           "component on this object");
+    EXPECT_EQ(warnings[0],
+              "'gate' (Animator): animation event 'OnOpn' of state 'Pop' names no method of a "
+              "component on this object");
 }

@@ -126,3 +126,55 @@ TEST(Template, MembersOfTheWrongKindNeverThrowOutOfInstantiate) {
     }
     SetLogSink(old);
 }
+
+namespace {
+struct PlaceAtAwake : ComponentOf<PlaceAtAwake> {
+    Vec3 position{-1};
+    Quat rotation{1, 0, 0, 0};
+    void Awake() override {
+        position = GetObject().Position();
+        rotation = GetObject().Rotation();
+    }
+};
+}  // namespace
+
+// Whatever the template's source, Awake of every object of the copy sees the place it was asked for.
+TEST(Template, InstantiateAtAPlaceWakesTheCopyThere) {
+    ComponentRegistry::Register("PlaceAtAwake", [](Object& o, const nlohmann::json&, TemplateContext&) {
+        return o.AddComponent<PlaceAtAwake>();
+    });
+    World w;
+    Object* parent = w.CreateObject("Level");
+    parent->SetPosition({1, 0, 0});
+    Object* proto = w.CreateObject("Ball");
+    proto->SetActive(false);
+    proto->AddComponent<PlaceAtAwake>();
+    std::string error;
+    const TemplatePtr sources[] = {
+        Template::FromJson(
+            "Ball", R"({"name": "Ball", "position": [9, 9, 9], "components": [{"type": "PlaceAtAwake"}],
+                                      "children": [{"name": "Eye", "position": [0, 1, 0],
+                                                    "components": [{"type": "PlaceAtAwake"}]}]})",
+            &error),
+        Template::FromObject(proto),
+        Template::FromFactory("Ball",
+                              [](World& world, Object* p) {
+                                  Object* o = world.CreateObject("Ball", p);
+                                  o->AddComponent<PlaceAtAwake>();
+                                  return o;
+                              }),
+    };
+    const Quat turned = EulerToQuat({0, 90, 0});
+    for (const TemplatePtr& t : sources) {
+        ASSERT_TRUE(t) << error;
+        Object* ball = t->Instantiate(w, parent, {3, 0, 5}, turned);
+        ASSERT_TRUE(ball);
+        EXPECT_EQ(ball->Parent(), parent);
+        auto* seen = ball->GetComponent<PlaceAtAwake>();
+        EXPECT_NEAR(glm::distance(seen->position, Vec3(3, 0, 5)), 0, 1e-5f) << t->Name();
+        EXPECT_NEAR(std::abs(glm::dot(seen->rotation, turned)), 1, 1e-5f);
+        if (Object* eye = ball->FindChild("Eye")) {  // children sit relative to it
+            EXPECT_NEAR(glm::distance(eye->GetComponent<PlaceAtAwake>()->position, Vec3(3, 1, 5)), 0, 1e-5f);
+        }
+    }
+}
