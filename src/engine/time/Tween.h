@@ -29,6 +29,9 @@ namespace engine {
 class World;
 class Object;
 class Tweens;
+class Graphic;
+class CanvasGroup;
+struct Material;
 
 enum class LoopType {
     Restart,      // every loop starts again from the start value
@@ -136,6 +139,14 @@ class Tweens final : public System, public Handled {
     // Alpha only; the colour channels are read fresh on every update.
     TweenRef Fade(Object* target, std::function<engine::Color()> get,
                   std::function<void(const engine::Color&)> set, float alpha, float duration);
+    // The colour (or only the alpha) of a UI graphic, of a material, or the alpha of a canvas group. The
+    // graphic's or group's object owns the tween; a material's tween belongs to `owner` and keeps the
+    // material alive while it runs (every renderer sharing it changes).
+    TweenRef Color(Graphic* graphic, engine::Color to, float duration);
+    TweenRef Fade(Graphic* graphic, float alpha, float duration);
+    TweenRef Color(Object* owner, std::shared_ptr<Material> material, engine::Color to, float duration);
+    TweenRef Fade(Object* owner, std::shared_ptr<Material> material, float alpha, float duration);
+    TweenRef Fade(CanvasGroup* group, float alpha, float duration);
     TweenRef AnchoredPos(Object* target, std::function<Vec2()> get, std::function<void(const Vec2&)> set,
                          Vec2 to, float duration);
     TweenRef AnchoredPosX(Object* target, std::function<Vec2()> get, std::function<void(const Vec2&)> set,

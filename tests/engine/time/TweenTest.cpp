@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Material.h"
 #include "engine/scene/World.h"
 #include "engine/time/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 
 using namespace engine;
 
@@ -299,4 +302,32 @@ TEST_F(TweenFixture, LoopingSequenceRewindsAndCallsBackEveryRun) {
     EXPECT_EQ(calls.size(), 3u);
     EXPECT_NEAR(obj->LocalPosition().x, 3, 1e-5);
     EXPECT_FALSE(seq.IsActive());
+}
+
+// Colour tweens on a UI graphic, a shared material and a canvas group: each starts from the value its
+// target has when it starts, and a graphic's or group's tween dies with its object.
+TEST_F(TweenFixture, ColourTweensOnGraphicsMaterialsAndCanvasGroups) {
+    auto* image = w.CreateObject("Panel")->AddComponent<Image>();
+    auto* label = w.CreateObject("Title")->AddComponent<Label>();
+    auto* group = w.CreateObject("Dialog")->AddComponent<CanvasGroup>();
+    auto paint = MakeMaterial(Color(1, 1, 1, 1));
+    tw.Color(image, Color(1, 0, 0, 1), 0.5f).SetEase(Ease::Linear);
+    tw.Fade(label, 0, 0.5f).SetEase(Ease::Linear);
+    tw.Color(obj, paint, Color(0, 0, 1, 1), 0.5f).SetEase(Ease::Linear);
+    tw.Fade(obj, paint, 0.5f, 0.5f).SetEase(Ease::Linear).SetDelay(0.5f);
+    tw.Fade(group, 0, 0.5f).SetEase(Ease::Linear).SetDelay(0.25f);
+    group->alpha = 0.5f;  // changed before the fade starts: it fades from here
+    Run(0.25f);
+    EXPECT_NEAR(image->color.g, 0.5f, 1e-4);
+    EXPECT_NEAR(label->color.a, 0.5f, 1e-4);
+    EXPECT_NEAR(paint->color.r, 0.5f, 1e-4);
+    EXPECT_FLOAT_EQ(group->alpha, 0.5f);
+    Run(0.25f);
+    EXPECT_NEAR(group->alpha, 0.25f, 1e-4);
+    w.Destroy(&label->GetObject());
+    Run(0.5f);
+    EXPECT_EQ(image->color, Color(1, 0, 0, 1));
+    EXPECT_EQ(paint->color, Color(0, 0, 1, 0.5f));
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+    EXPECT_EQ(tw.Count(), 0u);
 }
