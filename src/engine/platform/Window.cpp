@@ -1,6 +1,8 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,26 @@
 #include "engine/platform/Display.h"
 
 namespace engine {
+
+namespace {
+
+// The GL driver keeps process-lifetime allocations, which the leak checker of sanitiser builds
+// reports at exit, when the driver's modules have been unloaded and its frames can no longer be
+// named, so no suppression by module could match them. Sanitiser builds keep every module that is
+// loaded at this point loaded for good.
+void KeepModulesForLeakReports() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+}  // namespace
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
@@ -64,6 +86,7 @@ std::unique_ptr<Window> Window::Create(const Options& o, std::string* error) {
     d.context = SDL_GL_CreateContext(d.window);
     if (!d.context) return fail(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(d.window, d.context);
+    KeepModulesForLeakReports();
     if (o.vsync) SDL_GL_SetSwapInterval(1);
     d.UpdateSize();
     return w;
@@ -79,6 +102,7 @@ std::unique_ptr<Window> Window::CreateOffscreen(std::string* error) {
 
 Window::~Window() {
     if (!impl_) return;
+    KeepModulesForLeakReports();  // and those the driver loaded while drawing
     for (SDL_GameController* pad : impl_->pads) SDL_GameControllerClose(pad);
     if (impl_->ownsPads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
