@@ -16,7 +16,11 @@ void AddRunFlags(CLI::App& cli, AppOptions& opt) {
     cli.add_option("--frames", opt.frames, "Run N frames, then quit cleanly (saving)")
         ->check(CLI::Validator(
             [](std::string& v) {
-                return !v.empty() && v[0] == '-' ? std::string("must be 0 or more") : std::string();
+                int64_t n = 0;
+                auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+                return r.ec != std::errc() || r.ptr != v.data() + v.size() || n < 0
+                           ? std::string("must be a whole number from 0 to 9223372036854775807")
+                           : std::string();
             },
             "N >= 0", "frames"));
     cli.add_option("--seed", opt.seed, "Seed of the game's random generator (any unsigned 64-bit value)")

@@ -83,8 +83,9 @@ TEST(Session, BadFlagValuesAreRefusedBeforeAnythingStarts) {
     // Refused with a short message and exit code 2: nothing is written to the data directory.
     for (const char* flags :
          {"--now 2026-13-40", "--now 2026-02-30T10:00", "--now 2026-03-03T24:00", "--now tomorrow",
-          "--frames -3", "--frames banana", "--seed -1", "--seed 18446744073709551616", "--lang ../../etc",
-          "--lang Klingon", "--ads maybe", "--remote =1", "--remote noequals"}) {
+          "--frames -3", "--frames banana", "--frames 99999999999999999999", "--seed -1",
+          "--seed 18446744073709551616", "--lang ../../etc", "--lang Klingon", "--ads maybe", "--remote =1",
+          "--remote noequals"}) {
         int rc = 0;
         std::string out = RunApp(std::string("--headless --frames 2 ") + flags + dir.Flag(), &rc, true);
         EXPECT_EQ(rc, 2) << flags << "\n" << out;
