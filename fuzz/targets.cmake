@@ -23,7 +23,7 @@ set(scene_core_sources
   src/engine/scene/Template.cpp src/engine/scene/Fields.cpp src/engine/scene/World.cpp
   src/engine/scene/Object.cpp src/engine/scene/Component.cpp src/engine/scene/Handle.cpp
   src/engine/time/Scheduler.cpp src/engine/input/Input.cpp src/engine/core/Log.cpp src/engine/core/Math.cpp
-  src/engine/core/Random.cpp src/engine/platform/Resources.cpp)
+  src/engine/core/Random.cpp src/engine/platform/Resources.cpp src/engine/platform/Storage.cpp)
 
 # Data-file templates (stage pieces, sceneries, screens): parsed with every engine component type
 # registered, built into a world and run for a few frames. Everything but the GL renderer, the window
@@ -36,7 +36,7 @@ roadscoop_fuzz(template fuzz/template/TemplateFuzz.cpp ${engine_sources}
 
 # Animator data files (clips, states, transitions, events), driven for a second of frames.
 file(GLOB anim_sources RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/engine/anim/*.cpp)
-roadscoop_fuzz(animator fuzz/animator/AnimatorFuzz.cpp ${anim_sources} ${scene_core_sources})
+roadscoop_fuzz(animator fuzz/animator/AnimatorFuzz.cpp ${anim_sources} ${scene_core_sources} pkg:sdl2)
 
 # Language files (translations by line).
 roadscoop_fuzz(language fuzz/language/LanguageFuzz.cpp src/localisation/LanguageTable.cpp)
