@@ -23,7 +23,7 @@ nrbf::MapPtr SaveSizedTree() {
         root->Set(name, m);
     }
     auto mission = nrbf::MakeMap();
-    for (int32_t k = 0; k < 3; ++k) mission->Set(nrbf::EnumValue{k, nrbf::MissionType()}, k);
+    for (int32_t k = 0; k < 3; ++k) mission->Set(nrbf::EnumValue{k, nrbf::DefaultEnumType()}, k);
     mission->Set("Date", 17);
     root->Set("mission", mission);
     return root;

@@ -15,7 +15,6 @@
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/LocalNotification.h"
-#include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Display.h"
@@ -210,7 +209,6 @@ void CheckDataDir() {
 
 int RunGame(const AppOptions& opt) {
     if (opt.nowSeconds) GameClock::StartAt(*opt.nowSeconds);
-    engine::RegisterEngineComponents();
     engine::World world;
     ApplyCommonFlags(opt, world);
     CheckDataDir();
@@ -246,7 +244,6 @@ int RunGame(const AppOptions& opt) {
 }
 
 int RunDemo(const AppOptions& opt) {
-    engine::RegisterEngineComponents();
     engine::World world;
     ApplyCommonFlags(opt, world);
     BuildDemoScene(world);

@@ -5,8 +5,10 @@
 
 #include "app/AppOptions.h"
 #include "app/SaveTool.h"
+#include "core/EngineConfig.h"
 
 int main(int argc, char** argv) {
+    ConfigureEngine();
     CLI::App cli{"Roadscoop: steer the scoop, push the balls into the pit."};
     cli.set_version_flag("--version", ROADSCOOP_VERSION);
     app::AppOptions opt;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <system_error>
 
+#include "core/EngineConfig.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "engine/core/Log.h"
@@ -217,10 +218,12 @@ Database::Database(GameManager* game, std::string dataDir, engine::PrefStore* pr
       prefs(prefs),
       clock([] { return static_cast<int64_t>(std::time(nullptr)); }),
       appVersion(engine::AppVersion()),
-      path(std::move(dataDir) + "/" + Global::DbFile) {}
+      path(std::move(dataDir) + "/" + Global::DbFile) {
+    UseGameSaveFormat();
+}
 
 nrbf::EnumValue Database::MissionKey(int32_t kind) {
-    return nrbf::EnumValue{kind, nrbf::MissionType()};
+    return nrbf::EnumValue{kind, nrbf::DefaultEnumType()};
 }
 
 int Database::Today() const {

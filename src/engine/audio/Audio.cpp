@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 32;
-const char* const kClipNames[] = {"contact", "pop", "success", "coin", "key", "click", "chest"};
 
 struct Chunk {
     std::vector<int16_t> pcm;  // interleaved stereo, the device's format
@@ -29,7 +28,10 @@ struct Chunk {
 struct State {
     bool open = false;
     float master = 1;
+    std::map<std::string, Audio::ClipMaker> makers;
     std::map<std::string, AudioClipPtr> clips;
+    // Replaced clips stay alive: a voice may still play them and their chunks are keyed by address.
+    std::vector<AudioClipPtr> retired;
     std::set<std::string> unknown;
     std::map<const AudioClip*, Chunk> chunks;
     std::vector<uint64_t> channelVoice = std::vector<uint64_t>(kChannels, 0);
@@ -110,11 +112,22 @@ float Audio::MasterVolume() {
     return S().master;
 }
 
+void Audio::AddClip(const std::string& name, ClipMaker make) {
+    State& s = S();
+    s.makers[name] = std::move(make);
+    if (auto old = s.clips.find(name); old != s.clips.end()) {
+        s.retired.push_back(old->second);
+        s.clips.erase(old);
+    }
+    s.unknown.erase(name);
+}
+
 AudioClipPtr Audio::Clip(const std::string& name) {
     State& s = S();
     auto it = s.clips.find(name);
     if (it != s.clips.end()) return it->second;
-    AudioClipPtr clip = SynthesizeClip(name, kRate);
+    auto maker = s.makers.find(name);
+    AudioClipPtr clip = maker != s.makers.end() && maker->second ? maker->second(kRate) : nullptr;
     if (!clip) {
         if (s.unknown.insert(name).second) LogWarn("audio: no sound named '" + name + "'");
         return nullptr;
@@ -124,7 +137,9 @@ AudioClipPtr Audio::Clip(const std::string& name) {
 }
 
 std::vector<std::string> Audio::ClipNames() {
-    return {std::begin(kClipNames), std::end(kClipNames)};
+    std::vector<std::string> names;
+    for (const auto& [name, make] : S().makers) names.push_back(name);
+    return names;
 }
 
 uint64_t Audio::StartVoice(const AudioClipPtr& clip, float volume, bool loop) {

@@ -1,8 +1,10 @@
 #pragma once
-// Sound: clips, the output device and the master volume. The game's sounds are synthesised at start,
-// so no sound files ship. Without an opened device (headless runs, CI) every call still works and
-// nothing is heard: sources keep their timed playing state, so game logic reads the same.
+// Sound: clips, the output device and the master volume. Clips are registered by name by the program
+// (the game synthesises its sounds with Synth.h, so no sound files ship). Without an opened device (headless
+// runs, CI) every call still works and nothing is heard: sources keep their timed playing state, so game
+// logic reads the same.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +31,13 @@ class Audio {
     static void SetMasterVolume(float volume);
     static float MasterVolume();
 
-    // The game's sounds by name: "contact", "pop", "success", "coin", "key", "click", "chest".
-    // Null (logged once) for an unknown name.
+    // Makes a clip at the given sample rate (the output's).
+    using ClipMaker = std::function<AudioClipPtr(int sampleRate)>;
+    // Registers a sound under `name`, made on its first use; registering a name again replaces it.
+    static void AddClip(const std::string& name, ClipMaker make);
+    // A clip by name: made once and kept. Null (logged once) for a name nothing registered.
     static AudioClipPtr Clip(const std::string& name);
+    // The registered names, sorted.
     static std::vector<std::string> ClipNames();
 
     // Low level, used by AudioSource: a voice id (0 when nothing could be played), stop, volume.
@@ -39,8 +45,5 @@ class Audio {
     static void StopVoice(uint64_t voice);
     static void SetVoiceVolume(uint64_t voice, float volume);
 };
-
-// The synthesised sounds, for tests and tools: deterministic, at `sampleRate`.
-AudioClipPtr SynthesizeClip(const std::string& name, int sampleRate = 44100);
 
 }  // namespace engine

@@ -163,8 +163,19 @@ void Device::SetOpener(Opener opener) {
     OpenerFn() = std::move(opener);
 }
 
+namespace {
+std::string& PackageIdValue() {
+    static std::string id;
+    return id;
+}
+}  // namespace
+
 std::string Device::PackageId() {
-    return "com.roadscoop.game";
+    return PackageIdValue();
+}
+
+void Device::SetPackageId(std::string id) {
+    PackageIdValue() = std::move(id);
 }
 
 }  // namespace engine

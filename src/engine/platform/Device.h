@@ -33,8 +33,9 @@ class Device {
     static bool OpenURL(const std::string& url);
     using Opener = std::function<bool(const std::string&)>;
     static void SetOpener(Opener opener);
-    // The app's package identifier (store links).
+    // The app's package identifier (store links), as the program set it; empty until then.
     static std::string PackageId();
+    static void SetPackageId(std::string id);
 };
 
 }  // namespace engine

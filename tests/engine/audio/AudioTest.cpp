@@ -1,47 +1,59 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Synth.h"
 #include "engine/platform/Haptics.h"
 #include "engine/scene/World.h"
 
 using namespace engine;
 
-TEST(Audio, EverySoundIsSynthesisedAudibleAndDistinct) {
-    std::vector<AudioClipPtr> clips;
-    for (const auto& name : Audio::ClipNames()) {
-        SCOPED_TRACE(name);
-        AudioClipPtr c = Audio::Clip(name);
-        ASSERT_TRUE(c);
-        EXPECT_EQ(c, Audio::Clip(name));  // made once
-        EXPECT_GT(c->Length(), 0.03f);
-        EXPECT_LT(c->Length(), 2.f);
-        float peak = 0;
-        double energy = 0;
-        for (float v : c->samples) {
-            ASSERT_TRUE(std::isfinite(v));
-            peak = std::max(peak, std::abs(v));
-            energy += double(v) * v;
-        }
-        EXPECT_LE(peak, 1.f);
-        EXPECT_GT(peak, 0.5f);
-        EXPECT_GT(energy / double(c->samples.size()), 1e-3);
-        EXPECT_LT(std::abs(c->samples.back()), 0.01f);  // ends without a click
-        for (const auto& other : clips) EXPECT_NE(other->samples, c->samples);
-        clips.push_back(c);
-    }
-    EXPECT_EQ(clips.size(), 7u);
+// Sounds are the program's: registered by name, made once on first use, replaced by a new registration.
+TEST(Audio, ClipsAreRegisteredByTheProgramAndMadeOnFirstUse) {
+    int made = 0;
+    auto tone = [&made](double f) {
+        return [&made, f](int rate) {
+            ++made;
+            SynthBuffer b(rate, 0.2);
+            b.Bell(0, f, 1, 0.05);
+            return b.Finish("tone");
+        };
+    };
+    Audio::AddClip("test-tone", tone(440));
+    EXPECT_EQ(made, 0);
+    AudioClipPtr first = Audio::Clip("test-tone");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Audio::Clip("test-tone"), first);
+    EXPECT_EQ(made, 1);
+    EXPECT_GT(first->Length(), 0.19f);
+    float peak = 0;
+    for (float v : first->samples) peak = std::max(peak, std::abs(v));
+    EXPECT_NEAR(peak, 0.8f, 1e-3f);                     // finished to a fixed peak
+    EXPECT_LT(std::abs(first->samples.back()), 0.01f);  // and ends without a click
+    auto names = Audio::ClipNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "test-tone"), names.end());
+
+    Audio::AddClip("test-tone", tone(880));
+    AudioClipPtr second = Audio::Clip("test-tone");
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->samples, first->samples);
+    EXPECT_EQ(made, 2);
     EXPECT_EQ(Audio::Clip("no such sound"), nullptr);
-    EXPECT_EQ(SynthesizeClip("coin")->samples, SynthesizeClip("coin")->samples);  // deterministic
 }
 
 TEST(Audio, SourcesKeepATimedPlayingStateWithoutADevice) {
     ASSERT_FALSE(Audio::DeviceOpen());
     World w;
     Object* o = w.CreateObject("Sweeper");
+    Audio::AddClip("test-chime", [](int rate) {
+        SynthBuffer b(rate, 0.5);
+        b.Bell(0, 660, 1, 0.1);
+        return b.Finish("test-chime");
+    });
     auto* src = o->AddComponent<AudioSource>();
-    src->SetClip("success");
+    src->SetClip("test-chime");
     float length = src->clip->Length();
     EXPECT_FALSE(src->IsPlaying());
     src->Play();
@@ -94,4 +106,16 @@ TEST(Haptics, PlaysAreRecordedInOrder) {
     EXPECT_EQ(Haptics::Record().size(), 1000u);  // bounded
     Haptics::ClearRecord();
     EXPECT_TRUE(Haptics::Record().empty());
+}
+
+#include "engine/platform/Device.h"
+
+// The engine holds no game content: the program names its sounds and its package.
+TEST(Audio, TheEngineListsNoSoundsOrPackageOfItsOwn) {
+    for (const char* game : {"contact", "pop", "success", "coin", "key", "click", "chest"})
+        EXPECT_EQ(Audio::Clip(game), nullptr) << game;
+    EXPECT_EQ(Device::PackageId(), "");
+    Device::SetPackageId("org.example.test");
+    EXPECT_EQ(Device::PackageId(), "org.example.test");
+    Device::SetPackageId("");
 }

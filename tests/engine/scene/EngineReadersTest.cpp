@@ -8,6 +8,7 @@
 #include "engine/EngineComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 #include "engine/path/SplineFollower.h"
 #include "engine/physics/Collider.h"
@@ -54,7 +55,7 @@ const char* kPiece = R"({
       {"type": "Animator", "controller": "TestPop", "speed": 1.5},
       {"type": "ParticleSystem", "preset": "Confetti", "burstCount": 7, "colors": ["#FF0000", [0, 1, 0]],
        "look": "Star", "playOnAwake": false},
-      {"type": "AudioSource", "clip": "click", "volume": 0.25, "loop": true}]},
+      {"type": "AudioSource", "clip": "test-click", "volume": 0.25, "loop": true}]},
     {"name": "Pit", "components": [
       {"type": "CapsuleCollider", "radius": 0.4, "height": 3, "direction": "Z", "isTrigger": true},
       {"type": "TextLabel3D", "text": "0/20", "size": 0.8, "billboard": true, "align": "Left", "outline": 4}]}
@@ -62,6 +63,11 @@ const char* kPiece = R"({
 
 void AddTestAssets() {
     RegisterEngineComponents();
+    Audio::AddClip("test-click", [](int rate) {
+        SynthBuffer b(rate, 0.05);
+        b.Noise(0, 1, 0.01, 3);
+        return b.Finish("test-click");
+    });
     Assets<Material>::Add("TestRoad", MakeMaterial(Color{0.3f, 0.3f, 0.4f, 1}, "road"));
     auto scoop = std::make_shared<Mesh>();
     for (Vec3 p : {Vec3(-1, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)})

@@ -6,6 +6,16 @@
 
 namespace sample {
 
+// The enum type the sample files carry (set before any test reads or writes one), as the game that
+// wrote them names it.
+inline const bool kFormat = [] {
+    nrbf::SetEnumKind({"Global+Mission",
+                       "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
+                       "Mission.",
+                       {"Fruit", "Level", "Object"}});
+    return true;
+}();
+
 inline nrbf::BoolArray Marks(size_t n, std::initializer_list<size_t> set) {
     auto a = std::make_shared<std::vector<bool>>(n);
     for (size_t i : set) (*a)[i] = true;
@@ -17,7 +27,7 @@ inline nrbf::IntArray Ints(std::initializer_list<int32_t> v) {
 }
 
 inline nrbf::EnumValue Mission(int32_t v) {
-    return {v, nrbf::MissionType()};
+    return {v, nrbf::DefaultEnumType()};
 }
 
 inline nrbf::MapPtr Table(std::initializer_list<std::pair<nrbf::Key, nrbf::Value>> entries) {

@@ -4,6 +4,7 @@
 
 #include "UiTestKit.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Synth.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -43,7 +44,7 @@ const char* kScreen = R"({
       {"type": "RectTransform", "anchoredPosition": [0, 0], "sizeDelta": [100, 100]},
       {"type": "Image", "sprite": "icon_sound"},
       {"type": "Toggle", "isOn": true, "graphic": "Sound", "onValueChanged": [{"target": "", "method": "OnToggle"}]},
-      {"type": "AudioSource", "clip": "click", "volume": 0.5}]},
+      {"type": "AudioSource", "clip": "test-click", "volume": 0.5}]},
     {"name": "Broken", "active": false, "components": [
       {"type": "Image", "fillAmount": "lots"},
       {"type": "Button", "onClick": [{"target": "Nowhere", "method": "OnClickPlay"}]}]}
@@ -54,6 +55,11 @@ const char* kScreen = R"({
 
 TEST(UiReaders, ScreenFromADataFileWorks) {
     RegisterUiComponents();
+    Audio::AddClip("test-click", [](int rate) {
+        SynthBuffer b(rate, 0.05);
+        b.Noise(0, 1, 0.01, 3);
+        return b.Finish("test-click");
+    });
     ComponentRegistry::Register("Screen", [](Object& o, const nlohmann::json&, TemplateContext&) {
         return o.AddComponent<Screen>();
     });

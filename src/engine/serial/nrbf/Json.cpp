@@ -10,17 +10,17 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kMissionPrefix = "Mission.";
-constexpr const char* kMissionNames[] = {"Fruit", "Level", "Object"};
 constexpr const char* kInt64Tag = "$int64";
 constexpr const char* kIntArrayTag = "$int32[]";
 constexpr const char* kEnumTag = "$enum";
 constexpr const char* kRefTag = "$ref";
 
-std::string MissionName(int32_t value) {
-    std::string name = kMissionPrefix;
-    if (value >= 0 && value < 3) return name + kMissionNames[value];
-    return name + std::to_string(value);
+// An enum value's JSON name: the program's prefix and the value's name, or its number.
+std::string EnumName(int32_t value) {
+    const EnumKind& kind = GetEnumKind();
+    if (value >= 0 && size_t(value) < kind.valueNames.size())
+        return kind.jsonPrefix + kind.valueNames[size_t(value)];
+    return kind.jsonPrefix + std::to_string(value);
 }
 
 // A JSON Pointer (RFC 6901) token: "~" and "/" escaped.
@@ -39,7 +39,7 @@ std::string PointerToken(const std::string& name) {
 
 std::string KeyName(const Key& key) {
     const auto* s = std::get_if<std::string>(&key);
-    return s ? *s : MissionName(std::get<EnumValue>(key).value);
+    return s ? *s : EnumName(std::get<EnumValue>(key).value);
 }
 
 // Writes each map and array once: a later place that holds the same object gets {"$ref": pointer}
@@ -67,7 +67,7 @@ class Writer {
         if (const auto* l = value.As<int64_t>()) return Json{{kInt64Tag, *l}};
         if (const auto* b = value.As<bool>()) return *b;
         if (const auto* s = value.As<std::string>()) return *s;
-        if (const auto* e = value.As<EnumValue>()) return Json{{kEnumTag, MissionName(e->value)}};
+        if (const auto* e = value.As<EnumValue>()) return Json{{kEnumTag, EnumName(e->value)}};
         if (const auto* m = value.As<MapPtr>(); m && *m) {
             if (const std::string* at = Seen(m->get(), pointer)) return Json{{kRefTag, *at}};
             return MapJson(**m, pointer);
@@ -119,11 +119,12 @@ class Parser {
         return false;
     }
 
-    bool MissionFrom(const std::string& text, const std::string& path, EnumValue* out) {
-        std::string name = text.substr(std::string(kMissionPrefix).size());
+    bool EnumFrom(const std::string& text, const std::string& path, EnumValue* out) {
+        const EnumKind& kind = GetEnumKind();
+        std::string name = text.substr(kind.jsonPrefix.size());
         int32_t value = -1;
-        for (int32_t i = 0; i < 3; ++i)
-            if (name == kMissionNames[i]) value = i;
+        for (size_t i = 0; i < kind.valueNames.size() && i <= size_t(INT32_MAX); ++i)
+            if (name == kind.valueNames[i]) value = int32_t(i);
         if (value < 0) {
             size_t used = 0;
             long long n = 0;
@@ -133,20 +134,20 @@ class Parser {
                 used = 0;
             }
             if (used == 0 || used != name.size() || n < INT32_MIN || n > INT32_MAX)
-                return Fail(path, "unknown mission kind \"" + text + "\"");
+                return Fail(path, "unknown enum value \"" + text + "\"");
             value = int32_t(n);
         }
-        *out = EnumValue{value, MissionType()};
+        *out = EnumValue{value, DefaultEnumType()};
         return true;
     }
 
     bool KeyFrom(const std::string& name, const std::string& path, Key* out) {
-        if (name.rfind(kMissionPrefix, 0) != 0) {
+        if (GetEnumKind().jsonPrefix.empty() || name.rfind(GetEnumKind().jsonPrefix, 0) != 0) {
             *out = name;
             return true;
         }
         EnumValue e;
-        if (!MissionFrom(name, path, &e)) return false;
+        if (!EnumFrom(name, path, &e)) return false;
         *out = std::move(e);
         return true;
     }
@@ -197,9 +198,9 @@ class Parser {
             return ArrayFrom(j, true, path, out);
         }
         EnumValue e;
-        if (!j.is_string() || j.get<std::string>().rfind(kMissionPrefix, 0) != 0)
-            return Fail(path, "$enum needs a string \"Mission.<kind>\"");
-        if (!MissionFrom(j.get<std::string>(), path, &e)) return false;
+        if (!j.is_string() || j.get<std::string>().rfind(GetEnumKind().jsonPrefix, 0) != 0)
+            return Fail(path, "$enum needs a string \"" + GetEnumKind().jsonPrefix + "<name>\"");
+        if (!EnumFrom(j.get<std::string>(), path, &e)) return false;
         *out = std::move(e);
         return true;
     }

@@ -10,13 +10,21 @@
 
 namespace nrbf {
 
-// The .NET type the writer gives enum keys and values, and its library: what files of earlier builds carry.
-inline constexpr const char* kMissionTypeName = "Global+Mission";
-inline constexpr const char* kMissionLibrary =
-    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-
-// The shared type of the mission-kind enum values the game creates.
-const EnumTypePtr& MissionType();
+// The .NET enum type of the boxed enum keys and values a program's files carry, as the program that owns
+// the file names it, and how the JSON form writes its values: "<jsonPrefix><valueNames[v]>", or the
+// prefix and the number for a value without a name.
+struct EnumKind {
+    std::string typeName;  // "Namespace+Enum"
+    std::string library;   // "Assembly, Version=..., Culture=..., PublicKeyToken=..."
+    std::string jsonPrefix = "Enum.";
+    std::vector<std::string> valueNames;
+};
+// Set by the program at start, before files are written or converted (the writer gives every enum value
+// this type; the reader keeps the type each file names).
+void SetEnumKind(EnumKind kind);
+const EnumKind& GetEnumKind();
+// The shared type of the enum values the program creates: the kind's type.
+const EnumTypePtr& DefaultEnumType();
 
 // The largest save file read or written: hundreds of times what the game's progress takes, so a
 // bigger file is refused before it is read.

@@ -6,10 +6,30 @@
 
 namespace nrbf {
 
-const EnumTypePtr& MissionType() {
-    static const EnumTypePtr type =
-        std::make_shared<const EnumType>(EnumType{kMissionTypeName, kMissionLibrary});
-    return type;
+namespace {
+struct EnumKindState {
+    EnumKind kind;
+    EnumTypePtr type = std::make_shared<const EnumType>();
+};
+EnumKindState& KindState() {
+    static EnumKindState state;
+    return state;
+}
+}  // namespace
+
+void SetEnumKind(EnumKind kind) {
+    EnumKindState& s = KindState();
+    if (s.type->name != kind.typeName || s.type->library != kind.library)
+        s.type = std::make_shared<const EnumType>(EnumType{kind.typeName, kind.library});
+    s.kind = std::move(kind);
+}
+
+const EnumKind& GetEnumKind() {
+    return KindState().kind;
+}
+
+const EnumTypePtr& DefaultEnumType() {
+    return KindState().type;
 }
 
 Value* Map::Find(const Key& k) {

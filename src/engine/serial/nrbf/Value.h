@@ -14,7 +14,7 @@ namespace nrbf {
 struct Map;
 using MapPtr = std::shared_ptr<Map>;
 
-// The .NET type of boxed enum values, as a file names it ("Global+Mission", "Assembly-CSharp, ...").
+// The .NET type of boxed enum values, as a file names it ("Namespace+Enum", "Assembly, Version=...").
 // Shared by every value of the type, so a file naming a long type many times stays small in memory.
 struct EnumType {
     std::string name;

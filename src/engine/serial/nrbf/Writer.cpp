@@ -218,10 +218,10 @@ void Writer::Enum(int32_t id, int32_t value) {
         int32_t library = nextId++;
         Rec(Record::BinaryLibrary);
         I32(library);
-        String(kMissionLibrary);
+        String(GetEnumKind().library);
         Rec(Record::ClassWithMembersAndTypes);
         I32(id);
-        String(kMissionTypeName);
+        String(GetEnumKind().typeName);
         I32(1);
         String(wire::kEnumValueMember);
         Byte(uint8_t(BinaryType::Primitive));
