@@ -1,0 +1,277 @@
+"""The stage pieces, as a designer tunes them.
+
+A piece is laid out from the near end (z = 0, where the sweeper enters the stage) to the far end,
+in groups of balls with gaps between them. Each family below is one readable idea; the plan
+functions at the bottom decide, per piece path, which families, shapes, special kinds and hazards
+it gets, and how many balls (so the gate's goal, computed from the count, stays fair).
+"""
+import random
+
+import objects as o
+import patterns as p
+
+NORMAL_LENGTH = 44.0   # z extent of a normal stage piece
+WIDE_LENGTH = 60.0
+CHALLENGE_LENGTH = 110.0
+BONUS_LENGTH = 60.0
+ROAD_HALF = 2.5        # road half-width of normal, Curly, bonus and challenge levels
+WIDE_HALF = 8.0
+
+
+class Piece:
+    def __init__(self, path, length=NORMAL_LENGTH, half_width=ROAD_HALF, seed=0):
+        self.path = path
+        self.length = length
+        self.half = half_width
+        self.rng = random.Random("%s/%d" % (path, seed))
+        self.children = []
+        self.z = 5.0           # where the next group starts
+        self.walkers = 0
+
+    # --- placing -------------------------------------------------------------------------------
+    def room(self, depth):
+        return self.z + depth <= self.length - 3.0
+
+    def balls(self, spots, dz=None, **flags):
+        """Adds balls at spots whose z is relative to the current cursor; advances the cursor."""
+        if not spots:
+            return 0
+        zmin = min(s["z"] for s in spots)
+        zmax = max(s["z"] for s in spots)
+        base = self.z - zmin
+        for s in spots:
+            q = dict(s)
+            q["z"] = s["z"] + base
+            self.children.append(o.ball(q, **flags))
+        self.z += (zmax - zmin) + (dz if dz is not None else 2.6)
+        return len(spots)
+
+    def ball_at(self, spots, **flags):
+        """Balls at absolute spots (the cursor does not move)."""
+        for s in spots:
+            self.children.append(o.ball(s, **flags))
+
+    def add(self, obj, advance=0.0):
+        self.children.append(obj)
+        self.z += advance
+
+    def walker(self, spot):
+        self.children.append(o.walker(spot, self.walkers))
+        self.walkers += 1
+
+    def count(self):
+        return sum(1 for c in self.children if c["name"] == "Ball" and
+                   not any(k.get("explode") for k in c["components"] if k["type"] == "Ball"))
+
+    def tree(self):
+        name = self.path.replace("/", "_")
+        return o.node(name, (0, 0, 0), children=[o.stage_road(self.length, self.half)] + self.children)
+
+
+# --- families: one idea each; `shape` and `flags` are the ball's ------------------------------
+
+def fam_rows(pc, shape, n=4, per=6, **f):
+    return pc.balls(p.rows(0, n, per, dz=0.75, width=2 * pc.half - 0.9), shape=shape, **f)
+
+
+def fam_blocks(pc, shape, **f):
+    """Blocks left and right in turn: the player crosses the road to reach each."""
+    got = 0
+    for i in range(3):
+        side = -1 if (i + int(pc.rng.random() * 2)) % 2 else 1
+        got += pc.balls(p.grid(side * 1.05 - 0.62, 0, 3, 3), dz=1.6, shape=shape, **f)
+    return got
+
+
+def fam_ring(pc, shape, filled=True, **f):
+    return pc.balls(p.ring(0, 0, 1.75, 16, filled=filled), shape=shape, **f)
+
+
+def fam_letters(pc, shape, word=None, **f):
+    word = word or pc.rng.choice(["GO", "WOW", "YES", "FUN", "HI", "TOP", "WIN", "JOY", "YAY", "OK", "ZIP"])
+    return pc.balls(p.letters(word, 0), shape=shape, **f)
+
+
+def fam_pyramid(pc, shape, base=3, **f):
+    got = pc.balls(p.pyramid(-1.1, 0, base) + p.pyramid(1.1, 0, base), shape=shape, sleep=True, **f)
+    return got
+
+
+def fam_zigzag(pc, shape, **f):
+    return pc.balls(p.zigzag(0, 9, 18, amplitude=pc.half - 0.6), shape=shape, **f)
+
+
+def fam_spiral(pc, shape, **f):
+    return pc.balls(p.spiral(0, 0, 2.2, 22, radius=1.9), shape=shape, **f)
+
+
+def fam_heart(pc, shape, **f):
+    return pc.balls(p.heart(0, 0, 24) + p.ring(0, 0.2, 0.5, 5), shape=shape, **f)
+
+
+def fam_diamond(pc, shape, **f):
+    return pc.balls(p.diamond(0, 0, 3), shape=shape, **f)
+
+
+def fam_checker(pc, shape, **f):
+    return pc.balls(p.checker(0, 7, 6), shape=shape, **f)
+
+
+def fam_arrows(pc, shape, **f):
+    return pc.balls(p.arrow(0, 3) + [dict(s, z=s["z"] + 2.2) for s in p.arrow(0, 3)], shape=shape, **f)
+
+
+def fam_lanes(pc, shape, hazard="Saw", **f):
+    """Two lanes split by a kerb: the left is rich but guarded, the right is safe but thin."""
+    z0 = pc.z
+    depth = 9.0
+    rich = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 0.62) for x in (-2.0, -1.4, -0.8)]
+    thin = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 1.3) for x in (1.1, 1.9)]
+    flip = pc.rng.random() < 0.5
+    if flip:
+        rich = [dict(s, x=-s["x"]) for s in rich]
+        thin = [dict(s, x=-s["x"]) for s in thin]
+    pc.ball_at(rich, shape=shape, **f)
+    pc.ball_at(thin, shape=shape, **f)
+    rx = 1.4 if flip else -1.4
+    pc.add(o.divider(z0 - 1, z0 + depth + 1))
+    if hazard == "Saw":
+        pc.add(o.saw(rx, z0 + depth / 2, slide=0.6, speed=1.2))
+    else:
+        pc.add(o.hole(rx, z0 + depth / 2, radius=0.6))
+    pc.z = z0 + depth + 2.6
+    return len(rich) + len(thin)
+
+
+def fam_sleepers(pc, shape, **f):
+    """Balls hanging in the air, asleep until the sweeper comes close; then they drop."""
+    spots = [dict(s, y=2.2 + (i % 3) * 0.5) for i, s in enumerate(p.centred_grid(0, 5, 4, step=0.9))]
+    return pc.balls(spots, shape=shape, sleep=True, **f)
+
+
+def fam_attackers(pc, shape, **f):
+    """A row of balls that roll at the scoop when it comes near."""
+    return pc.balls(p.rows(0, 2, 7, dz=0.7, width=2 * pc.half - 0.8), shape=shape, sleep=True, attack=True, **f)
+
+
+def fam_growers(pc, shape, **f):
+    """Balls that are invisible until woken, then grow to full size."""
+    return pc.balls(p.ring(0, 0, 1.6, 14, filled=True), shape=shape, sleep=True, scale=True, **f)
+
+
+def fam_bursters(pc, shape, **f):
+    """A few balls that burst into ten on the road: worth little alone, a windfall once they land."""
+    spots = [dict(s, y=2.5) for s in p.rows(0, 1, 4, width=3.6)]
+    pc.balls(spots, shape=shape, sleep=True, explode=True, **f)
+    return 0
+
+
+FAMILIES = {
+    "rows": fam_rows, "blocks": fam_blocks, "ring": fam_ring, "letters": fam_letters, "pyramid": fam_pyramid,
+    "zigzag": fam_zigzag, "spiral": fam_spiral, "heart": fam_heart, "diamond": fam_diamond,
+    "checker": fam_checker, "arrows": fam_arrows, "lanes": fam_lanes, "sleepers": fam_sleepers,
+    "attackers": fam_attackers, "growers": fam_growers, "bursters": fam_bursters,
+}
+# Depth in z each family needs (so a piece is never overfilled).
+DEPTH = {"rows": 3.5, "blocks": 6.5, "ring": 4.0, "letters": 10.0, "pyramid": 2.0, "zigzag": 9.5,
+         "spiral": 4.4, "heart": 4.4, "diamond": 4.2, "checker": 3.6, "arrows": 4.0, "lanes": 10.0,
+         "sleepers": 3.2, "attackers": 1.4, "growers": 3.7, "bursters": 0.5}
+
+# The plain shapes in turn, and where the special looks come in.
+PLAIN = ["Sphere", "Cube", "Cylinder", "Pyramid", "Capsule", "IcoSpehere", "Cone"]
+FANCY = {7: "Heart", 13: "Duck", 19: "Emoji", 23: "Color", 29: "Apple", 31: "Orange", 37: "Pineapple",
+         41: "Truck", 44: "Gift", 53: "Heart", 59: "Duck", 64: "Color", 67: "Emoji", 83: "Random", 93: "Random"}
+
+# Families that follow one another through the normal pieces; rotating the list changes every level.
+ROTATION = ["rows", "ring", "blocks", "letters", "zigzag", "pyramid", "diamond", "heart", "checker",
+            "spiral", "arrows", "lanes"]
+SPECIALS = ["sleepers", "attackers", "growers", "bursters"]
+
+
+def difficulty(stage_id):
+    """0 (first levels) .. 1 (the hardest fallbacks). Third stages (50-71) are the level's finale."""
+    if stage_id <= 48:
+        return (stage_id - 1) / 47 * 0.6
+    if 50 <= stage_id <= 71:
+        return 0.35 + (stage_id - 50) / 21 * 0.45
+    if stage_id >= 80:
+        return 0.7 + (stage_id - 80) / 18 * 0.3
+    return 0.5
+
+
+def target_count(d):
+    """Countable balls for difficulty d: enough that the goal (count - 10, in tens) needs ~45%..75%."""
+    return int(22 + 44 * d)
+
+
+def hazards(pc, d):
+    """Obstacles that rise with difficulty, placed between the groups."""
+    rng = pc.rng
+    if d >= 0.25:
+        pc.add(o.saw(rng.choice([-1.2, 1.2]), rng.uniform(14, 30)))
+    if d >= 0.45:
+        pc.add(o.bumper(0, rng.uniform(10, 36)))
+    if d >= 0.6:
+        pc.add(o.hole(rng.uniform(-1.4, 1.4), rng.uniform(18, 38), radius=0.7))
+    if d >= 0.8:
+        pc.add(o.saw(0, rng.uniform(24, 40), slide=1.6, speed=2.2))
+
+
+def fill_to(pc, target, shape, families):
+    """Adds groups of the given families in turn until the target count or the piece's end."""
+    i = 0
+    while pc.count() < target and i < 40:
+        fam = families[i % len(families)]
+        if not pc.room(DEPTH[fam]):
+            if not pc.room(DEPTH["rows"]):
+                break
+            fam = "rows"
+        FAMILIES[fam](pc, shape)
+        i += 1
+
+
+def trim_to(pc, target):
+    """Drops the farthest plain road balls until the count is `target` (keeps stacks whole)."""
+    while pc.count() > target:
+        far = max((c for c in pc.children if c["name"] == "Ball" and c["position"][1] <= 0.26),
+                  key=lambda c: c["position"][2], default=None)
+        if far is None:
+            break
+        pc.children.remove(far)
+
+
+def normal_piece(stage_id, path=None, shape=None, vip=False):
+    path = path or "Stages/%d" % stage_id
+    d = difficulty(stage_id)
+    pc = Piece(path, seed=stage_id)
+    shape = shape or FANCY.get(stage_id, PLAIN[(stage_id - 1) % len(PLAIN)])
+    fams = [ROTATION[(stage_id + k * 5) % len(ROTATION)] for k in range(4)]
+    if stage_id % 3 == 0 or stage_id >= 50:
+        fams.insert(1, SPECIALS[stage_id % len(SPECIALS)])
+    target = target_count(d)
+    # Countable balls end in 9 early (the goal is count - 10 in tens, so 9 is the kindest) and in 6 late.
+    target = target // 10 * 10 + (9 if d < 0.35 else 8 if d < 0.7 else 6)
+    if stage_id in (1, 5, 12, 20, 33, 47) or (stage_id % 7 == 0 and stage_id < 50):
+        pc.add(o.power_up(2.2))
+    drones = 0
+    if stage_id >= 50 and stage_id % 4 == 1:
+        # A drone finale: few road balls, the drone rains the rest (goal from the level's base).
+        drones = 1 + (stage_id >= 80)
+        for k in range(drones):
+            pc.add(o.drone(0, 16 + k * 12, fly="Random", shape="Random" if k else shape,
+                           explode=stage_id % 8 == 1 and k == 1))
+        pc.balls(p.arrow(0, 2), shape=shape)
+        hazards(pc, d * 0.5)
+        return pc
+    if stage_id >= 50 and stage_id % 4 == 3:
+        # A blender crosses the road; it counts as thirty balls, so the piece carries more.
+        pc.add(o.blender(0, 22))
+        target += 30
+    fill_to(pc, target, shape, fams)
+    trim_to(pc, target)
+    hazards(pc, d)
+    if stage_id % 5 == 0:
+        for k, z in enumerate((12, 30)):
+            pc.add(o.side_marker("Left%d" % (k + 1), -3.2, z))
+            pc.add(o.side_marker("Right%d" % (k + 1), 3.2, z + 6))
+    return pc
