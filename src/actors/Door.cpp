@@ -1,6 +1,7 @@
 #include "actors/Door.h"
 
 #include "core/GameManager.h"
+#include "engine/scene/Fields.h"
 
 Door::Door() {
     Bind("CheckResult", &Door::CheckResult);
@@ -38,4 +39,35 @@ void Door::OpenEnd() {
 void Door::Close() {
     closed = true;
     passed = true;
+}
+
+const engine::FieldList* Door::Fields() const {
+    using F = engine::FieldSet<Door>;
+    static const auto fields =
+        F().Value("stage", &Door::stage)
+            .Value("goal", &Door::goal)
+            .Value("noGoal", &Door::noGoal)
+            .Value("isChallenge", &Door::isChallenge)
+            .Path("lblGoal", &Door::lblGoal)
+            .Path("lblWarning", &Door::lblWarning)
+            .Path("lyrWarning", &Door::lyrWarning)
+            .Path("prtCompleted", &Door::prtCompleted)
+            .Path("lyrTray", &Door::lyrTray)
+            .Custom("rndShoulders",
+                    [](Door& d, const nlohmann::json& v, const engine::FieldReader& r) {
+                        if (!v.is_array()) return r.Bad("rndShoulders", "an array of paths");
+                        d.rndShoulders.assign(v.size(), {});
+                        for (size_t i = 0; i < v.size(); ++i) {
+                            if (!v[i].is_string()) return r.Bad("rndShoulders", "an array of paths");
+                            F::DeferPath<engine::Object>(
+                                r, "rndShoulders", v[i].get<std::string>(), engine::Ref<Door>(&d),
+                                [i](Door& s, engine::Object* o) { s.rndShoulders[i] = o; });
+                        }
+                    })
+            .Path("trnBarrier1", &Door::trnBarrier1)
+            .Path("trnBarrier2", &Door::trnBarrier2)
+            .Path("anim", &Door::anim)
+            .Path("cllDoor", &Door::cllDoor)
+            .Path("asSuccess", &Door::asSuccess);
+    return &fields;
 }

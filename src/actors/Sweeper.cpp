@@ -94,6 +94,10 @@ void Sweeper::Stop() {
 
 void Sweeper::SetScale() {}
 
+void Sweeper::resetPowerUp() {
+    powerUp = -1;
+}
+
 void Sweeper::GoCenterX() {
     atGate_ = false;
     driving = true;

@@ -18,6 +18,8 @@ class Sweeper : public engine::ComponentOf<Sweeper> {
     int fixPowerUp = -1;
     int effect = -1;
     bool driving = false;
+    // Headlight beam, shown only on the dark road.
+    engine::Ref<engine::Object> headlight;
 
     Sweeper();
     const char* TypeName() const override { return "Sweeper"; }
@@ -33,6 +35,8 @@ class Sweeper : public engine::ComponentOf<Sweeper> {
     void SetPowerUp(int type);
     void SetFixPowerUp(int type);
     void SetEffect(int e);
+    // Ends the road power-up in force; for scene events.
+    void resetPowerUp();
     // The tunnel's camera lift has ended.
     void TunnelDone();
 

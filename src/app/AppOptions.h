@@ -40,5 +40,7 @@ bool CheckRunFlags(AppOptions& opt);
 // Each returns the process exit code.
 int RunGame(const AppOptions& opt);
 int RunDemo(const AppOptions& opt);
+// One piece of level content on its road; exit 1 when `path` names nothing.
+int RunPreview(const AppOptions& opt, const std::string& path);
 
 }  // namespace app

@@ -25,6 +25,7 @@
 #include "engine/render/Png.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
+#include "level/LevelPreview.h"
 #include "screens/UIGame.h"
 
 namespace app {
@@ -247,6 +248,17 @@ int RunDemo(const AppOptions& opt) {
     engine::World world;
     ApplyCommonFlags(opt, world);
     BuildDemoScene(world);
+    return RunLoop(world, opt);
+}
+
+int RunPreview(const AppOptions& opt, const std::string& path) {
+    engine::World world;
+    ApplyCommonFlags(opt, world);
+    std::string error;
+    if (!LevelPreview::Build(world, path, &error)) {
+        std::fprintf(stderr, "roadscoop: preview: %s\n", error.c_str());
+        return 1;
+    }
     return RunLoop(world, opt);
 }
 

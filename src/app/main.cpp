@@ -17,6 +17,12 @@ int main(int argc, char** argv) {
     auto* demo = cli.add_subcommand("demo", "Engine demo: a scoop pushes 50 balls into a counting pit");
     app::AddRunFlags(*demo, opt);
 
+    std::string previewPath;
+    auto* preview = cli.add_subcommand(
+        "preview", "Show one stage piece, level template or scenery (Stages/12, Levels/Wide, Themes/3)");
+    preview->add_option("PATH", previewPath, "resource path under assets/, without .json")->required();
+    app::AddRunFlags(*preview, opt);
+
     auto* save = cli.add_subcommand("save", "Inspect or edit a save file");
     save->require_subcommand(1);
     std::string file, json;
@@ -39,5 +45,6 @@ int main(int argc, char** argv) {
     if (*check) return app::SaveCheck(file);
     if (!app::CheckRunFlags(opt)) return 2;
     if (*demo) return app::RunDemo(opt);
+    if (*preview) return app::RunPreview(opt, previewPath);
     return app::RunGame(opt);
 }

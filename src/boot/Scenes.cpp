@@ -24,6 +24,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiSystem.h"
 #include "level/Level.h"
+#include "level/LevelContent.h"
 #include "localisation/Language.h"
 #include "screens/UI.h"
 
@@ -38,8 +39,6 @@ namespace {
 // The main scene's templates, made once by the loader's first step.
 struct MainTemplates {
     std::vector<TemplatePtr> sweepers;
-    TemplatePtr level, levelRamp, levelHappy, bonus, challenge, wide;
-    std::vector<TemplatePtr> curly;
 };
 std::shared_ptr<MainTemplates> templates;
 
@@ -67,30 +66,13 @@ TemplatePtr SweeperTemplate(const char* name, float width) {
     });
 }
 
-TemplatePtr LevelTemplate(const char* name, Level::Type type, Level::Ending ending) {
-    return Template::FromFactory(name, [type, ending](World& w, Object* parent) {
-        Object* o = w.CreateObject("Level", parent);
-        Level* l = o->AddComponent<Level>();
-        l->type = type;
-        l->ending = ending;
-        return o;
-    });
-}
-
 void MakeTemplates() {
     auto t = std::make_shared<MainTemplates>();
     t->sweepers = {SweeperTemplate("Sweeper0", 2.2f), SweeperTemplate("Sweeper1", 3.2f),
                    SweeperTemplate("Sweeper2", 2.2f)};
-    // Until the endings exist, every normal level ends with the tunnel.
-    t->level = LevelTemplate("preLevel", Level::Type::Level, Level::Ending::Tunel);
-    t->levelRamp = LevelTemplate("preLevelRamp", Level::Type::Level, Level::Ending::Tunel);
-    t->levelHappy = LevelTemplate("preLevelHappy", Level::Type::Level, Level::Ending::Tunel);
-    t->bonus = LevelTemplate("preBonus", Level::Type::Bonus, Level::Ending::Tunel);
-    t->challenge = LevelTemplate("preChallenge", Level::Type::Challenge, Level::Ending::Tunel);
-    t->wide = LevelTemplate("preWide", Level::Type::Wide, Level::Ending::Tunel);
-    t->curly = {LevelTemplate("preCurly0", Level::Type::Curly, Level::Ending::Tunel),
-                LevelTemplate("preCurly1", Level::Type::Curly, Level::Ending::Tunel)};
     templates = t;
+    // The level content: its component types, materials and templates, read once here.
+    LevelContent::Preload();
 }
 
 void WarmFonts() {
@@ -161,13 +143,7 @@ void BuildMainScene(World& world) {
     world.BeginBatch();
     auto* gm = gmObj->AddComponent<GameManager>();
     gm->preSweepers = templates->sweepers;
-    gm->preLevel = templates->level;
-    gm->preLevelRamp = templates->levelRamp;
-    gm->preLevelHappy = templates->levelHappy;
-    gm->preBonus = templates->bonus;
-    gm->preChallenge = templates->challenge;
-    gm->preWide = templates->wide;
-    gm->preCurly = templates->curly;
+    LevelContent::AssignTemplates(*gm);
     gm->lyrLevel = lyrLevel;
     gm->light = sun;
     gm->trnCatcher = catcher;

@@ -124,7 +124,7 @@ TEST_F(Game, StartsOnTheHomeScreenWithTheFirstLevelBuilt) {
     EXPECT_TRUE(gm->IsPlayable());
     EXPECT_FALSE(gm->IsPlaying());
     ASSERT_NE(gm->currentLevel.Get(), nullptr);
-    EXPECT_EQ(gm->currentLevel->stageIds, (std::array<int, 3>{1, 9, 50}));
+    EXPECT_EQ(gm->currentLevel->stageIds, (std::array<int, 3>{1, 9, 52}));
     EXPECT_EQ(gm->energyMax, float(gm->currentLevel->totalBallCount));
     EXPECT_TRUE(gm->IsInvoking("SaveDb"));
     EXPECT_TRUE(fs::exists(dir / "game.save"));
@@ -241,7 +241,7 @@ TEST_F(Game, ContinueResumesAfterTheFailedGateOrReplaysTheLast) {
     EXPECT_EQ(gm->stage, 2);
     EXPECT_FLOAT_EQ(gm->sweeper->GetObject().Position().z, gate1 + 2);
     EXPECT_TRUE(Gate(0)->closed);
-    EXPECT_EQ(gm->currentLevel->stageIds, (std::array<int, 3>{1, 9, 50}));
+    EXPECT_EQ(gm->currentLevel->stageIds, (std::array<int, 3>{1, 9, 52}));
     Frames(1);
     EXPECT_EQ(Up(), "UIGame");
 
@@ -318,7 +318,12 @@ TEST_F(Game, SkipsAndStartPowerUps) {
     gm->StartWithPowerUp();
     EXPECT_TRUE(gm->sweeper->isFixPowerUp);
     EXPECT_EQ(gm->sweeper->fixPowerUp, 0);
-    EXPECT_EQ(gm->currentLevel->powerUpCount, 0);
+    for (auto& slot : gm->currentLevel->trnBalls) {  // every stage's power-up pad is gone
+        engine::Object* pad = slot.Get() && !slot->Children().empty()
+                                  ? slot->Children().front()->FindChild("PowerUp")
+                                  : nullptr;
+        EXPECT_TRUE(!pad || !pad->ActiveSelf());
+    }
     gm->unlockPowerUp = "Magnet";
     gm->StartNextLevel();
     EXPECT_EQ(gm->sweeper->powerUp, 4);

@@ -103,7 +103,7 @@ TEST(Session, TheBotFinishesTheFirstLevelAndIdleRunsNeverStartOne) {
     EXPECT_EQ(dir.Events().find("LevelStarted"), std::string::npos);
     EXPECT_EQ(dir.Save()["level"], 1);
     fs::remove(dir.path / "events.jsonl");
-    RunApp("--headless --autoplay --frames 1500" + dir.Flag());
+    RunApp("--headless --autoplay --frames 3600" + dir.Flag());
     const std::string events = dir.Events();
     EXPECT_EQ(Count(events, "\"phase_passed\""), 3u) << events;
     EXPECT_NE(events.find("\"call\":\"LevelCompleted\",\"client\":\"analytics\",\"level\":1,"),

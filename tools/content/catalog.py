@@ -233,7 +233,7 @@ def fill_to(pc, target, shape, families):
 def trim_to(pc, target):
     """Drops the farthest plain road balls until the count is `target` (keeps stacks whole)."""
     while pc.count() > target:
-        far = max((c for c in pc.children if c["name"] == "Ball" and c["position"][1] <= 0.26),
+        far = max((c for c in pc.children if c["name"] == "Ball" and c["position"][1] <= 0.31),
                   key=lambda c: c["position"][2], default=None)
         if far is None:
             break

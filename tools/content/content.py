@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import catalog  # noqa: E402
+import objects  # noqa: E402
 import scenes  # noqa: E402
 import specials  # noqa: E402
 
@@ -64,6 +65,8 @@ def materials():
         "PowerUp": {"color": hexc(0, 220, 255), "emission": 0.4}, "PowerUpIcon": {"color": hexc(255, 255, 255), "unlit": True},
         "Star": {"color": hexc(255, 215, 40), "emission": 0.3}, "Tray": {"color": hexc(60, 60, 70)},
         "Barrier": {"color": hexc(255, 70, 70)}, "Tunnel": {"color": hexc(40, 26, 109)},
+        "KeyGlow": {"color": "#FFE66680", "unlit": True}, "FruitApple": {"color": hexc(230, 30, 40)},
+        "FruitOrange": {"color": hexc(255, 150, 20)}, "FruitPine": {"color": hexc(250, 210, 40)},
     }
     for t, cols in enumerate(THEME_COLOURS):
         for suffix, col in zip("ABC", cols):
@@ -98,6 +101,9 @@ def all_files():
     files = {path: pc.tree() for path, pc in pieces().items()}
     files.update(scenes.templates())
     files.update(scenes.sceneries())
+    files.update(scenes.pickups())
+    for tree in files.values():
+        objects.resolve_refs(tree)
     files["Level/materials"] = materials()
     return files
 
@@ -226,7 +232,7 @@ def check_template(path, tree, faults):
         if slot not in names:
             faults.append("%s: stage slot '%s' is missing" % (path, slot))
     for gate in comp.get("trnDoors", []):
-        if gate not in names:
+        if gate.split("/")[0] not in names:
             faults.append("%s: gate '%s' is missing" % (path, gate))
     need = {"Tunel": ["FinishLevel", "InTunnel", "OutTunnel"], "Ramp": ["GoToRamp", "RampStart", "RampEnd"],
             "Happy": ["StartPrize", "HappyStart"]}[comp["ending"]] + ["Started", "Confetti", "NextRoad"]
@@ -257,7 +263,7 @@ def check():
         check_tree(path, got, faults)
         if path.startswith("Levels/"):
             check_template(path, got, faults)
-        elif not path.startswith("Themes/"):
+        elif not path.startswith(("Themes/", "Pickups/")):
             check_piece(path, got, faults)
     # stage files nobody asks for
     for folder in ("Stages", "Vip", "Wide", "Challenges", "Bonus", "Reward"):

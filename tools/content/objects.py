@@ -24,6 +24,33 @@ BALL_SHAPES = ["Sphere", "Cube", "Cylinder", "Pyramid", "Capsule", "IcoSpehere",
                "Heart", "Emoji", "Color", "Apple", "Pineapple", "Orange", "Gift", "VipRandom"]
 
 
+def resolve_refs(tree):
+    """Turns "@Child" references (relative to the object holding the component) into paths from the
+    file's root, as the reader resolves them. Siblings that are referred into get unique names."""
+    def has_refs(n):
+        return any(isinstance(v, str) and v.startswith("@") or
+                   isinstance(v, list) and any(isinstance(x, str) and x.startswith("@") for x in v)
+                   for c in n.get("components", []) for v in c.values())
+
+    def visit(n, path):
+        kids = n.get("children", [])
+        seen = {}
+        for k in kids:
+            if has_refs(k) or any(has_refs(g) for g in k.get("children", [])):
+                count = seen.get(k["name"], 0)
+                seen[k["name"]] = count + 1
+                if count:
+                    k["name"] = "%s_%d" % (k["name"], count + 1)
+        for c in n.get("components", []):
+            for key, v in list(c.items()):
+                fix = lambda x: ((path + "/" if path else "") + x[1:]).rstrip("/") if isinstance(x, str) and x.startswith("@") else x
+                c[key] = [fix(x) for x in v] if isinstance(v, list) else fix(v)
+        for k in kids:
+            visit(k, (path + "/" if path else "") + k["name"])
+    visit(tree, "")
+    return tree
+
+
 def r3(v):
     return [round(float(a), 3) for a in v]
 
@@ -73,12 +100,14 @@ def ball(spot, shape="Sphere", sleep=False, scale=False, explode=False, attack=F
         b["emoji"] = emoji
     if wake is not None:
         b["wakeUpDist"] = wake
-    y = spot.get("y", size / 2)
+    # Tall meshes (2 high at scale 1) are squashed into squat, round-topped pieces.
+    sy = size * 0.6 if shape in ("Cylinder", "Capsule", "Pineapple") else size
+    y = spot.get("y", sy / 2 if shape not in ("Cylinder", "Capsule", "Pineapple") else sy)
     comps = [b, {"type": "Rigidbody", "mass": 0.3}]
     col, extra = BALL_COLLIDER.get(shape, ("SphereCollider", {}))
     comps.append(dict({"type": col}, **extra))
     comps.append(mesh(BALL_MESH[shape], "Ball"))
-    return node("Ball", (spot["x"], y, spot["z"]), tag="Ball", scale=(size, size, size), components=comps)
+    return node("Ball", (spot["x"], y, spot["z"]), tag="Ball", scale=(size, sy, size), components=comps)
 
 
 def walker(spot, n):
@@ -126,8 +155,8 @@ def spinner(x, z, length=3.0, spin=90):
 
 
 def drone(x, z, fly="Random", shape="Random", size="Normal", explode=False):
-    d = {"type": "Drone", "flyMode": fly, "ballType": shape, "ballSize": size, "rndBody": "Body",
-         "rndPropeller": "Propeller", "droneY": 3.5}
+    d = {"type": "Drone", "flyMode": fly, "ballType": shape, "ballSize": size, "rndBody": "@Body",
+         "rndPropeller": "@Propeller", "droneY": 3.5}
     if explode:
         d["explode"] = True
     return node("Drone", (x, 3.5, z), components=[d, {"type": "Animator"}],
@@ -137,7 +166,7 @@ def drone(x, z, fly="Random", shape="Random", size="Normal", explode=False):
 
 def blender(x, z, fly="Random"):
     return node("Blender", (x, 1.2, z), tag="Enemy",
-                components=[{"type": "Blender", "flyMode": fly, "rndBody": "Body", "rndPropeller": "Propeller"},
+                components=[{"type": "Blender", "flyMode": fly, "rndBody": "@Body", "rndPropeller": "@Propeller"},
                             {"type": "Enemy"}, {"type": "Animator"}, box((2.2, 1.2, 1.2), trigger=True)],
                 children=[node("Body", (0, 0.4, 0), scale=(0.8, 0.5, 0.8), components=[mesh("Sphere", "Drone")]),
                           node("Propeller", (0, 0, 0), scale=(2.2, 0.06, 0.35), components=[mesh("RoundedBox", "Saw")])])
@@ -146,7 +175,7 @@ def blender(x, z, fly="Random"):
 def truck(x, z, load):
     """A truck that drives ahead of the sweeper with `load` balls on its bed."""
     return node("Truck", (x, 0.5, z),
-                components=[{"type": "Truck", "arm": "Arm", "basketCollider": "Basket"},
+                components=[{"type": "Truck", "arm": "@Arm", "basketCollider": "@Basket"},
                             {"type": "Rigidbody", "isKinematic": True}, box((1.8, 1, 2.6))],
                 children=[node("Cab", (0, 0.35, 1.6), scale=(1.6, 1.2, 0.9), components=[mesh("RoundedBox", "Truck")]),
                           node("Bed", (0, -0.3, -0.2), scale=(1.8, 0.2, 2.6), components=[mesh("RoundedBox", "TruckBed")]),
@@ -156,8 +185,8 @@ def truck(x, z, load):
 
 def power_up(z, kind="Random"):
     return node("PowerUp", (0, 0.05, z),
-                components=[{"type": "PowerUp", "powerUpType": kind, "goObject": "Pad", "particle": "Glow",
-                             "collider": ""}, box((4.6, 2, 0.8), trigger=True)],
+                components=[{"type": "PowerUp", "powerUpType": kind, "goObject": "@Pad", "particle": "@Glow"},
+                            box((4.6, 2, 0.8), trigger=True)],
                 children=[node("Pad", (0, 0, 0), scale=(4.4, 0.06, 1.2), components=[mesh("RoundedBox", "PowerUp")]),
                           node("Arrow", (0, 0.05, 0), euler=(0, 0, 0), scale=(0.8, 0.04, 0.8), components=[mesh("Pyramid", "PowerUpIcon")]),
                           node("Glow", (0, 0.3, 0), components=[{"type": "ParticleSystem", "preset": "Sparkle"}])])

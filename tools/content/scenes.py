@@ -35,10 +35,10 @@ def gate(name, z, stage, half=2.5, x=0.0, no_goal=False, challenge=False, pit=4.
     """A stage gate: a pit across the road with its tray, barriers, side pieces and the counter."""
     w = 2 * half + 0.6
     door = node("Door", (0, 0, 0), components=[
-        {"type": "Door", "stage": stage, "noGoal": no_goal, "isChallenge": challenge, "lblGoal": "Label",
-         "lblWarning": "Warning", "lyrWarning": "Warning", "prtCompleted": "Completed", "lyrTray": "Tray",
-         "rndShoulders": ["SideL", "SideR"], "trnBarrier1": "Barrier1", "trnBarrier2": "Barrier2",
-         "anim": "", "cllDoor": "", "asSuccess": "", "goal": 10},
+        {"type": "Door", "stage": stage, "noGoal": no_goal, "isChallenge": challenge, "lblGoal": "@Label",
+         "lblWarning": "@Warning", "lyrWarning": "@Warning", "prtCompleted": "@Completed", "lyrTray": "@Tray",
+         "rndShoulders": ["@SideL", "@SideR"], "trnBarrier1": "@Barrier1", "trnBarrier2": "@Barrier2",
+         "anim": "@", "cllDoor": "@", "asSuccess": "@", "goal": 10},
         box((w, 3, 0.6), trigger=True, center=(0, 1.5, 0.3)),
         {"type": "Animator"}, {"type": "AudioSource"}],
         children=[
@@ -103,7 +103,7 @@ def level_component(kind, ending, doors, x_pos=0.0, spline=None, tunnel=True):
     comp = {"type": "Level", "levelType": kind, "ending": ending, "mtrRoad": "Road", "mtrShoulder": "Shoulder",
             "mtrCity": "City", "mtrShattered": "Shattered", "mtrOcean": "Ocean", "mtrNightOcean": "NightOcean",
             "rndNextRoad": ["NextRoad"], "rndNextShoulder": ["NextShoulderL", "NextShoulderR"],
-            "trnBalls": ["Stage1", "Stage2", "Stage3"], "trnDoors": ["Gate%d" % (i + 1) for i in range(doors)],
+            "trnBalls": ["Stage1", "Stage2", "Stage3"], "trnDoors": ["Gate%d/Door" % (i + 1) for i in range(doors)],
             "doors": ["Gate%d/Door" % (i + 1) for i in range(doors)], "goConfetti": "Confetti",
             "txtOcean": ["OceanWorld%d" % i for i in range(5)], "xPos": x_pos}
     if tunnel:
@@ -158,16 +158,18 @@ def templates():
     }
 
 
+def curly_shift(z):
+    """Sideways offset of a Curly road at z: two smooth bends of 8 after the first and second stage."""
+    shift = 0.0
+    for b0 in (52.0, 124.0):
+        t = min(1.0, max(0.0, (z - b0) / 20.0))
+        shift += 8.0 * (t * t * (3 - 2 * t))
+    return shift
+
+
 def curly_path(side):
-    """Centre line of a Curly road: three straights, each shifted sideways by a smooth bend."""
-    pts = []
-    for z in range(0, 221, 5):
-        shift = 0.0
-        for b0 in (52.0, 124.0):
-            t = min(1.0, max(0.0, (z - b0) / 20.0))
-            shift += 8.0 * (t * t * (3 - 2 * t))
-        pts.append([side * shift, 0.0, float(z)])
-    return pts
+    """Centre line of a Curly road: three straights joined by the bends."""
+    return [[side * curly_shift(z), 0.0, float(z)] for z in range(0, 221, 5)]
 
 
 def curly_level(name, side):
@@ -251,7 +253,7 @@ def city_block(x, z, rng):
                 children=kids)
 
 
-def scenery(name, length, kind, t, half=2.5, width=130.0, x_shift=0.0):
+def scenery(name, length, kind, t, half=2.5, width=130.0, x_shift=0.0, centre=lambda z: 0.0):
     import random
     rng = random.Random(name)
     span = length + margin(kind)
@@ -264,16 +266,16 @@ def scenery(name, length, kind, t, half=2.5, width=130.0, x_shift=0.0):
     z = 8.0
     while z < length - 6:
         for side in (-1, 1):
-            x = x_shift + side * (half + 5 + rng.uniform(0, 4))
+            x = centre(z) + side * (half + 5 + rng.uniform(0, 4))
             if rng.random() < 0.45:
                 kids.append(city_block(x + side * 3, z, rng))
             else:
                 kids.append(prop(prop_kind, t if t is not None else 1, (x, z), rng))
         z += rng.uniform(9, 14)
     # islands the road crosses, so the ocean is not empty
-    kids.append(node("Island", (x_shift - half - 26, -0.9, length * 0.4), scale=(18, 1, 30),
+    kids.append(node("Island", (centre(length * 0.4) - half - 26, -0.9, length * 0.4), scale=(18, 1, 30),
                      components=[mesh("Sphere", "T%dC" % (t if t is not None else 1))]))
-    kids.append(node("Island", (x_shift + half + 30, -0.9, length * 0.75), scale=(22, 1, 26),
+    kids.append(node("Island", (centre(length * 0.75) + half + 30, -0.9, length * 0.75), scale=(22, 1, 26),
                      components=[mesh("Sphere", "T%dC" % (t if t is not None else 1))]))
     return node(name, (0, 0, 0), children=kids)
 
@@ -286,6 +288,32 @@ def sceneries():
     out["Themes/Bonus1"] = scenery("Theme_RewardBonus", 100.0, "Bonus", 6)
     out["Themes/Challenge"] = scenery("Theme_Challenge", 150.0, "Challenge", 7)
     out["Themes/Wide"] = scenery("Theme_Wide", 100.0, "Wide", 5, half=8.0)
-    out["Themes/Curly0"] = scenery("Theme_CurlyRight", 220.0, "Curly", 1, width=160.0, x_shift=8.0)
-    out["Themes/Curly1"] = scenery("Theme_CurlyLeft", 220.0, "Curly", 4, width=160.0, x_shift=-8.0)
+    out["Themes/Curly0"] = scenery("Theme_CurlyRight", 220.0, "Curly", 1, width=160.0, x_shift=8.0,
+                                   centre=curly_shift)
+    out["Themes/Curly1"] = scenery("Theme_CurlyLeft", 220.0, "Curly", 4, width=160.0, x_shift=-8.0,
+                                   centre=lambda z: -curly_shift(z))
     return out
+
+
+# --- pickups and the spawners' ball -------------------------------------------------------------
+
+def pickups():
+    key = node("Key", (0, 0.9, 0), scale=(0.6, 0.6, 0.6),
+               components=[{"type": "Key", "light": "@Light", "particle": "@Glow"}, box((1.6, 2, 1.6), trigger=True),
+                           mesh("Torus", "Star"), {"type": "AudioSource"}],
+               children=[node("Bit", (0, -0.75, 0), scale=(0.25, 0.6, 0.2), components=[mesh("RoundedBox", "Star")]),
+                         node("Light", (0, 0, 0), scale=(1.6, 1.6, 1.6), components=[mesh("Sphere", "KeyGlow")]),
+                         node("Glow", (0, 0, 0), components=[{"type": "ParticleSystem", "preset": "Sparkle"}])])
+    fruit_models = [("Apple", "Sphere", "FruitApple"), ("Orange", "Sphere", "FruitOrange"),
+                    ("Pine", "Capsule", "FruitPine")]
+    fruit = node("Fruit", (0, 0, 0),
+                 components=[{"type": "Fruit", "light": "@Light", "particle": "@Glow",
+                              "fruits": ["@Model/" + n for n, _, _ in fruit_models]},
+                             box((1.6, 2, 1.6), trigger=True, center=(0, 1, 0)), {"type": "AudioSource"}],
+                 children=[node("Model", (0, 0.8, 0), children=[
+                     node(n, (0, 0, 0), scale=(0.7, 0.7, 0.7), active=False, components=[mesh(m, mat)])
+                     for n, m, mat in fruit_models]),
+                     node("Light", (0, 0.8, 0), scale=(1.3, 1.3, 1.3), components=[mesh("Sphere", "KeyGlow")]),
+                     node("Glow", (0, 0.8, 0), components=[{"type": "ParticleSystem", "preset": "Sparkle"}])])
+    ball = o.ball({"x": 0, "z": 0}, "Sphere")
+    return {"Pickups/Key": key, "Pickups/Fruit": fruit, "Pickups/Ball": ball}
