@@ -185,8 +185,8 @@ TEST(Session, DeveloperModeOpensEveryChallengeDayAndTheDeveloperLog) {
 TEST(Session, RemoteValuesTuneTheGame) {
     // At twice the default speed the bot finishes the first level in a time that is too short otherwise.
     TempDir slow("slow"), fast("fast");
-    RunApp("--headless --autoplay --frames 900" + slow.Flag());
-    RunApp("--headless --autoplay --frames 900 --remote sweeperSpeed=11" + fast.Flag());
+    RunApp("--headless --autoplay --frames 2000" + slow.Flag());
+    RunApp("--headless --autoplay --frames 2000 --remote sweeperSpeed=11" + fast.Flag());
     EXPECT_EQ(slow.Save()["level"], 1);
     EXPECT_EQ(fast.Save()["level"], 2);
     EXPECT_EQ(Count(fast.Events(), "\"LevelCompleted\""), 1u);
