@@ -43,9 +43,10 @@ def gate(name, z, stage, half=2.5, x=0.0, no_goal=False, challenge=False, pit=4.
         {"type": "Animator"}, {"type": "AudioSource"}],
         children=[
             node("Tray", (0, -1.6, pit / 2), scale=(2 * half, 0.3, pit), components=[box(), mesh("Cube", "Tray")]),
-            node("SideL", (-half - 0.3, -0.6, pit / 2), scale=(0.6, 2.2, pit), components=[box(), mesh("RoundedBox", "Shoulder")]),
-            node("SideR", (half + 0.3, -0.6, pit / 2), scale=(0.6, 2.2, pit), components=[box(), mesh("RoundedBox", "Shoulder")]),
-            node("Back", (0, -0.3, pit + 0.15), scale=(w, 2.8, 0.3), components=[box(), mesh("RoundedBox", "Shoulder")]),
+            # Faces kept off the road's and shoulders' planes: coplanar faces flicker.
+            node("SideL", (-half - 0.32, -0.6, pit / 2), scale=(0.62, 2.2, pit - 0.1), components=[box(), mesh("RoundedBox", "Shoulder")]),
+            node("SideR", (half + 0.32, -0.6, pit / 2), scale=(0.62, 2.2, pit - 0.1), components=[box(), mesh("RoundedBox", "Shoulder")]),
+            node("Back", (0, -0.35, pit + 0.3), scale=(w + 0.1, 2.6, 0.3), components=[box(), mesh("RoundedBox", "Shoulder")]),
             node("Barrier1", (-half, 0.7, 0.2), euler=(90, -90, -90), scale=(0.18, half, 0.18),
                  components=[mesh("Cylinder", "Barrier")]),
             node("Barrier2", (half, 0.7, 0.2), euler=(90, -90, -90), scale=(0.18, half, 0.18),
