@@ -1,6 +1,7 @@
 // Costs of the object model at game scale:
 //  - BM_DestroyBallsInOneFrame: the frame that removes an old level's balls (each with a collider, a
-//    body, a renderer and, with timers:1, a repeating delayed call; all resting on the road), with the
+//    body, a renderer and, with timers:1, a repeating delayed call, with timers:2 also a looping tween
+//    on it; all resting on the road), with the
 //    flush that takes their bodies out of Bullet, against the same frame with nothing destroyed
 //    (floor_ms: mostly its physics step; removal_ms is the difference). Run over 250..2000 balls to
 //    see how it scales.
@@ -55,7 +56,7 @@ struct BallLevel {
     Object* level = nullptr;
     std::vector<Object*> balls;
 
-    explicit BallLevel(int count, bool timers) {
+    explicit BallLevel(int count, bool timers, bool tweens = false) {
         world.Sys<PhysicsWorld>();
         MeshPtr sphere = meshgen::Sphere();
         MaterialPtr mat = MakeMaterial({1, 0.3f, 0.3f, 1});
@@ -78,6 +79,8 @@ struct BallLevel {
             b->AddComponent<MeshRenderer>(sphere, mat);
             auto* t = b->AddComponent<BallTimer>();
             if (timers) t->InvokeRepeating("Check", 0.5, 0.5);
+            if (tweens)
+                Tweens::Of(world).Float(b, 0, 1, 0.5f, [t](float v) { t->ticks += v > 2; }).SetLoops(-1);
             balls.push_back(b);
         }
         for (int i = 0; i < 6; ++i) world.Frame(kFrame);  // the balls rest on the road
@@ -89,10 +92,11 @@ struct BallLevel {
 void BM_DestroyBallsInOneFrame(benchmark::State& state) {
     const int count = int(state.range(0));
     const bool timers = state.range(1) != 0;
+    const bool tweens = state.range(1) > 1;
     double floorUs = 0, totalUs = 0;
     size_t pairs = 0;
     for (auto _ : state) {
-        auto scene = std::make_unique<BallLevel>(count, timers);
+        auto scene = std::make_unique<BallLevel>(count, timers, tweens);
         World& world = scene->world;
         PhysicsWorld& physics = world.Sys<PhysicsWorld>();
         pairs = physics.GetStats().touchingPairs;
@@ -117,7 +121,7 @@ void BM_DestroyBallsInOneFrame(benchmark::State& state) {
     state.counters["touching_pairs"] = double(pairs);
 }
 BENCHMARK(BM_DestroyBallsInOneFrame)
-    ->ArgsProduct({{250, 500, 1000, 2000}, {0, 1}})
+    ->ArgsProduct({{250, 500, 1000, 2000}, {0, 1, 2}})
     ->ArgNames({"balls", "timers"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

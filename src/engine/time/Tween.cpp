@@ -352,7 +352,13 @@ Tweens::Item* Tweens::Find(uint64_t id) const {
     uint32_t generation = uint32_t(id >> 32);
     if (index >= slots_.size()) return nullptr;
     Item* it = slots_[index].get();
-    return it->live && !it->killed && it->generation == generation ? it : nullptr;
+    // A tween whose target has been removed is gone (it is dropped at the next advance), so removing
+    // many tweened objects costs no search per object.
+    return it->live && !it->killed && it->generation == generation && !TargetGone(*it) ? it : nullptr;
+}
+
+bool Tweens::TargetGone(const Item& it) {
+    return it.hasTarget && !it.target.Get();
 }
 
 bool Tweens::Alive(Item& it) {
@@ -866,15 +872,6 @@ void Tweens::Frame(float dt) {
     Advance(false, dt, world ? world->GetTime().unscaledDeltaTime : dt);
 }
 
-void Tweens::ObjectRemoved(Object& obj) {
-    auto found = targetCounts_.find(&obj);
-    if (found == targetCounts_.end()) return;
-    for (uint32_t index : order_) {
-        Item& it = *slots_[index];
-        if (it.targetPtr == &obj) Finish(it);
-    }
-}
-
 int Tweens::Kill(const Object* target, bool complete) {
     if (!target || !targetCounts_.count(target)) return 0;
     int count = 0;
@@ -905,7 +902,7 @@ bool Tweens::IsTweening(const Object* target) const {
 size_t Tweens::Count() const {
     size_t n = 0;
     for (uint32_t index : order_)
-        if (!slots_[index]->killed) ++n;
+        if (!slots_[index]->killed && !TargetGone(*slots_[index])) ++n;
     return n;
 }
 

@@ -172,7 +172,6 @@ class Tweens final : public System, public Handled {
     int Order() const override { return -100; }
     void FixedStep(float dt) override;
     void Frame(float dt) override;
-    void ObjectRemoved(Object& obj) override;
 
     // Internal: one tween's state, and what it moves.
     struct Item;
@@ -189,6 +188,7 @@ class Tweens final : public System, public Handled {
     Item* Find(uint64_t id) const;
     void Advance(bool physicsStep, float dt, float unscaledDt);
     bool Alive(Item& it);
+    static bool TargetGone(const Item& it);
     void Begin(Item& it);
     void Goto(Item& it, double time, bool callbacks);
     void GotoSequence(Item& seq, double time, bool callbacks);

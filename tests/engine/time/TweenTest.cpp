@@ -130,6 +130,15 @@ TEST_F(TweenFixture, DestroyedTargetKillsItsTweensWithoutCallbacks) {
     EXPECT_EQ(callbacks, 0);
     EXPECT_EQ(value, seen);  // no update once destroyed, even before removal
     EXPECT_EQ(tw.Count(), 0u);
+
+    // Removed at once: its tweens are gone at once too, before any advance.
+    Object* other = w.CreateObject("other");
+    TweenRef spin = tw.Scale(other, 2, 1).OnComplete([&] { ++callbacks; });
+    w.DestroyImmediate(other);
+    EXPECT_FALSE(spin.IsActive());
+    EXPECT_EQ(tw.Count(), 0u);
+    Run(2);
+    EXPECT_EQ(callbacks, 0);
 }
 
 TEST_F(TweenFixture, CallbacksMayStartTweensAndDestroyObjects) {
