@@ -249,11 +249,21 @@ void Level::SetDarkRoad() {
 
 void Level::AddBonusStages() {
     const int stageId = id >= 1 && id <= 10 ? id : RandomRange(1, 10);
-    if (!LoadStage("Bonus/" + std::to_string(stageId), 0) && game) game->RestartGame(false);
+    if (!LoadStage("Bonus/" + std::to_string(stageId), 0)) RestartForMissingStage();
 }
 
 void Level::AddRewardedStages() {
-    if (!LoadStage("Reward/" + std::to_string(RandomRange(1, 5)), 0) && game) game->RestartGame(false);
+    if (!LoadStage("Reward/" + std::to_string(RandomRange(1, 5)), 0)) RestartForMissingStage();
+}
+
+void Level::RestartForMissingStage() {
+    // The restart builds the level again (another random piece may exist). A restart that meets a
+    // missing piece again keeps its empty road instead of restarting without end.
+    static int restarting = 0;
+    if (!game || restarting > 0) return;
+    ++restarting;
+    game->RestartGame(false);
+    --restarting;
 }
 
 void Level::GiveBonusPowerUp() {

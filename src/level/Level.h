@@ -102,6 +102,8 @@ class Level : public engine::ComponentOf<Level> {
     // Loads the piece at `path` into slot `slot` with its road hidden; null (and one log line
     // naming the path and the fault) when it is missing or malformed.
     engine::Object* LoadStage(const std::string& path, int slot);
+    // A bonus or rewarded piece is missing: the level is restarted, once.
+    void RestartForMissingStage();
     // The sweeper's double size of bonus levels.
     void GiveBonusPowerUp();
     void SetDarkRoad();
