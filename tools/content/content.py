@@ -34,6 +34,11 @@ def hexc(r, g, b):
     return "#%02X%02X%02X" % (r, g, b)
 
 
+# The land each theme stands on.
+THEME_GROUND = [(246, 226, 170), (120, 200, 90), (240, 196, 120), (255, 182, 214), (245, 250, 255),
+                (250, 228, 150), (236, 244, 250), (70, 50, 120), (150, 210, 80), (45, 45, 75),
+                (232, 232, 238), (120, 128, 140)]
+
 THEME_COLOURS = [
     ((255, 255, 255), (231, 76, 60), (248, 222, 160)),    # Harbour: white towers, red bands, sand
     ((46, 170, 90), (130, 84, 50), (110, 200, 110)),      # Forest
@@ -71,6 +76,7 @@ def materials():
     for t, cols in enumerate(THEME_COLOURS):
         for suffix, col in zip("ABC", cols):
             m["T%d%s" % (t, suffix)] = {"color": hexc(*col)}
+        m["T%dG" % t] = {"color": hexc(*THEME_GROUND[t])}
     textures = {"OceanWorld%d" % i: {"kind": "OceanWaves", "deep": hexc(*d), "light": hexc(*l)} for i, (d, l) in enumerate([
         ((20, 110, 200), (90, 200, 255)), ((0, 150, 160), (120, 240, 220)), ((70, 60, 190), (160, 150, 255)),
         ((20, 60, 120), (60, 130, 200)), ((0, 120, 90), (110, 230, 170))])}

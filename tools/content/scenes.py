@@ -263,6 +263,17 @@ def scenery(name, length, kind, t, half=2.5, width=130.0, x_shift=0.0, centre=la
     # the plane's z extent must be exactly span: centre it on the road's length
     ocean["position"][2] = round(length / 2 + (margin(kind) - 2 * margin(kind)) / 2 + margin(kind) / 2, 3)
     kids = [ocean]
+    # Land along both sides in the theme's ground colour, broken by bays so the ocean shows through.
+    z = -4.0
+    while z < length:
+        seg = rng.uniform(22, 34)
+        for side in (-1, 1):
+            inner = half + 1.2
+            width = rng.uniform(10, 16)
+            x = centre(z + seg / 2) + side * (inner + width / 2)
+            kids.append(node("Land", (x, -0.55, z + seg / 2), scale=(width, 0.7, seg),
+                             components=[mesh("RoundedBox", "T%dG" % t)]))
+        z += seg + rng.uniform(5, 9)
     prop_kind = THEMES[t][1] if t is not None else "tree"
     z = 8.0
     while z < length - 6:
