@@ -114,6 +114,11 @@ void Level::AddTheme() {
         pick = at(game->preCurlyTheme, xPos > 0 ? 0 : 1);
     else
         pick = at(game->preTheme, size_t(std::max(0, game->levelSkin)));
+    if (!pick && type == Type::Level && !game->isRewardedLevel && !game->preTheme.empty()) {
+        // A theme number this build does not have (a save from elsewhere): the first theme.
+        engine::LogWarn("level: no theme " + std::to_string(game->levelSkin) + "; the first theme is used");
+        pick = game->preTheme.front();
+    }
     if (!pick) {
         engine::LogWarn("level: no scenery for this level's kind and theme");
         return;

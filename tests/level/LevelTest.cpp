@@ -210,6 +210,10 @@ TEST_F(LevelTest, LevelLengthComesFromTheOcean) {
     Level* ch = Make(game.preChallenge);
     ch->Build(2, &game, false);
     EXPECT_NEAR(ch->zScale, 150.f, 0.01f);
+    // A theme number out of range still gets scenery, so the next level is not laid on top of this one.
+    game.levelSkin = 40;
+    Level* odd = BuildNormal(1);
+    EXPECT_NEAR(odd->zScale, 200.f, 0.01f);
 }
 
 TEST_F(LevelTest, KeysAndFruitsFollowTheirRules) {
