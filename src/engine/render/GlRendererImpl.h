@@ -102,6 +102,7 @@ struct DrawCmd {
     DrawKey key;
     size_t first = 0;
     size_t count = 0;
+    float depth = 0;  // of its first instance
 };
 
 struct Item {

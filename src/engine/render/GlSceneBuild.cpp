@@ -50,6 +50,8 @@ DrawKey GlRenderer::Impl::EffectKey(const MeshPtr& mesh, const TexturePtr& tex, 
     return key;
 }
 
+// Appends `list` as instanced draws: sorted by key, runs of one key becoming one draw. Blended lists
+// (`sortByDepth`) keep their order far to near instead, by sorting order first.
 void GlRenderer::Impl::AddItems(std::vector<Item>& list, bool sortByDepth) {
     if (list.empty()) return;
     if (sortByDepth)
@@ -58,14 +60,16 @@ void GlRenderer::Impl::AddItems(std::vector<Item>& list, bool sortByDepth) {
             return a.depth > b.depth;  // far first
         });
     else
-        std::stable_sort(list.begin(), list.end(),
-                         [](const Item& a, const Item& b) { return a.key < b.key; });
+        std::stable_sort(list.begin(), list.end(), [](const Item& a, const Item& b) {
+            if (a.key == b.key) return a.depth < b.depth;  // near first within a draw
+            return a.key < b.key;
+        });
     for (const Item& it : list) {
         if (!cmds.empty() && cmds.back().key == it.key &&
             cmds.back().first + cmds.back().count == instances.size()) {
             ++cmds.back().count;
         } else {
-            cmds.push_back({it.key, instances.size(), 1});
+            cmds.push_back({it.key, instances.size(), 1, it.depth});
         }
         instances.push_back(it.inst);
     }
@@ -111,6 +115,10 @@ void GlRenderer::Impl::BuildScene(World& world, const Camera& cam) {
         }
     }
     AddItems(opaque, false);
+    // Opaque draws near to far, so the depth test spares the pixels behind them the shading (what a
+    // software GL spends most of a frame on).
+    std::stable_sort(cmds.begin(), cmds.end(),
+                     [](const glr::DrawCmd& a, const glr::DrawCmd& b) { return a.depth < b.depth; });
     AddBlobShadows(rs.shadowStrength);
     AddItems(blended, true);
 }
@@ -137,10 +145,10 @@ void GlRenderer::Impl::GatherMesh(const MeshRenderer& mr, const glr::View& view)
     it.key.emission = {mat.emission.r * mat.emission.a, mat.emission.g * mat.emission.a,
                        mat.emission.b * mat.emission.a};
     PutMatrix(it.inst, m, mat.color);
+    it.depth = view.Depth(Vec3(m[3]));
     if (mat.IsBlended()) {
         it.key.blend = Blend::Alpha;
         it.key.depthWrite = false;
-        it.depth = view.Depth(Vec3(m[3]));
         it.order = mr.sortingOrder;
         blended.push_back(it);
     } else {

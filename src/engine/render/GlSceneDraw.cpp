@@ -72,7 +72,7 @@ void GlRenderer::Impl::UseProgram(MeshProgram& p, World& world, const Camera& ca
     const RenderSettings& rs = RenderSettings::Of(world);
     glUniform3f(p.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
     glUniform3f(p.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
-    glUniform2f(p.fog, rs.fogStartDistance, rs.fogEndDistance);
+    glUniform2f(p.fog, rs.fogEndDistance, 1.f / std::max(rs.fogEndDistance - rs.fogStartDistance, 1e-4f));
     glUniform1i(p.tex, 0);
     SetLights(p, world);
 }

@@ -21,6 +21,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out float vDepth;  // distance along the view, for fog
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -32,6 +33,7 @@ void main() {
     vUv = aUv * uUvST.xy + uUvST.zw;
     vColor = iColor;
     gl_Position = uViewProj * w;
+    vDepth = gl_Position.w;  // a perspective projection's w is the depth in front of the camera
 }
 )";
 
@@ -45,6 +47,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vDepth;
 uniform sampler2D uTex;
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
@@ -54,7 +57,7 @@ uniform int uLightCount;
 uniform vec4 uLightPos[4];    // xyz, range
 uniform vec4 uLightDir[4];    // xyz, cos of the outer half angle (-2: all round)
 uniform vec4 uLightColor[4];  // rgb, cos of the inner half angle
-uniform vec2 uFog;            // start, end distance
+uniform vec2 uFog;            // end distance, 1 / (end - start)
 uniform vec3 uFogColor;
 uniform vec3 uEmission;
 out vec4 fragColor;
@@ -100,9 +103,8 @@ void main() {
 #endif
     c += uEmission;
 #ifdef FOG
-    float d = length(vWorld - uCamPos);
-    float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-    c = mix(uFogColor, c, f);
+    // Linear in the depth along the view, which interpolates exactly across a triangle however big.
+    c = mix(uFogColor, c, clamp((uFog.x - vDepth) * uFog.y, 0.0, 1.0));
 #endif
     fragColor = vec4(c, base.a);
 }

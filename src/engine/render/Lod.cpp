@@ -36,7 +36,7 @@ float LodRadius(const Mesh& mesh, const Mat4& localToWorld) {
     Vec3 size = mesh.bounds.Size();
     float scale = std::max({glm::length(Vec3(localToWorld[0])), glm::length(Vec3(localToWorld[1])),
                             glm::length(Vec3(localToWorld[2]))});
-    return 0.5f * std::max({size.x, size.y, size.z}) * scale;
+    return 0.5f * std::max({size.x, size.y, size.z}) * scale * mesh.lodDetail;
 }
 
 }  // namespace engine

@@ -13,7 +13,8 @@ class Camera;
 int LodTriangleBudget(float pixels, float trianglesPerPixel);
 
 // The level to draw: the coarsest of `mesh` and its current `lods` that has at least `budget`
-// triangles; `mesh` itself when it has no current levels or none of them is rich enough.
+// triangles (so a level is never poorer than its size asks for); `mesh` itself when it has no current
+// levels or none of them is rich enough.
 const MeshPtr& SelectLod(const MeshPtr& mesh, int budget);
 
 // Diameter in render pixels that a sphere of `radius` (world units) at `centre` has through `cam`;
@@ -21,7 +22,7 @@ const MeshPtr& SelectLod(const MeshPtr& mesh, int budget);
 float ProjectedDiameter(const Camera& cam, const Vec3& centre, float radius);
 
 // Radius of the sphere that stands for `mesh` drawn with `localToWorld` when judging its size on
-// screen: half its largest extent, times the largest scale of the transform.
+// screen: half its largest extent, times the largest scale of the transform and its `lodDetail`.
 float LodRadius(const Mesh& mesh, const Mat4& localToWorld);
 
 }  // namespace engine

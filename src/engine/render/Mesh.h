@@ -29,6 +29,9 @@ struct Mesh {
     // with SetLods; once an edit bumps `version` they are ignored until set again.
     std::vector<std::shared_ptr<Mesh>> lods;
     uint64_t lodsVersion = 0;  // the `version` the levels were made for
+    // Share of the mesh's largest extent that its curved detail spans, by which the size on screen is
+    // judged: 1 for a ball or a cylinder, a rounded box's corner diameter over its largest side.
+    float lodDetail = 1;
 
     size_t TriangleCount() const { return indices.size() / 3; }
     void RecalculateBounds();

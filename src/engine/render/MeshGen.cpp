@@ -265,8 +265,13 @@ MeshPtr RoundedBoxLevel(const Vec3& size, float radius, int segments) {
 
 MeshPtr RoundedBox(const Vec3& size, float radius, int segments) {
     segments = std::max(segments, 1);
-    return WithLods(RoundedBoxLevel(size, radius, segments), segments, 1, false,
-                    [&](int s) { return RoundedBoxLevel(size, radius, s); });
+    MeshPtr m = WithLods(RoundedBoxLevel(size, radius, segments), segments, 1, false,
+                         [&](int s) { return RoundedBoxLevel(size, radius, s); });
+    // Its curves are the rounded edges: their size on screen decides how finely they are drawn.
+    float side = std::max({size.x, size.y, size.z, 1e-6f});
+    float r = std::clamp(radius, 0.f, std::min({size.x, size.y, size.z}) / 2);
+    m->lodDetail = std::clamp(2 * r / side, 0.f, 1.f);
+    return m;
 }
 
 namespace {

@@ -12,7 +12,7 @@ class RenderSettings : public System {
     Color ambientLight = Color::Bytes(150, 160, 180);
     bool fog = false;
     Color fogColor = Color::Bytes(140, 200, 255);
-    float fogStartDistance = 30.f;  // linear fog, distance from the camera in world units
+    float fogStartDistance = 30.f;  // linear fog by depth along the view, in world units
     float fogEndDistance = 120.f;
     float shadowStrength = 0.35f;  // darkness of a blob shadow at its centre, 0..1
     // Detail of meshes with levels (Lod.h): triangles per pixel of diameter on screen, 80 for a ball of

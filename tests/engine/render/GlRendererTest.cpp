@@ -201,8 +201,8 @@ TEST_F(GlFixture, MultisamplingFollowsTheGlAndCanBeForced) {
 TEST_F(GlFixture, MeshDetailFollowsTheSizeOnScreen) {
     MeshPtr ball = meshgen::Sphere();  // 720 triangles, the coarsest level 36
     MaterialPtr red = MakeMaterial({1, 0, 0, 1});
-    Thing(ball, red, {0, 0, 2});    // about 150 pixels across
-    Thing(ball, red, {0, 0, 150});  // about 2
+    Thing(ball, red, {0, 0, 1.2f});  // about 250 pixels across
+    Thing(ball, red, {0, 0, 150});   // about 2
     int w = 0, h = 0;
     Draw(w, h);
     EXPECT_EQ(gl->LastStats().triangles, 720 + 36);

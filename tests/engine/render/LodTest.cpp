@@ -25,7 +25,7 @@ TEST(Lod, BudgetGrowsWithTheDiameterOnScreen) {
     EXPECT_GT(LodTriangleBudget(std::numeric_limits<float>::infinity(), perPixel), 1000000);
 }
 
-// The default ball has levels of 720, 320, 168, 80 and 36 triangles.
+// The default ball has levels of 720, 320, 168, 80 and 36 triangles; the budget is 8/3 per pixel.
 TEST(Lod, PicksTheCoarsestLevelThatMeetsTheBudget) {
     MeshPtr ball = meshgen::Sphere();
     struct {
@@ -85,4 +85,6 @@ TEST(Lod, RadiusIsHalfTheLargestExtentTimesTheLargestScale) {
     EXPECT_FLOAT_EQ(LodRadius(*ball, glm::scale(Mat4(1), Vec3(1, 3, 1))), 1.5f);
     EXPECT_FLOAT_EQ(LodRadius(*box, Mat4(1)), 2.f);
     EXPECT_FLOAT_EQ(LodRadius(Mesh{}, Mat4(1)), 0.f);
+    // A rounded box is judged by its rounded edges: a corner diameter of 0.2 on a side of 1.
+    EXPECT_FLOAT_EQ(LodRadius(*meshgen::RoundedBox(Vec3(1), 0.1f), glm::scale(Mat4(1), Vec3(10))), 1.f);
 }
