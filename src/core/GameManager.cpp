@@ -1,6 +1,5 @@
 // Game manager: creation, first frame, settings and saving.
 #include "core/GameManager.h"
-#include "screens/UI.h"
 
 #include "actors/Sweeper.h"
 #include "core/GameClock.h"

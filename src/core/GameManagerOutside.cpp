@@ -1,6 +1,5 @@
 // Game manager: its reports to the outside clients and the start of those clients.
 #include "core/GameManager.h"
-#include "screens/UIGame.h"
 #include "services/Services.h"
 
 void GameManager::VipGiftAnim() {

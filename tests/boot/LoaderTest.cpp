@@ -27,21 +27,20 @@ TEST(Loader, TheBarFillsWhileTheMainSceneIsPreparedThenTheMainSceneTakesOver) {
         engine::World world;
         RegisterGameScenes(world);
         BuildBootScene(world);
-        Loader* loader = world.FindComponent<Loader>();
-        ASSERT_NE(loader, nullptr);
-        engine::Label* label = loader->label.Get();
+        engine::Ref<Loader> loader(world.FindComponent<Loader>());
+        ASSERT_NE(loader.Get(), nullptr);
         world.Frame(1.f / 60.f);
-        EXPECT_EQ(label->text, "%0");
+        EXPECT_EQ(loader->label->text, "%0");
         float last = 0;
         std::vector<std::string> shown;
         for (int f = 0; f < 30 && !GameManager::Instance; ++f) {
             world.Frame(1.f / 60.f);
-            if (loader->bar.Get()) {
-                float p = loader->bar->LocalScale().x;
+            if (const Loader* l = loader.Get()) {  // gone once the main scene has replaced the boot scene
+                float p = l->bar->LocalScale().x;
                 EXPECT_GE(p, last);
                 EXPECT_LE(p, 0.9f + 1e-6f);
                 last = p;
-                shown.push_back(label->text);
+                shown.push_back(l->label->text);
             }
         }
         ASSERT_NE(GameManager::Instance, nullptr) << "the main scene never came";
