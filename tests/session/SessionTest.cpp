@@ -131,7 +131,8 @@ TEST(Session, DailyCyclesFollowTheClockTheGameIsGiven) {
     EXPECT_EQ(later["challengeUnloked"][1], false);
     EXPECT_EQ(later["score"], 2000);
 
-    auto day1 = run("2026-02-04T03:00");  // 18 h: day 1 opens; same calendar day: no second gift
+    auto day1 = run("2026-02-04T03:01");  // 18 h (and the run's own start-up time): day 1 opens; same
+                                          // calendar day: no second gift
     EXPECT_EQ(day1["challengeUnloked"][1], true);
     EXPECT_EQ(day1["challengeUnloked"][2], false);
     EXPECT_EQ(day1["score"], 2000);
