@@ -165,7 +165,8 @@ Object* Template::Build(World& world, Object* parent) const {
             if (ctx) ctx->Error(e.what());
         }
         if (ctx)
-            for (const std::string& e : ctx->Errors()) LogWarn("template '" + name_ + "': " + e);
+            for (const std::string& e : ctx->Errors())  // each fault once, however many copies are made
+                if (reported_.insert(e).second) LogWarn("template '" + name_ + "': " + e);
     } else if (Object* proto = prototype_.Get()) {
         root = CloneTree(world, proto, parent);
         if (root) root->SetActive(true);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -109,6 +110,7 @@ class Template {
     Factory factory_;
     std::shared_ptr<const nlohmann::json> json_;
     Ref<Object> prototype_;
+    mutable std::set<std::string> reported_;  // faults of the data file already logged
 };
 
 // Copies a live tree (what FromObject templates do), under `parent`.

@@ -207,6 +207,15 @@ TEST(EngineReaders, FaultsAreReportedByObjectTypeAndKey) {
             << c.component << "\n  got: " << (warn.lines.empty() ? "" : warn.lines[0]);
         w.Frame(1 / 60.f);
     }
+    // A template copied for every ball says each fault once, not once a ball.
+    std::string error;
+    TemplatePtr ball =
+        Template::FromJson("Ball", R"({"components": [{"type": "Rigidbody", "mass": "x"}]})", &error);
+    ASSERT_TRUE(ball) << error;
+    World w;
+    LogCapture warn;
+    for (int i = 0; i < 3; ++i) ball->Instantiate(w);
+    EXPECT_EQ(warn.lines.size(), 1u);
 }
 
 namespace {
