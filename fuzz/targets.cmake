@@ -26,13 +26,13 @@ set(scene_core_sources
   src/engine/core/Random.cpp src/engine/platform/Resources.cpp src/engine/platform/Storage.cpp)
 
 # Data-file templates (stage pieces, sceneries, screens): parsed with every engine component type
-# registered, built into a world and run for a few frames. Everything but the GL renderer, the window
-# and the save format is linked.
+# registered, built into a world and run for a few frames. The whole engine but the save format is
+# linked (the GL code is never called: no window is opened).
 file(GLOB_RECURSE engine_sources RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/engine/*.cpp)
-list(FILTER engine_sources EXCLUDE REGEX "src/engine/(serial/|render/GlRenderer|platform/Window)")
+list(FILTER engine_sources EXCLUDE REGEX "src/engine/serial/")
 roadscoop_fuzz(template fuzz/template/TemplateFuzz.cpp ${engine_sources}
   pkg:bullet pkg:sdl2 pkg:SDL2_ttf pkg:SDL2_mixer pkg:harfbuzz pkg:fribidi pkg:fontconfig pkg:librsvg-2.0
-  pkg:cairo pkg:libpng)
+  pkg:cairo pkg:libpng pkg:epoxy)
 
 # Animator data files (clips, states, transitions, events), driven for a second of frames.
 file(GLOB anim_sources RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/engine/anim/*.cpp)
