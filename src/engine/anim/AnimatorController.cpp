@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Assets.h"
 
 namespace engine {
 
@@ -76,7 +77,9 @@ int AnimatorController::DefaultState() const {
 //               "if"}]}]}],
 //   "anyState": [{"to": "Open", "conditions": [{"param": "FlyMode", "op": "equals", "value": 2}]}]
 // }
-// A key is [time, values...] or {"t": time, "v": [values...]}.
+// A key is [time, values...] or {"t": time, "v": [values...]}. A state's "clip" is one of "clips" or
+// one the program added by name (Assets<const AnimClip>). An event's "arg" is true/false, a number or
+// a string.
 
 namespace {
 
@@ -126,11 +129,12 @@ AnimTrack ReadTrack(const json& j) {
 }
 
 MethodArg ReadArg(const json& j) {
+    if (j.is_boolean()) return j.get<bool>();
     if (j.is_number_integer()) return j.get<int>();
     if (j.is_number()) return j.get<float>();
     if (j.is_string()) return j.get<std::string>();
     if (j.is_null()) return {};
-    Fail("event argument must be a number or a string");
+    Fail("event argument must be true, false, a number or a string");
 }
 
 std::shared_ptr<AnimClip> ReadClip(const json& j) {
@@ -177,8 +181,14 @@ std::shared_ptr<AnimatorController> ReadController(const json& root) {
     for (const json& s : root.at("states")) {
         std::string name = s.at("name").get<std::string>();
         if (ctrl->FindState(name) >= 0) Fail("state '" + name + "' twice");
-        std::shared_ptr<AnimClip> clip;
-        if (s.contains("clip")) clip = Lookup(clips, s.at("clip").get<std::string>(), "clip");
+        std::shared_ptr<const AnimClip> clip;
+        if (s.contains("clip")) {
+            // A clip of this file, else one the program added by name.
+            std::string clipName = s.at("clip").get<std::string>();
+            auto own = clips.find(clipName);
+            clip = own != clips.end() ? own->second : Assets<const AnimClip>::Find(clipName);
+            if (!clip) Fail("unknown clip '" + clipName + "'");
+        }
         AnimState& state = ctrl->AddState(name, clip);
         state.speed = s.value("speed", 1.f);
         for (const json& t : s.value("transitions", json::array()))

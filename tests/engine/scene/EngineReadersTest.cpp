@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "engine/path/SplineFollower.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Resources.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextLabel3D.h"
@@ -278,4 +282,36 @@ TEST(EngineReaders, CopiesOfAPrototypeFollowTheSameDescription) {
     scroll->onValueChanged.Invoke(Vec2(0.5f, 0.25f));
     EXPECT_EQ(copy->GetComponent<Sink>()->moved, 1);
     EXPECT_EQ(proto->GetComponent<Sink>()->moved, 0);
+}
+
+// An animator names its controller by resource path; the controller's states may use clips the program
+// added by name, and a boolean event argument stays a boolean.
+TEST(EngineReaders, AnimatorControllerFromAResourceFileWithNamedClips) {
+    RegisterEngineComponents();
+    auto shared = std::make_shared<AnimClip>();
+    shared->length = 1;
+    Assets<const AnimClip>::Add("TestSharedClip", shared);
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("roadscoop-readers-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Anim");
+    std::ofstream(dir / "Anim" / "TestGate.json") << R"({
+        "clips": [{"name": "Open", "length": 1, "events": [{"time": 0.5, "method": "Flag", "arg": true}]}],
+        "states": [{"name": "Idle", "clip": "TestSharedClip"}, {"name": "Open", "clip": "Open"}]})";
+    const std::string oldRoot = Resources::Root();
+    Resources::SetRoot(dir.string());
+    World w;
+    LogCapture warn;
+    Object* gate =
+        Build(w, R"({"name": "Gate", "components": [{"type": "Animator", "controller": "Anim/TestGate"}]})");
+    Resources::SetRoot(oldRoot);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(gate);
+    EXPECT_TRUE(warn.lines.empty()) << warn.lines[0];
+    auto ctrl = gate->GetComponent<Animator>()->controller;
+    ASSERT_TRUE(ctrl);
+    ASSERT_EQ(ctrl->states.size(), 2u);
+    EXPECT_EQ(ctrl->states[0].clip, shared);
+    ASSERT_EQ(ctrl->states[1].clip->events.size(), 1u);
+    EXPECT_EQ(ctrl->states[1].clip->events[0].arg, MethodArg(true));
+    EXPECT_EQ(Assets<const AnimatorController>::Find("Anim/TestGate"), ctrl);  // read once, kept by path
 }
