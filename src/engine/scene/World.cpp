@@ -117,6 +117,7 @@ void World::SortSystems() {
 }
 
 void World::Register(Component* c) {
+    if (c->object_->retired_) return;  // added to an object already removed: it never runs
     c->registryIndex_ = components_.size();
     components_.push_back(c);
     c->executionOrder_ = c->ExecutionOrder();

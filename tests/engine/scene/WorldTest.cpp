@@ -286,10 +286,12 @@ TEST(World, ManyObjectsDestroyedInOneFrameTearDownInOrderAndLeaveTheRestInPlace)
     shell->AddComponent<Probe>(&log, "Shell");
     Ref<Object> first(balls[0]);
     bool firstGoneForTheLast = false;
+    Object* firstBall = balls[0];
     balls[5]->AddComponent<Hook>()->onDestroy = [&] {
         firstGoneForTheLast = !first;
-        w.CreateObject("Spark", balls[5]);  // made during teardown: goes with it
-        w.CreateObject("Smoke", level);     // made under a survivor: stays
+        firstBall->AddComponent<Probe>(&log, "Late");  // on an object already removed: never runs
+        w.CreateObject("Spark", balls[5]);             // made during teardown: goes with it
+        w.CreateObject("Smoke", level);                // made under a survivor: stays
     };
     w.Frame(1 / 60.f);
     log.clear();
@@ -307,6 +309,7 @@ TEST(World, ManyObjectsDestroyedInOneFrameTearDownInOrderAndLeaveTheRestInPlace)
     for (const char* name : {"Ball3", "Ball0", "Ball5", "Shell", "Ball2", "Ball1", "Ball4"})
         for (const char* call : {".OnDisable", ".OnDestroy"}) expected.push_back(std::string(name) + call);
     EXPECT_EQ(teardown, expected);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Late.Awake"), 0);
     EXPECT_TRUE(firstGoneForTheLast);
     for (const auto& r : refs) EXPECT_FALSE(r);
     std::vector<std::string> left;
