@@ -38,7 +38,8 @@ class World {
     // Removed at the end of the frame, with its children; until then still found by name.
     void Destroy(Object* obj);
     void Destroy(Component* c);
-    // Removed now (use sparingly: never from inside a physics callback).
+    // Removed now (use sparingly: never from inside a physics callback). Each call is a removal of its
+    // own; many objects at once cost least through Destroy, which removes them together.
     void DestroyImmediate(Object* obj);
     const std::vector<Object*>& Roots() const { return roots_; }
     // First root object with this name (or a path "Root/Child").
