@@ -186,20 +186,27 @@ int RunLoop(engine::World& world, const AppOptions& opt) {
 // A data folder that cannot be written gets one warning at start; the many writes that fail after it
 // (preferences, the save every 3 s, the device identifier) stay quiet, and the game goes on.
 void CheckDataDir() {
+    // The first access says why the folder cannot be made; hold that back to say it once, here.
+    std::vector<std::pair<engine::LogLevel, std::string>> held;
+    engine::LogSink previous = engine::SetLogSink(
+        [&held](engine::LogLevel level, const std::string& m) { held.emplace_back(level, m); });
     const std::string dir = engine::DataDir();
     std::string error;
     const std::string probe = dir + "/.write-test";
-    if (engine::WriteFileAtomic(probe, {'o', 'k'}, &error)) {
-        std::remove(probe.c_str());
+    const bool writable = engine::WriteFileAtomic(probe, {'o', 'k'}, &error);
+    if (writable) std::remove(probe.c_str());
+    engine::SetLogSink(previous);
+    if (writable) {
+        for (auto& [level, m] : held) engine::Log(level, m);
         return;
     }
-    std::fprintf(
-        stderr,
-        "warning: the data folder %s cannot be written (%s); the game goes on, but progress is not saved\n",
-        dir.c_str(), error.c_str());
+    std::fprintf(stderr,
+                 "warning: the data folder %s cannot be written (%s); the game goes on, but progress is not "
+                 "saved\n",
+                 dir.c_str(), error.c_str());
     engine::SetLogSink([](engine::LogLevel level, const std::string& m) {
-        for (const char* quiet : {"prefs: cannot save", "database: cannot save", "device identifier not kept",
-                                  "progress cannot be saved"})
+        for (const char* quiet : {"storage: cannot create data directory", "prefs: ", "database: cannot save",
+                                  "device identifier not kept", "progress cannot be saved"})
             if (m.rfind(quiet, 0) == 0) return;
         const char* prefix = level == engine::LogLevel::Info   ? ""
                              : level == engine::LogLevel::Warn ? "warning: "

@@ -1,5 +1,7 @@
 #include "engine/platform/Storage.h"
 
+#include "engine/core/Log.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,8 +79,7 @@ std::string DataDir() {
     static std::string reported;
     if (ec && reported != dir) {
         reported = dir;
-        std::fprintf(stderr, "storage: cannot create data directory %s: %s\n", dir.c_str(),
-                     ec.message().c_str());
+        LogWarn("storage: cannot create data directory " + dir + ": " + ec.message());
     }
     return dir;
 }
