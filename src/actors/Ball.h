@@ -1,11 +1,34 @@
 #pragma once
-// A ball on the road: its shape and the special kinds it starts as. Holds the fields the stage
-// data sets; the ball's behaviour comes with the actors.
+// A ball on the road: a body of one of seventeen shapes. It sleeps in the air until the sweeper
+// comes near (only while seen), then drops, rolls towards the sweeper or grows from nothing; an
+// exploding ball bursts into ten small balls on impact. Inside the scoop it takes a slippery surface,
+// at a gate the sweeper kicks it into the pit, where it shatters half a second after landing.
+// Its per-frame work is off until the ball is first seen: a level holds many balls.
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/Template.h"
+
+namespace engine {
+class AudioSource;
+class BoxCollider;
+class CapsuleCollider;
+class Collider;
+class MeshCollider;
+class MeshRenderer;
+class Rigidbody;
+class SphereCollider;
+}  // namespace engine
+
+class GameManager;
 
 class Ball : public engine::ComponentOf<Ball> {
   public:
@@ -38,11 +61,77 @@ class Ball : public engine::ComponentOf<Ball> {
     bool explode = false;  // bursts into ten on impact
     bool attack = false;   // rolls towards the sweeper when woken
     bool magnetizable = true;
+    // Mesh per shape 0..15; materials: 0 emoji, 1 truck, 2 duck, 3 colour ball, 5 gift.
+    std::vector<engine::MeshPtr> mshBall;
+    std::vector<engine::MaterialPtr> mtrBall;
+    engine::PhysicMaterial mtrPhysic;   // on the road
+    engine::PhysicMaterial mtrPhysic2;  // inside the scoop
+    engine::PhysicMaterial mtrPhysic3;  // inside the scoop in a Wide level
+    engine::TemplatePtr goShattered;
+    std::vector<engine::TexturePtr> txtEmoji;
+    // The six alternative colliders; at most the one that suits the shape is enabled. Made on first
+    // use unless the object brings one of that kind.
+    engine::Ref<engine::BoxCollider> cllBox;
+    engine::Ref<engine::SphereCollider> cllSphere;
+    engine::Ref<engine::CapsuleCollider> cllCapsule;
+    engine::Ref<engine::MeshCollider> cllMesh;
+    engine::Ref<engine::BoxCollider> cllTruck;
+    engine::Ref<engine::BoxCollider> cllGift;
+    engine::Ref<engine::Rigidbody> rigidbody;
+    engine::Ref<engine::MeshRenderer> renderer;
+    engine::Ref<engine::AudioSource> asBall;
     float wakeUpDist = 0;  // world units; 0 or less: the default distance
+    engine::Ref<engine::Object> sweeper;
+    int sweeperId = 0;
+    bool isSleep = false;
+    bool isExploded = false;
+    bool isPlayedSweeperSound = false;
+    engine::Vec3 initScale{0};  // the size to grow to; zero unless hidden by `scale`
+    bool isScaling = false;
+    std::vector<engine::Ref<engine::Object>> ballPool;  // the ten burst pieces
+    engine::Ref<engine::Object> ballShattered;
+    GameManager* game = nullptr;
+    bool isGaveEnergy = false;
+    int vipType = -1;
 
     // The shapes by the names data files use.
     static const std::initializer_list<std::pair<const char*, Type>> typeNames;
+    // Physics layer of balls in the wide scoop.
+    static constexpr int WideLayer = 18;
 
+    Ball();
     const char* TypeName() const override { return "Ball"; }
     const engine::FieldList* Fields() const override;
+    void RemapRefs(const engine::CloneMap& map) override;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnBecameVisible() override;
+    void OnTriggerEnter(const engine::Contact& c) override;
+    void OnCollisionEnter(const engine::Contact& c) override;
+
+    // Configures and builds the ball.
+    void SetBall(Type t, bool sleep, bool explode, bool attack, int emoji);
+    void SetMesh();
+    void SetCollider();
+    void Sleep();
+    void Attack();
+    void WakeUp();
+    // Bursts into the ten pieces of the pool.
+    void Explode();
+    // Shatters where it is (in the pit, on a saw), nudging its close neighbours upwards.
+    void ExplodeOnTray();
+    void PlaySound(bool isImpact);
+    // Leaves the scoop and flies forward into the pit.
+    void Kick();
+    void InSweeper();
+    void OutSweeper();
+    // The wake-up distance for the level being played.
+    float WakeUpThreshold() const;
+
+  private:
+    engine::Collider* Adopt();
+    void SetSurface(const engine::PhysicMaterial& m);
+    engine::Routine ScaleDown();
 };

@@ -1,6 +1,6 @@
 #pragma once
-// A mover that slides back and forth on x or y and may spin. Fields only; the motion comes with
-// the actors.
+// A mover: slides back and forth between two local bounds on x or y and may spin about its y axis.
+// A kinematic body is swept there, so it pushes the balls it meets.
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
@@ -13,7 +13,12 @@ class Moving : public engine::ComponentOf<Moving> {
     int angular = 0;        // degrees per second about local y
     float offsetStart = 0;  // local bounds of the slide
     float offsetEnd = 0;
+    int _direction = 1;  // +1 towards offsetEnd, -1 towards offsetStart
 
     const char* TypeName() const override { return "Moving"; }
     const engine::FieldList* Fields() const override;
+    void Start() override;
+    void FixedUpdate() override;
+    // One step of the slide on one coordinate: turns at the bounds, then moves.
+    static float Slide(float v, int& direction, float start, float end, float step);
 };

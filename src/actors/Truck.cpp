@@ -1,6 +1,70 @@
 #include "actors/Truck.h"
 
+#include "actors/Sweeper.h"
+#include "core/GameManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Fields.h"
+#include "engine/time/Time.h"
+
+using engine::Vec3;
+
+namespace {
+
+bool Driving(const GameManager* gm) {
+    return gm && gm->sweeper && gm->sweeper->driving;
+}
+
+void EnableColliders(engine::Object* o, bool on) {
+    if (!o) return;
+    for (auto* c : o->GetComponents<engine::Collider>()) c->SetEnabled(on);
+}
+
+}  // namespace
+
+void Truck::RemapRefs(const engine::CloneMap& map) {
+    rigidbody = map.Map(rigidbody);
+}
+
+void Truck::Start() {
+    if (!rigidbody) rigidbody = GetObject().GetComponent<engine::Rigidbody>();
+    isScaling = isMoving = false;
+    EnableColliders(basketCollider.Get(), false);
+}
+
+void Truck::Update() {
+    if (!isMoving && Driving(GameManager::Instance)) isMoving = true;
+    if (isScaling) {
+        engine::Object& o = GetObject();
+        float s = engine::Lerp(o.LocalScale().x, TunnelScale, 8 * GetTime().deltaTime);
+        if (std::abs(s - TunnelScale) < 1e-4f) s = TunnelScale;
+        o.SetLocalScale(Vec3(s));
+        if (s == TunnelScale) isScaling = false;
+    }
+}
+
+void Truck::FixedUpdate() {
+    if (!isMoving) return;
+    const float dt = GetTime().deltaTime;
+    if (engine::Object* a = arm.Get()) {
+        Vec3 p = a->LocalPosition();
+        if (p.z > ArmEnd) {
+            p.z -= dt / ArmTime;
+            a->SetLocalPosition(p);
+        }
+    }
+    engine::Object& o = GetObject();
+    const Vec3 to = o.Position() + o.Forward() * (dt * Speed);
+    if (engine::Rigidbody* rb = rigidbody.Get())
+        rb->MovePosition(to);
+    else
+        o.SetPosition(to);
+}
+
+void Truck::OnTriggerEnter(const engine::Contact& c) {
+    if (c.otherName == "InTunnel") isScaling = true;
+    if (c.otherName == "Door") EnableColliders(basketCollider.Get(), true);
+}
 
 const engine::FieldList* Truck::Fields() const {
     static const auto fields = engine::FieldSet<Truck>()

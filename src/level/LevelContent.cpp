@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "actors/Animal.h"
 #include "actors/Ball.h"
+#include "actors/BallKit.h"
 #include "actors/Blender.h"
 #include "actors/City.h"
 #include "actors/Door.h"
@@ -13,6 +15,7 @@
 #include "actors/Key.h"
 #include "actors/Moving.h"
 #include "actors/PowerUp.h"
+#include "actors/ShatteredBall.h"
 #include "actors/Truck.h"
 #include "core/GameManager.h"
 #include "engine/EngineComponents.h"
@@ -107,6 +110,10 @@ void LevelContent::Register() {
     ComponentRegistry::Register<PowerUp>("PowerUp");
     ComponentRegistry::Register<Key>("Key");
     ComponentRegistry::Register<Fruit>("Fruit");
+    ComponentRegistry::Register<Animal>("Animal");
+    ComponentRegistry::Register<ShatteredBall>("ShatteredBall");
+    BallKit::Register();
+    PowerUp::Icons();
     LoadMaterials();
 }
 

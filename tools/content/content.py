@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import catalog  # noqa: E402
+import clips  # noqa: E402
 import objects  # noqa: E402
 import scenes  # noqa: E402
 import specials  # noqa: E402
@@ -27,7 +28,7 @@ WIDE_GOALS = [100, 200, 100, 200, 100, 100, 100, 100, 100, 100]
 # Component types the game registers for data files.
 KNOWN = {"Ball", "Human", "Drone", "Blender", "Truck", "Moving", "City", "Enemy", "PowerUp", "Key", "Fruit",
          "Animal", "Door", "Level", "MeshRenderer", "ParticleSystem", "TextLabel3D", "Rigidbody", "BoxCollider",
-         "SphereCollider", "CapsuleCollider", "MeshCollider", "Animator", "AudioSource", "SplineFollower"}
+         "SphereCollider", "CapsuleCollider", "MeshCollider", "Animator", "AudioSource", "SplineFollower", "ShatteredBall"}
 
 
 def hexc(r, g, b):
@@ -111,6 +112,7 @@ def all_files():
     for tree in files.values():
         objects.resolve_refs(tree)
     files["Level/materials"] = materials()
+    files.update(clips.controllers())
     return files
 
 
@@ -264,7 +266,7 @@ def check():
             continue
         if text != dump(tree):
             faults.append("%s: differs from what the patterns make (edit tools/content, then generate)" % path)
-        if path.startswith("Level/"):
+        if path.startswith(("Level/", "Anim/")):
             continue
         check_tree(path, got, faults)
         if path.startswith("Levels/"):

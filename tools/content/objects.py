@@ -113,7 +113,8 @@ def ball(spot, shape="Sphere", sleep=False, scale=False, explode=False, attack=F
 def walker(spot, n):
     return node("Human_%d" % n, (spot["x"], 0.45, spot["z"]), tag="Human", scale=(0.45, 0.45, 0.45),
                 components=[{"type": "Human"}, {"type": "Rigidbody", "mass": 0.5, "constraints": ["Rotation"]},
-                            {"type": "CapsuleCollider"}, mesh("Capsule", "Human")],
+                            {"type": "CapsuleCollider"}, mesh("Capsule", "Human"),
+                            {"type": "Animator", "controller": "Anim/Human"}],
                 children=[node("Head", (0, 1.25, 0), scale=(0.8, 0.8, 0.8), components=[mesh("Sphere", "Skin")])])
 
 
@@ -155,21 +156,28 @@ def spinner(x, z, length=3.0, spin=90):
 
 
 def drone(x, z, fly="Random", shape="Random", size="Normal", explode=False):
-    d = {"type": "Drone", "flyMode": fly, "ballType": shape, "ballSize": size, "rndBody": "@Body",
-         "rndPropeller": "@Propeller", "droneY": 3.5}
+    """A drone hovering over the road; its flight clips move the child "Fly"."""
+    d = {"type": "Drone", "flyMode": fly, "ballType": shape, "ballSize": size, "rndBody": "@Fly/Body",
+         "rndPropeller": "@Fly/Propeller", "trnDrone": "@Fly", "droneY": 3.5}
     if explode:
         d["explode"] = True
-    return node("Drone", (x, 3.5, z), components=[d, {"type": "Animator"}],
-                children=[node("Body", (0, 0, 0), scale=(0.9, 0.35, 0.9), components=[mesh("RoundedBox", "Drone")]),
-                          node("Propeller", (0, 0.3, 0), scale=(1.6, 0.05, 0.25), components=[mesh("RoundedBox", "Propeller")])])
+    return node("Drone", (x, 3.5, z), components=[d, {"type": "Animator", "controller": "Anim/Drone"}],
+                children=[node("Fly", (0, 0, 0), children=[
+                    node("Body", (0, 0, 0), scale=(0.9, 0.35, 0.9), components=[mesh("RoundedBox", "Drone")]),
+                    node("Dome", (0, 0.15, 0), scale=(0.5, 0.4, 0.5), components=[mesh("Sphere", "Drone")]),
+                    node("Propeller", (0, 0.3, 0), scale=(1.6, 0.05, 0.25), components=[mesh("RoundedBox", "Propeller")]),
+                    node("Propeller2", (0, 0.3, 0), euler=(0, 90, 0), scale=(1.6, 0.05, 0.25),
+                         components=[mesh("RoundedBox", "Propeller")])])])
 
 
 def blender(x, z, fly="Random"):
-    return node("Blender", (x, 1.2, z), tag="Enemy",
-                components=[{"type": "Blender", "flyMode": fly, "rndBody": "@Body", "rndPropeller": "@Propeller"},
-                            {"type": "Enemy"}, {"type": "Animator"}, box((2.2, 1.2, 1.2), trigger=True)],
-                children=[node("Body", (0, 0.4, 0), scale=(0.8, 0.5, 0.8), components=[mesh("Sphere", "Drone")]),
-                          node("Propeller", (0, 0, 0), scale=(2.2, 0.06, 0.35), components=[mesh("RoundedBox", "Saw")])])
+    """A flying blade; its flight clips move the child "Fly", which carries the hazard's trigger."""
+    return node("Blender", (x, 1.2, z),
+                components=[{"type": "Blender", "flyMode": fly, "rndBody": "@Fly/Body", "rndPropeller": "@Fly/Propeller",
+                             "trnBlender": "@Fly"}, {"type": "Animator", "controller": "Anim/Drone"}],
+                children=[node("Fly", (0, 0, 0), tag="Enemy", components=[{"type": "Enemy"}, box((2.2, 1.2, 1.2), trigger=True)],
+                               children=[node("Body", (0, 0.4, 0), scale=(0.8, 0.5, 0.8), components=[mesh("Sphere", "Drone")]),
+                                         node("Propeller", (0, 0, 0), scale=(2.2, 0.06, 0.35), components=[mesh("RoundedBox", "Saw")])])])
 
 
 def truck(x, z, load):
@@ -188,7 +196,7 @@ def power_up(z, kind="Random"):
                 components=[{"type": "PowerUp", "powerUpType": kind, "goObject": "@Pad", "particle": "@Glow"},
                             box((4.6, 2, 0.8), trigger=True)],
                 children=[node("Pad", (0, 0, 0), scale=(4.4, 0.06, 1.2), components=[mesh("RoundedBox", "PowerUp")]),
-                          node("Arrow", (0, 0.05, 0), euler=(0, 0, 0), scale=(0.8, 0.04, 0.8), components=[mesh("Pyramid", "PowerUpIcon")]),
+                          node("Icon", (0, 0.55, 0), scale=(0.8, 0.8, 0.8), components=[mesh("PowerUp.Blade2X", "PowerUpIcon")]),
                           node("Glow", (0, 0.3, 0), components=[{"type": "ParticleSystem", "preset": "Sparkle"}])])
 
 

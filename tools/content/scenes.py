@@ -328,4 +328,9 @@ def pickups():
                      node("Light", (0, 0.8, 0), scale=(1.3, 1.3, 1.3), components=[mesh("Sphere", "KeyGlow")]),
                      node("Glow", (0, 0.8, 0), components=[{"type": "ParticleSystem", "preset": "Sparkle"}])])
     ball = o.ball({"x": 0, "z": 0}, "Sphere")
-    return {"Pickups/Key": key, "Pickups/Fruit": fruit, "Pickups/Ball": ball}
+    shattered = node("Shattered", (0, 0, 0), components=[
+        {"type": "ShatteredBall"},
+        {"type": "ParticleSystem", "preset": "Burst", "playOnAwake": True, "burstCount": 14, "look": "Flake",
+         "speed": [1.5, 3.5], "size": [0.08, 0.16], "gravity": 9, "coneAngle": 70, "lifetime": [0.6, 1.1],
+         "colors": ["#FFFFFF", "#FFE14D", "#FF5E7A", "#4DC3FF"]}])
+    return {"Pickups/Key": key, "Pickups/Fruit": fruit, "Pickups/Ball": ball, "Pickups/Shattered": shattered}
