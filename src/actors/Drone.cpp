@@ -30,9 +30,10 @@ bool Driving(const GameManager* gm) {
 
 bool Seen(const engine::Object* o) {
     if (!o) return true;
-    for (const auto* r : o->GetComponentsInChildren<engine::MeshRenderer>())
+    const auto renderers = o->GetComponentsInChildren<engine::MeshRenderer>();
+    for (const auto* r : renderers)
         if (r->IsVisible()) return true;
-    return false;
+    return renderers.empty();
 }
 
 }  // namespace

@@ -1,0 +1,341 @@
+// Balls, walkers, pickups, spawners and movers on a small road: wake-up rules, bursting, growing,
+// attacking, kicking, drone streams, movers' bounds and the pickups' one-shot collection.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "actors/Ball.h"
+#include "actors/Drone.h"
+#include "actors/Fruit.h"
+#include "actors/Key.h"
+#include "actors/Moving.h"
+#include "actors/PowerUp.h"
+#include "actors/Sweeper.h"
+#include "core/GameManager.h"
+#include "core/Global.h"
+#include "core/RemoteValues.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/World.h"
+#include "level/Level.h"
+#include "level/LevelContent.h"
+#include "persistence/Database.h"
+
+namespace {
+
+using engine::Vec3;
+
+const char* kBall = R"({"name": "Ball", "tag": "Ball", "scale": [0.5, 0.5, 0.5], "components": [
+    {"type": "Ball", "ballType": "Sphere"}, {"type": "Rigidbody", "mass": 0.3}, {"type": "SphereCollider"},
+    {"type": "MeshRenderer", "mesh": "Sphere", "material": "Ball"}]})";
+
+class ActorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Resources::ClearCache();
+        LevelContent::Register();
+        LevelContent::AssignTemplates(game);
+        GameManager::Instance = &game;
+        game.remote = std::make_unique<RemoteValues>();
+        game.mission = nrbf::MakeMap();
+        game.unlocked = nrbf::MakeMap();
+        game.ballSkin = 0;
+        game.haptic = false;
+        engine::Object* road = world.CreateObject("Road");
+        road->tag = "Road";
+        road->SetPosition({0, -0.25f, 20});
+        road->AddComponent<engine::BoxCollider>(Vec3(6, 0.5f, 60));
+        engine::Object* s = world.CreateObject("Sweeper");
+        s->tag = "Sweeper";
+        sweeper = s->AddComponent<Sweeper>();
+        sweeper->SetEnabled(false);  // placed by the tests, not driven
+        game.sweeper = sweeper;
+        levelObj = world.CreateObject("Level");
+        level = levelObj->AddComponent<Level>();
+        game.currentLevel = level;
+        cam = world.CreateObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->AddComponent<engine::Camera>();
+        Look(true);
+    }
+    void TearDown() override {
+        GameManager::Instance = nullptr;
+        engine::Resources::ClearCache();
+    }
+
+    // The camera looks down the road at the balls, or away from them.
+    void Look(bool atRoad) {
+        cam->SetPosition({0, 6, -6});
+        cam->SetEuler({atRoad ? 25.f : -60.f, atRoad ? 0.f : 180.f, 0});
+    }
+    Ball* MakeBall(Vec3 at, const std::string& extra = "") {
+        std::string text = kBall;
+        const std::string shape = "\"ballType\": \"Sphere\"";
+        if (!extra.empty()) text.insert(text.find(shape) + shape.size(), ", " + extra);
+        std::string error;
+        auto t = engine::Template::FromJson("Ball", text, &error);
+        EXPECT_TRUE(t) << error;
+        engine::Object* o = t->Instantiate(world, levelObj, at, engine::Quat(1, 0, 0, 0));
+        return o->GetComponent<Ball>();
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) world.Frame(1.f / 60.f);
+    }
+
+    engine::World world;
+    GameManager game;
+    Sweeper* sweeper = nullptr;
+    engine::Object* levelObj = nullptr;
+    Level* level = nullptr;
+    engine::Object* cam = nullptr;
+};
+
+TEST_F(ActorTest, WakeUpDistanceByChallenge) {
+    struct Case {
+        Level::Type type;
+        int challengeId, levelId;
+        float own;
+        float want;
+    } cases[] = {
+        {Level::Type::Level, -1, 1, 0, 8},       {Level::Type::Level, -1, 1, 5, 5},
+        {Level::Type::Level, 2, 3, 0, 8},        {Level::Type::Challenge, 0, 1, 0, 8},   // the dark road
+        {Level::Type::Challenge, 0, 1, 12, 12},  {Level::Type::Challenge, 2, 9, 0, 28},  // rainy road
+        {Level::Type::Challenge, -1, 3, 6, 28},  {Level::Type::Challenge, 4, 9, 0, 10},  // hidden objects
+        {Level::Type::Challenge, -1, 5, 30, 10},
+    };
+    Ball* b = MakeBall({0, 0.25f, 10});
+    for (const Case& c : cases) {
+        level->type = c.type;
+        level->id = c.levelId;
+        game.challengeId = c.challengeId;
+        b->wakeUpDist = c.own;
+        EXPECT_EQ(b->WakeUpThreshold(), c.want) << int(c.type) << " " << c.challengeId << " " << c.levelId;
+    }
+}
+
+TEST_F(ActorTest, ASleepingBallWakesOnlyWhenSeenAndNear) {
+    Ball* b = MakeBall({0, 1.5f, 12}, "\"sleep\": true");
+    sweeper->GetObject().SetPosition({0, 0.3f, 0});
+    Look(false);
+    Run(30);
+    EXPECT_FALSE(b->Enabled());  // never seen: its per-frame work stays off
+    sweeper->GetObject().SetPosition({0, 0.3f, 8});
+    Run(30);
+    EXPECT_TRUE(b->isSleep);
+    EXPECT_NEAR(b->GetObject().Position().y, 1.5f, 1e-3f);  // floats without gravity
+    Look(true);
+    sweeper->GetObject().SetPosition({0, 0.3f, 0});  // seen, but 12 away
+    Run(30);
+    EXPECT_TRUE(b->Enabled());
+    EXPECT_TRUE(b->isSleep);
+    sweeper->GetObject().SetPosition({0, 0.3f, 5});  // 7 away
+    Run(12);
+    EXPECT_FALSE(b->isSleep);
+    Run(60);
+    EXPECT_LT(b->GetObject().Position().y, 0.5f);  // dropped onto the road
+}
+
+TEST_F(ActorTest, AHiddenBallGrowsToItsSizeWhenWoken) {
+    sweeper->GetObject().SetPosition({0, 0.3f, -20});
+    Ball* b = MakeBall({0, 1.f, 6}, "\"sleep\": true, \"scale\": true");
+    EXPECT_EQ(b->GetObject().LocalScale(), Vec3(0));
+    EXPECT_EQ(b->initScale, Vec3(0.5f));
+    Run(30);
+    EXPECT_EQ(b->GetObject().LocalScale(), Vec3(0));
+    b->WakeUp();
+    Run(90);
+    EXPECT_FALSE(b->isScaling);
+    EXPECT_EQ(b->GetObject().LocalScale(), Vec3(0.5f));
+}
+
+TEST_F(ActorTest, AnAttackingBallRollsAtTheSweeper) {
+    Ball* b = MakeBall({0, 1.f, 6}, "\"sleep\": true, \"attack\": true");
+    Run(5);
+    b->WakeUp();
+    Run(3);
+    EXPECT_LT(b->rigidbody->Velocity().z, -10.f);  // 7 units of impulse on 0.3 of mass
+}
+
+TEST_F(ActorTest, AnExplodingBallBurstsIntoTenDistinctPiecesOnTheRoad) {
+    Ball* b = MakeBall({0, 1.f, 6}, "\"explode\": true");
+    b->GetObject().name = "Ball_0_3";  // named by the level after it was made
+    ASSERT_EQ(b->ballPool.size(), 10u);
+    for (auto& p : b->ballPool) EXPECT_FALSE(p->ActiveSelf());
+    Run(60);
+    EXPECT_TRUE(b->isExploded);
+    EXPECT_FALSE(b->GetObject().ActiveSelf());
+    std::set<std::string> names;
+    for (auto& p : b->ballPool) {
+        EXPECT_TRUE(p->ActiveSelf());
+        names.insert(p->name);
+    }
+    EXPECT_EQ(names.size(), 10u);
+    EXPECT_TRUE(names.count("Ball_0_3_Clone_9"));
+}
+
+TEST_F(ActorTest, AnAttackingExplodingBallIgnoresTheRoad) {
+    Ball* b = MakeBall({0, 1.f, 6}, "\"explode\": true, \"attack\": true");
+    Run(90);
+    EXPECT_FALSE(b->isExploded);
+    EXPECT_TRUE(b->GetObject().ActiveSelf());
+}
+
+TEST_F(ActorTest, KickSpeedsByModelAndRemoteValue) {
+    struct Case {
+        int model;
+        bool strong, gift;
+        int vxMin, vxMax, vzMin, vzMax;
+    } cases[] = {
+        {0, false, false, -8, 7, 14, 16}, {0, true, false, -8, 7, 38, 40}, {1, false, false, 0, 0, 18, 19},
+        {3, true, false, 0, 0, 40, 42},   {2, false, true, 0, 0, 28, 29},
+    };
+    for (const Case& c : cases) {
+        game.sweeperId = c.model;
+        game.remote->kickBalls = c.strong;
+        for (int i = 0; i < 20; ++i) {
+            Ball* b = MakeBall({0, 0.25f, 6});
+            if (c.gift) b->type = Ball::Type::Gift;
+            b->Kick();
+            const Vec3 v = b->rigidbody->Velocity();
+            EXPECT_GE(v.x, c.vxMin);
+            EXPECT_LE(v.x, c.vxMax);
+            EXPECT_GE(v.z, c.vzMin);
+            EXPECT_LE(v.z, c.vzMax);
+            EXPECT_EQ(v.y, 0);
+        }
+    }
+}
+
+TEST_F(ActorTest, InsideTheScoopASlipperySurfaceAndEnergyOnce) {
+    Ball* b = MakeBall({0, 0.25f, 6});
+    game.remote->happyEnding = true;
+    game.energyCount = 0;
+    b->InSweeper();
+    b->OutSweeper();
+    b->InSweeper();
+    EXPECT_EQ(game.energyCount, 1);
+    EXPECT_FALSE(b->magnetizable);
+    EXPECT_EQ(b->cllSphere->Material(), b->mtrPhysic2);
+    level->type = Level::Type::Wide;
+    b->InSweeper();
+    EXPECT_EQ(b->cllSphere->Material(), b->mtrPhysic3);
+    EXPECT_EQ(b->GetObject().layer, Ball::WideLayer);
+    b->Kick();
+    EXPECT_EQ(b->cllSphere->Material(), b->mtrPhysic);
+}
+
+TEST_F(ActorTest, DroneStreamSizeWithAndWithoutExplode) {
+    EXPECT_FLOAT_EQ(Drone::DropCount(10, 1, false), 55);
+    EXPECT_FLOAT_EQ(Drone::DropCount(10, 51, false), 60);
+    EXPECT_FLOAT_EQ(Drone::DropCount(10, 1, true), 5.5f);
+    struct Case {
+        int goal;
+        bool explode;
+        int want;
+    } cases[] = {{10, false, 55}, {10, true, 6}, {90, false, 100}};
+    for (const Case& c : cases) {
+        game.goal = c.goal;
+        engine::Object* o = world.CreateObject("Drone", levelObj);
+        o->SetPosition({0, 3.5f, 30});
+        Drone* d = o->AddComponent<Drone>();
+        d->ballType = Ball::Type::Sphere;
+        d->explode = c.explode;
+        d->rndBody = o;
+        Run(2);
+        ASSERT_EQ(d->ballPool.size(), size_t(Drone::PoolSize));
+        EXPECT_EQ(d->ballPool[104]->name, "Ball_104");
+        d->StartBall();
+        Run(int(3.2f * 60) - 1);  // up to just before the clip's StopBall
+        d->StopBall();
+        EXPECT_NEAR(d->poolIndex, c.want, 1) << c.goal << " " << c.explode;
+        EXPECT_EQ(d->ballPool[0]->GetComponent<Ball>()->explode, c.explode);
+        world.Destroy(o);
+        Run(1);
+    }
+}
+
+TEST_F(ActorTest, ADroneWaitsForTheSweeperToDrive) {
+    engine::Object* o = world.CreateObject("Drone", levelObj);
+    o->SetPosition({0, 3.5f, 3});
+    Drone* d = o->AddComponent<Drone>();
+    d->rndBody = o;
+    sweeper->GetObject().SetPosition({0, 0.3f, 0});
+    Run(10);
+    EXPECT_FALSE(d->isRunning);
+    sweeper->driving = true;
+    Run(2);
+    EXPECT_TRUE(d->isRunning);
+}
+
+TEST_F(ActorTest, MoversStartingOutOfRangeHeadIntoIt) {
+    struct Case {
+        float start;
+        float want;  // x after one second at 1 unit per second
+    } cases[] = {{3, 2}, {-3, -2}, {0, 1}};
+    for (const Case& c : cases) {
+        engine::Object* o = world.CreateObject("Bumper", levelObj);
+        o->SetLocalPosition({c.start, 0.3f, 5});
+        Moving* m = o->AddComponent<Moving>();
+        m->move = Moving::Move::X;
+        m->speed = 1;
+        m->offsetStart = -1.5f;
+        m->offsetEnd = 1.5f;
+        Run(60);  // 50 physics steps
+        EXPECT_NEAR(o->LocalPosition().x, c.want, 0.05f) << c.start;
+    }
+}
+
+TEST_F(ActorTest, ARandomPadNeverShowsALockedPowerUpBelowLevelFifty) {
+    std::set<PowerUp::Type> seen;
+    for (int level : {10, 60}) {
+        game.level = level;
+        seen.clear();
+        for (int i = 0; i < 60; ++i) {
+            PowerUp* p = world.CreateObject("PowerUp", levelObj)->AddComponent<PowerUp>();
+            p->Choose();
+            seen.insert(p->type);
+        }
+        if (level < 50)
+            EXPECT_EQ(seen, std::set<PowerUp::Type>{PowerUp::Type::Blade2X});
+        else
+            EXPECT_EQ(seen.size(), 5u);
+    }
+    game.level = 10;
+    game.unlocked->Set(std::string("Magnet"), nrbf::Value(true));
+    EXPECT_TRUE(PowerUp::Allowed(PowerUp::Type::Magnet, 10, false, false, false, true));
+    EXPECT_FALSE(PowerUp::Allowed(PowerUp::Type::Arm, 49, true, true, false, true));
+    EXPECT_TRUE(PowerUp::Allowed(PowerUp::Type::Arm, 50, false, false, false, false));
+}
+
+TEST_F(ActorTest, KeysAndFruitsAreCollectedOnce) {
+    game.level = 7;
+    game.key = 1;
+    engine::Object* k = game.preKey->Instantiate(world, levelObj);
+    Key* key = k->GetComponent<Key>();
+    key->Explode();
+    key->Explode();
+    EXPECT_EQ(game.key, 2);
+    EXPECT_EQ(game.keyLevel, 7);
+    engine::Object* f = game.preFruit->Instantiate(world, levelObj);
+    Fruit* fruit = f->GetComponent<Fruit>();
+    fruit->SetFruit(2);
+    Run(2);
+    fruit->Explode();
+    fruit->Explode();
+    const nrbf::Value* v = game.mission->Find(Database::MissionKey(int32_t(Global::Mission::Fruit)));
+    ASSERT_TRUE(v && v->As<int32_t>());
+    EXPECT_EQ(*v->As<int32_t>(), 1);
+    const engine::Quat turned = f->LocalRotation();
+    const engine::Quat keyTurn = k->LocalRotation();
+    Run(10);
+    EXPECT_EQ(f->LocalRotation(), turned);   // a fruit stops turning when collected
+    EXPECT_NE(k->LocalRotation(), keyTurn);  // a key turns on until hidden
+    Run(60);
+    EXPECT_FALSE(k->ActiveSelf());
+    EXPECT_FALSE(f->ActiveSelf());
+}
+
+}  // namespace
