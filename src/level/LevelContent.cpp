@@ -18,6 +18,7 @@
 #include "actors/ShatteredBall.h"
 #include "actors/Truck.h"
 #include "core/GameManager.h"
+#include "core/GameSounds.h"
 #include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
@@ -112,6 +113,7 @@ void LevelContent::Register() {
     ComponentRegistry::Register<Fruit>("Fruit");
     ComponentRegistry::Register<Animal>("Animal");
     ComponentRegistry::Register<ShatteredBall>("ShatteredBall");
+    RegisterGameSounds();  // the balls' and pickups' sounds
     BallKit::Register();
     PowerUp::Icons();
     LoadMaterials();
