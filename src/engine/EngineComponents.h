@@ -7,7 +7,7 @@ namespace engine {
 void RegisterEngineComponents();
 // AudioSource.
 void RegisterAudioComponents();
-// MeshRenderer, ParticleSystem, TextLabel3D, and the built-in meshes.
+// MeshRenderer, ParticleSystem, TextLabel3D, Light, Camera, and the built-in meshes.
 void RegisterRenderComponents();
 // The engine's generated meshes as named assets: "Sphere", "IcoSphere", "Cube", "RoundedBox",
 // "Cylinder", "Cone", "Pyramid", "Capsule", "Plane", "Quad", "Torus", "Heart", "Star" (made on first use).

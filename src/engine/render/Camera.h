@@ -45,6 +45,7 @@ class Camera : public ComponentOf<Camera> {
 
     void Awake() override;
     const char* TypeName() const override { return "Camera"; }
+    const FieldList* Fields() const override;
 };
 
 }  // namespace engine

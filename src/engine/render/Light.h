@@ -18,6 +18,7 @@ class Light : public ComponentOf<Light> {
 
     void Awake() override;
     const char* TypeName() const override { return "Light"; }
+    const FieldList* Fields() const override;
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/EngineComponents.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -172,8 +174,32 @@ const FieldList* TextLabel3D::Fields() const {
     return &fields;
 }
 
+const FieldList* Light::Fields() const {
+    static const auto fields =
+        FieldSet<Light>()
+            .Enum("lightType", &Light::type,
+                  {{"Directional", Type::Directional}, {"Spot", Type::Spot}, {"Point", Type::Point}})
+            .Value("color", &Light::color)
+            .Value("intensity", &Light::intensity)
+            .Value("range", &Light::range)
+            .Value("spotAngle", &Light::spotAngle);
+    return &fields;
+}
+
+const FieldList* Camera::Fields() const {
+    static const auto fields = FieldSet<Camera>()
+                                   .Value("fieldOfView", &Camera::fieldOfView)
+                                   .Value("nearClipPlane", &Camera::nearClipPlane)
+                                   .Value("farClipPlane", &Camera::farClipPlane)
+                                   .Value("backgroundColor", &Camera::backgroundColor)
+                                   .Value("depth", &Camera::depth);
+    return &fields;
+}
+
 void RegisterRenderComponents() {
     RegisterBuiltinMeshes();
+    ComponentRegistry::Register<Light>("Light");
+    ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<TextLabel3D>("TextLabel3D");

@@ -17,6 +17,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextLabel3D.h"
@@ -62,7 +63,8 @@ const char* kPiece = R"({
       {"type": "AudioSource", "clip": "test-click", "volume": 0.25, "loop": true}]},
     {"name": "Pit", "components": [
       {"type": "CapsuleCollider", "radius": 0.4, "height": 3, "direction": "Z", "isTrigger": true},
-      {"type": "TextLabel3D", "text": "0/20", "size": 0.8, "billboard": true, "align": "Left", "outline": 4}]}
+      {"type": "TextLabel3D", "text": "0/20", "size": 0.8, "billboard": true, "align": "Left", "outline": 4},
+      {"type": "Light", "lightType": "Spot", "range": 6, "color": "#FFEEAA"}]}
   ]})";
 
 void AddTestAssets() {
@@ -154,6 +156,9 @@ TEST(EngineReaders, AStagePieceSetsEveryEngineComponentFromItsDataFile) {
     EXPECT_TRUE(label->billboard);
     EXPECT_EQ(label->style.align, TextAlign::Left);
     EXPECT_FLOAT_EQ(label->style.outline, 4);
+    auto* lamp = pit->GetComponent<Light>();
+    EXPECT_EQ(lamp->type, Light::Type::Spot);
+    EXPECT_FLOAT_EQ(lamp->range, 6);
 
     // And the pieces work together: the ball falls onto the road, the sweeper drives along it.
     for (int i = 0; i < 120; ++i) w.Frame(1 / 60.f);
