@@ -5,6 +5,7 @@
 //
 //     Assets<Material>::Add("Road", MakeMaterial(Color::Bytes(90, 90, 110)));
 //     MaterialPtr road = Assets<Material>::Find("Road");
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,11 +35,13 @@ class Assets {
         table[name] = made;
         return made;
     }
+    // Every name there is an asset for (added, or made on first use), sorted.
     static std::vector<std::string> Names() {
         std::vector<std::string> names;
         for (const auto& [n, a] : Table()) names.push_back(n);
         for (const auto& [n, m] : Makers())
             if (!Table().count(n)) names.push_back(n);
+        std::sort(names.begin(), names.end());
         return names;
     }
     // Drops every asset added (built-ins are made again on their next lookup).

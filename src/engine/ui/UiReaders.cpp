@@ -180,9 +180,11 @@ const FieldList* Dropdown::Fields() const {
                                            [](Dropdown& d, const json& v, const FieldReader& r) {
                                                if (!v.is_array())
                                                    return r.Bad("options", "an array of strings");
-                                               for (const json& o : v)
-                                                   if (o.is_string())
-                                                       d.options.push_back(o.get<std::string>());
+                                               for (const json& o : v) {
+                                                   if (!o.is_string())
+                                                       return r.Bad("options", "an array of strings");
+                                                   d.options.push_back(o.get<std::string>());
+                                               }
                                            })
                                    .Path("captionText", &Dropdown::captionText)
                                    .Calls("onValueChanged", &Dropdown::onValueChanged)

@@ -203,6 +203,8 @@ TEST(EngineReaders, FaultsAreReportedByObjectTypeAndKey) {
         {R"({"type": "AudioSource", "clip": "no such sound"})",
          "X: AudioSource 'clip' must be the name of a registered"},
         {R"({"type": "AudioSource", "enabled": "no"})", "X: AudioSource 'enabled' must be true or false"},
+        {R"({"type": "Dropdown", "options": ["Easy", 2]})",
+         "X: Dropdown 'options' must be an array of strings"},
     };
     for (const Case& c : cases) {
         World w;
