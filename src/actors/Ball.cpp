@@ -121,6 +121,14 @@ void Ball::OnBecameVisible() {
     if (!Enabled()) SetEnabled(true);
 }
 
+void Ball::OnBecameInvisible() {
+    // Left behind the sweeper and out of sight: the body rests until something touches it, so the
+    // physics step costs what lies near the sweeper, not the whole level.
+    const engine::Object* s = game && game->sweeper ? &game->sweeper->GetObject() : nullptr;
+    engine::Rigidbody* rb = rigidbody.Get();
+    if (s && rb && GetObject().Position().z < s->Position().z - LeftBehind) rb->Sleep();
+}
+
 void Ball::SetBall(Type t, bool sleep_, bool explode_, bool attack_, int emoji_) {
     emoji = emoji_;
     sleep = sleep_;

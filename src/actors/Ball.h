@@ -98,6 +98,8 @@ class Ball : public engine::ComponentOf<Ball> {
     static const std::initializer_list<std::pair<const char*, Type>> typeNames;
     // Physics layer of balls in the wide scoop.
     static constexpr int WideLayer = 18;
+    // How far behind the sweeper (units along the road) a ball that goes out of sight is put to rest.
+    static constexpr float LeftBehind = 2;
 
     Ball();
     const char* TypeName() const override { return "Ball"; }
@@ -108,6 +110,7 @@ class Ball : public engine::ComponentOf<Ball> {
     void Start() override;
     void Update() override;
     void OnBecameVisible() override;
+    void OnBecameInvisible() override;
     void OnTriggerEnter(const engine::Contact& c) override;
     void OnCollisionEnter(const engine::Contact& c) override;
 
