@@ -115,12 +115,85 @@ TexturePtr OceanWaves(Color deep, Color light, int size) {
     return t;
 }
 
+namespace {
+
+// The features of face `kind` (0..kEmojiFaceCount-1) over colour `c` at face point `p` (seen from +x:
+// right is +z, up is +y); `aa` is about a texel in face units.
+Color PaintFace(int kind, Vec2 p, Color c, float aa) {
+    const Color dark = Color::Bytes(70, 40, 20), red = Color::Bytes(230, 50, 70), white{1, 1, 1, 1};
+    const Color tongue = Color::Bytes(255, 110, 130), blue = Color::Bytes(80, 170, 255);
+    auto eye = [&](float ex) { return Ellipse(p, {ex, 0.22f}, {0.085f, 0.13f}); };
+    auto mouthSmile = [&](float w) { return Arc(p, {0, 0.08f}, 0.42f, -kPi * 0.8f, -kPi * 0.2f, w); };
+    switch (kind) {
+        case 0:  // smile
+            c = Over(c, dark, Cover(std::min({eye(-0.25f), eye(0.25f), mouthSmile(0.04f)}), aa));
+            break;
+        case 1: {  // big grin
+            float mouth = std::max(Circle(p, {0, -0.05f}, 0.38f), p.y + 0.05f);
+            c = Over(c, dark, Cover(std::min({eye(-0.25f), eye(0.25f), mouth}), aa));
+            float teeth = std::max(mouth + 0.03f, -(p.y + 0.12f));
+            c = Over(c, white, Cover(teeth, aa));
+            c = Over(c, tongue, Cover(std::max(Circle(p, {0, -0.42f}, 0.2f), mouth + 0.02f), aa));
+            break;
+        }
+        case 2: {  // wink
+            float wink = Arc(p, {0.25f, 0.15f}, 0.1f, 0.3f, kPi - 0.3f, 0.035f);
+            c = Over(c, dark, Cover(std::min({eye(-0.25f), wink, mouthSmile(0.04f)}), aa));
+            break;
+        }
+        case 3: {  // heart eyes
+            float hearts =
+                std::min(HeartShape(p, {-0.26f, 0.2f}, 0.28f), HeartShape(p, {0.26f, 0.2f}, 0.28f));
+            c = Over(c, red, Cover(hearts, aa));
+            c = Over(c, dark, Cover(mouthSmile(0.04f), aa));
+            break;
+        }
+        case 4: {  // surprised
+            c = Over(c, dark,
+                     Cover(std::min({eye(-0.25f), eye(0.25f), Ellipse(p, {0, -0.25f}, {0.13f, 0.17f})}), aa));
+            break;
+        }
+        case 5: {  // sunglasses
+            float lens = std::min(Box(p, {-0.24f, 0.2f}, {0.19f, 0.12f}, 0.07f),
+                                  Box(p, {0.24f, 0.2f}, {0.19f, 0.12f}, 0.07f));
+            float bridge = Box(p, {0, 0.26f}, {0.12f, 0.025f}, 0.01f);
+            c = Over(c, dark, Cover(std::min({lens, bridge, mouthSmile(0.035f)}), aa));
+            c = Over(c, Color{1, 1, 1, 0.5f}, Cover(Box(p, {-0.3f, 0.25f}, {0.05f, 0.02f}, 0.02f), aa));
+            break;
+        }
+        case 6: {  // tongue out
+            float mouth = Arc(p, {0, 0.0f}, 0.32f, -kPi * 0.78f, -kPi * 0.22f, 0.035f);
+            c = Over(c, dark, Cover(std::min({eye(-0.25f), eye(0.25f), mouth}), aa));
+            float tg = std::max(Ellipse(p, {0.08f, -0.38f}, {0.13f, 0.16f}), p.y + 0.28f);
+            c = Over(c, tongue, Cover(tg, aa));
+            break;
+        }
+        default: {  // laughing with tears
+            float eyes = std::min(Arc(p, {-0.25f, 0.15f}, 0.1f, 0.3f, kPi - 0.3f, 0.035f),
+                                  Arc(p, {0.25f, 0.15f}, 0.1f, 0.3f, kPi - 0.3f, 0.035f));
+            float mouth = std::max(Circle(p, {0, -0.02f}, 0.36f), p.y + 0.02f);
+            c = Over(c, dark, Cover(std::min(eyes, mouth), aa));
+            c = Over(c, tongue, Cover(std::max(Circle(p, {0, -0.38f}, 0.18f), mouth + 0.02f), aa));
+            float tears = std::min(Ellipse(p, {-0.45f, 0.02f}, {0.06f, 0.1f}),
+                                   Ellipse(p, {0.45f, 0.02f}, {0.06f, 0.1f}));
+            c = Over(c, blue, Cover(tears, aa));
+            break;
+        }
+    }
+    // Cheek blush on the happy faces.
+    if (kind == 0 || kind == 2 || kind == 3)
+        c = Over(
+            c, Color{1, 0.45f, 0.45f, 0.35f},
+            Cover(std::min(Circle(p, {-0.42f, -0.05f}, 0.09f), Circle(p, {0.42f, -0.05f}, 0.09f)), aa * 4));
+    return c;
+}
+
+}  // namespace
+
 TexturePtr EmojiFace(int number, int width, int height) {
     auto t = Make("EmojiFace", width, height);
     int kind = ((std::max(number, 1) - 1) % kEmojiFaceCount);
     const Color yellow = Color::Bytes(255, 204, 51), rim = Color::Bytes(245, 170, 30);
-    const Color dark = Color::Bytes(70, 40, 20), red = Color::Bytes(230, 50, 70), white{1, 1, 1, 1};
-    const Color tongue = Color::Bytes(255, 110, 130), blue = Color::Bytes(80, 170, 255);
     float aa = 2.5f / float(height);  // about a texel in face units
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -128,83 +201,8 @@ TexturePtr EmojiFace(int number, int width, int height) {
             float u = (float(x) + 0.5f) / float(width), v = (float(y) + 0.5f) / float(height);
             float theta = kPi * v, phi = 2 * kPi * (u - 0.5f);
             Vec3 d{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-            // Seen from +x, right is +z and up is +y.
-            Vec2 p{d.z, d.y};
             Color c = Lerp(yellow, rim, std::clamp((-d.x) * 0.5f, 0.f, 1.f) * 0.6f);
-            if (d.x > 0.15f) {
-                float s = 1.f;
-                auto eye = [&](float ex) { return Ellipse(p, {ex, 0.22f}, {0.085f, 0.13f}); };
-                auto mouthSmile = [&](float w) {
-                    return Arc(p, {0, 0.08f}, 0.42f, -kPi * 0.8f, -kPi * 0.2f, w);
-                };
-                switch (kind) {
-                    case 0:  // smile
-                        c = Over(c, dark,
-                                 Cover(std::min({eye(-0.25f), eye(0.25f), mouthSmile(0.04f)}), aa) * s);
-                        break;
-                    case 1: {  // big grin
-                        float mouth = std::max(Circle(p, {0, -0.05f}, 0.38f), p.y + 0.05f);
-                        c = Over(c, dark, Cover(std::min({eye(-0.25f), eye(0.25f), mouth}), aa));
-                        float teeth = std::max(mouth + 0.03f, -(p.y + 0.12f));
-                        c = Over(c, white, Cover(teeth, aa));
-                        c = Over(c, tongue, Cover(std::max(Circle(p, {0, -0.42f}, 0.2f), mouth + 0.02f), aa));
-                        break;
-                    }
-                    case 2: {  // wink
-                        float wink = Arc(p, {0.25f, 0.15f}, 0.1f, 0.3f, kPi - 0.3f, 0.035f);
-                        c = Over(c, dark, Cover(std::min({eye(-0.25f), wink, mouthSmile(0.04f)}), aa));
-                        break;
-                    }
-                    case 3: {  // heart eyes
-                        float hearts = std::min(HeartShape(p, {-0.26f, 0.2f}, 0.28f),
-                                                HeartShape(p, {0.26f, 0.2f}, 0.28f));
-                        c = Over(c, red, Cover(hearts, aa));
-                        c = Over(c, dark, Cover(mouthSmile(0.04f), aa));
-                        break;
-                    }
-                    case 4: {  // surprised
-                        c = Over(c, dark,
-                                 Cover(std::min({eye(-0.25f), eye(0.25f),
-                                                 Ellipse(p, {0, -0.25f}, {0.13f, 0.17f})}),
-                                       aa));
-                        break;
-                    }
-                    case 5: {  // sunglasses
-                        float lens = std::min(Box(p, {-0.24f, 0.2f}, {0.19f, 0.12f}, 0.07f),
-                                              Box(p, {0.24f, 0.2f}, {0.19f, 0.12f}, 0.07f));
-                        float bridge = Box(p, {0, 0.26f}, {0.12f, 0.025f}, 0.01f);
-                        c = Over(c, dark, Cover(std::min({lens, bridge, mouthSmile(0.035f)}), aa));
-                        c = Over(c, Color{1, 1, 1, 0.5f},
-                                 Cover(Box(p, {-0.3f, 0.25f}, {0.05f, 0.02f}, 0.02f), aa));
-                        break;
-                    }
-                    case 6: {  // tongue out
-                        float mouth = Arc(p, {0, 0.0f}, 0.32f, -kPi * 0.78f, -kPi * 0.22f, 0.035f);
-                        c = Over(c, dark, Cover(std::min({eye(-0.25f), eye(0.25f), mouth}), aa));
-                        float tg = std::max(Ellipse(p, {0.08f, -0.38f}, {0.13f, 0.16f}), p.y + 0.28f);
-                        c = Over(c, tongue, Cover(tg, aa));
-                        break;
-                    }
-                    default: {  // laughing with tears
-                        float eyes = std::min(Arc(p, {-0.25f, 0.15f}, 0.1f, 0.3f, kPi - 0.3f, 0.035f),
-                                              Arc(p, {0.25f, 0.15f}, 0.1f, 0.3f, kPi - 0.3f, 0.035f));
-                        float mouth = std::max(Circle(p, {0, -0.02f}, 0.36f), p.y + 0.02f);
-                        c = Over(c, dark, Cover(std::min(eyes, mouth), aa));
-                        c = Over(c, tongue,
-                                 Cover(std::max(Circle(p, {0, -0.38f}, 0.18f), mouth + 0.02f), aa));
-                        float tears = std::min(Ellipse(p, {-0.45f, 0.02f}, {0.06f, 0.1f}),
-                                               Ellipse(p, {0.45f, 0.02f}, {0.06f, 0.1f}));
-                        c = Over(c, blue, Cover(tears, aa));
-                        break;
-                    }
-                }
-                // Cheek blush on the happy faces.
-                if (kind == 0 || kind == 2 || kind == 3)
-                    c = Over(
-                        c, Color{1, 0.45f, 0.45f, 0.35f},
-                        Cover(std::min(Circle(p, {-0.42f, -0.05f}, 0.09f), Circle(p, {0.42f, -0.05f}, 0.09f)),
-                              aa * 4));
-            }
+            if (d.x > 0.15f) c = PaintFace(kind, {d.z, d.y}, c, aa);
             c.a = 1;
             Put(*t, x, y, c);
         }
