@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "actors/BallKit.h"
-#include "actors/Sweeper.h"
+#include "actors/SweeperView.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/RemoteValues.h"
@@ -46,11 +46,6 @@ bool IsIos() {
 const engine::TemplatePtr& ShatterTemplate() {
     static const engine::TemplatePtr t = engine::Resources::LoadTemplate("Pickups/Shattered");
     return t;
-}
-
-// The sweeper's model number (0 the basic scoop).
-int SweeperModel(const GameManager* gm) {
-    return gm ? gm->sweeperId : 0;
 }
 
 Level* CurrentLevel(const GameManager* gm) {
@@ -276,7 +271,7 @@ void Ball::SetCollider() {
 void Ball::Start() {
     isSleep = isExploded = isPlayedSweeperSound = isScaling = false;
     if (game && game->sweeper) {
-        sweeperId = SweeperModel(game);
+        sweeperId = sweeper_view::Model(game);
         sweeper = &game->sweeper->GetObject();
     }
     if (sleep) Sleep();
@@ -336,8 +331,8 @@ void Ball::Update() {
     engine::Object& o = GetObject();
     const engine::MeshRenderer* r = renderer.Get();
     if (GetTime().frameCount % 10 == 0 && r && r->IsVisible() && sleep && isSleep) {
-        if (game && game->sweeper && (SweeperModel(game) != sweeperId || !sweeper)) {
-            sweeperId = SweeperModel(game);
+        if (game && game->sweeper && (sweeper_view::Model(game) != sweeperId || !sweeper)) {
+            sweeperId = sweeper_view::Model(game);
             sweeper = &game->sweeper->GetObject();
         }
         if (const engine::Object* s = sweeper.Get())
@@ -382,7 +377,7 @@ void Ball::OnCollisionEnter(const engine::Contact& c) {
         isExploded = true;
         Explode();
     }
-    if (c.otherName == "Door") {
+    if (IsPit(c)) {
         Invoke("ExplodeOnTray", 0.5);
         PlaySound(false);
     }
@@ -439,17 +434,26 @@ void Ball::Explode() {
     }
 }
 
-void Ball::ExplodeOnTray() {
-    engine::Object& o = GetObject();
+bool Ball::IsPit(const engine::Contact& c) {
+    if (c.otherName == "Door") return true;
+    const engine::Object* o = c.other.Get();
+    return o && o->Parent() && o->Parent()->name == "Door";
+}
+
+void Ball::Shatter(engine::Object& o, engine::Object* effect) {
     const Vec3 at = o.Position();
     o.SetActive(false);
-    if (engine::Object* s = ballShattered.Get()) {
-        s->SetPosition(at);
-        s->SetActive(true);
+    if (effect) {
+        effect->SetPosition(at);
+        effect->SetActive(true);
     }
-    auto& physics = GetWorld().Sys<engine::PhysicsWorld>();
+    auto& physics = o.GetWorld().Sys<engine::PhysicsWorld>();
     for (engine::Collider* c : physics.OverlapSphere(at, 0.2f, engine::kAllLayers, false))
         if (engine::Rigidbody* rb = c->AttachedRigidbody()) rb->AddExplosionForce(6, at, 0.2f, 3);
+}
+
+void Ball::ExplodeOnTray() {
+    Shatter(GetObject(), ballShattered.Get());
 }
 
 void Ball::PlaySound(bool isImpact) {
@@ -468,7 +472,7 @@ void Ball::Kick() {
     OutSweeper();
     engine::Random& rnd = GetWorld().GetRandom();
     const bool strong = game && game->remote && game->remote->kickBalls;
-    const int id = SweeperModel(game);
+    const int id = sweeper_view::Model(game);
     float vx = 0, vz;
     if (id >= 1) {
         vz = float(strong ? rnd.Range(40, 42) : rnd.Range(18, 19));

@@ -130,6 +130,10 @@ class Ball : public engine::ComponentOf<Ball> {
     void Kick();
     void InSweeper();
     void OutSweeper();
+    // Whether a contact is with the gate's pit (the object named "Door" or one of its parts).
+    static bool IsPit(const engine::Contact& c);
+    // Hides `o`, shows `effect` where it was and gives the bodies within 0.2 a small upward push.
+    static void Shatter(engine::Object& o, engine::Object* effect);
     // The wake-up distance for the level being played.
     float WakeUpThreshold() const;
 

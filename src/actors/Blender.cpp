@@ -1,6 +1,6 @@
 #include "actors/Blender.h"
 
-#include "actors/Sweeper.h"
+#include "actors/SweeperView.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "engine/anim/Animator.h"
@@ -10,10 +10,6 @@
 #include "engine/time/Time.h"
 
 namespace {
-
-bool Driving(const GameManager* gm) {
-    return gm && gm->sweeper && gm->sweeper->driving;
-}
 
 void Paint(engine::Object* o, const engine::Color& c) {
     if (!o) return;
@@ -50,7 +46,7 @@ void Blender::Update() {
               Global::propellerColors[size_t(level / 5) % Global::propellerColors.size()]);
     }
     const GameManager* gm = GameManager::Instance;
-    if (!isRunning && Driving(gm) &&
+    if (!isRunning && sweeper_view::Driving(gm) &&
         glm::distance(gm->sweeper->GetObject().Position(), GetObject().Position()) < Global::DroneWakeUp) {
         isRunning = true;
         StartBlender();

@@ -1,6 +1,6 @@
 #include "actors/Drone.h"
 
-#include "actors/Sweeper.h"
+#include "actors/SweeperView.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "engine/anim/Animator.h"
@@ -21,11 +21,6 @@ void Paint(engine::Object* o, const engine::Color& c) {
     if (!o) return;
     for (auto* r : o->GetComponentsInChildren<engine::MeshRenderer>(true))
         if (engine::MaterialPtr m = r->material()) m->color = c;
-}
-
-// The sweeper is driving.
-bool Driving(const GameManager* gm) {
-    return gm && gm->sweeper && gm->sweeper->driving;
 }
 
 bool Seen(const engine::Object* o) {
@@ -93,7 +88,7 @@ void Drone::Update() {
         SetUp();
     }
     const GameManager* gm = GameManager::Instance;
-    if (!isRunning && Driving(gm)) {
+    if (!isRunning && sweeper_view::Driving(gm)) {
         const Vec3 s = gm->sweeper->GetObject().Position();
         if (glm::distance(s, GetObject().Position()) < Global::DroneWakeUp) {
             isRunning = true;

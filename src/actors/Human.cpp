@@ -1,5 +1,6 @@
 #include "actors/Human.h"
 
+#include "actors/Ball.h"
 #include "core/GameManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -68,7 +69,7 @@ void Human::Update() {
 }
 
 void Human::OnCollisionEnter(const engine::Contact& c) {
-    if (c.otherName == "Door") {
+    if (Ball::IsPit(c)) {
         Invoke("ExplodeOnTray", 0.5);
         PlaySound(false);
     } else if (c.otherName == "Sweeper" && !_isPlayedSweeperSound) {
@@ -104,16 +105,7 @@ void Human::PlaySound(bool isImpact) {
 }
 
 void Human::ExplodeOnTray() {
-    engine::Object& o = GetObject();
-    const Vec3 at = o.Position();
-    o.SetActive(false);
-    if (engine::Object* s = _ballShattered.Get()) {
-        s->SetPosition(at);
-        s->SetActive(true);
-    }
-    auto& physics = GetWorld().Sys<engine::PhysicsWorld>();
-    for (engine::Collider* c : physics.OverlapSphere(at, 0.2f, engine::kAllLayers, false))
-        if (engine::Rigidbody* rb = c->AttachedRigidbody()) rb->AddExplosionForce(6, at, 0.2f, 3);
+    Ball::Shatter(GetObject(), _ballShattered.Get());
 }
 
 const engine::FieldList* Human::Fields() const {

@@ -1,6 +1,6 @@
 #include "actors/Truck.h"
 
-#include "actors/Sweeper.h"
+#include "actors/SweeperView.h"
 #include "core/GameManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -10,10 +10,6 @@
 using engine::Vec3;
 
 namespace {
-
-bool Driving(const GameManager* gm) {
-    return gm && gm->sweeper && gm->sweeper->driving;
-}
 
 void EnableColliders(engine::Object* o, bool on) {
     if (!o) return;
@@ -33,7 +29,7 @@ void Truck::Start() {
 }
 
 void Truck::Update() {
-    if (!isMoving && Driving(GameManager::Instance)) isMoving = true;
+    if (!isMoving && sweeper_view::Driving(GameManager::Instance)) isMoving = true;
     if (isScaling) {
         engine::Object& o = GetObject();
         float s = engine::Lerp(o.LocalScale().x, TunnelScale, 8 * GetTime().deltaTime);

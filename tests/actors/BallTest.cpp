@@ -32,6 +32,20 @@ const char* kBall = R"({"name": "Ball", "tag": "Ball", "scale": [0.5, 0.5, 0.5],
     {"type": "Ball", "ballType": "Sphere"}, {"type": "Rigidbody", "mass": 0.3}, {"type": "SphereCollider"},
     {"type": "MeshRenderer", "mesh": "Sphere", "material": "Ball"}]})";
 
+// Puts the sweeper in a state (whichever fields its build names them by).
+template <class S>
+void SetDriving(S& s, bool on) {
+    if constexpr (requires { s.play; })
+        s.play = on;
+    else
+        s.driving = on;
+}
+template <class S>
+void SetModel(S& s, GameManager& gm, int model) {
+    gm.sweeperId = model;
+    if constexpr (requires { s.id; }) s.id = model;
+}
+
 class ActorTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -183,6 +197,28 @@ TEST_F(ActorTest, AnAttackingExplodingBallIgnoresTheRoad) {
     EXPECT_TRUE(b->GetObject().ActiveSelf());
 }
 
+TEST_F(ActorTest, ABallInThePitShattersHalfASecondAfterLanding) {
+    engine::Object* door = world.CreateObject("Door");
+    door->SetPosition({0, 0, 30});
+    engine::Object* tray = world.CreateObject("Tray", door);
+    tray->SetLocalPosition({0, -1.6f, 0});
+    tray->AddComponent<engine::BoxCollider>(Vec3(5, 0.3f, 4));
+    Ball* b = MakeBall({0, -1.2f, 30});
+    Ball* neighbour = MakeBall({0.55f, -1.2f, 30});
+    sweeper->GetObject().SetPosition({0, 0.3f, 20});
+    Run(6);  // lands and is seen
+    ASSERT_TRUE(b->ballShattered);
+    Run(18);
+    EXPECT_TRUE(b->GetObject().ActiveSelf());
+    Run(18);
+    EXPECT_FALSE(b->GetObject().ActiveSelf());
+    EXPECT_TRUE(b->ballShattered->ActiveSelf());
+    EXPECT_EQ(b->ballShattered->Position().z, 30);
+    Run(140);
+    EXPECT_FALSE(b->ballShattered->ActiveSelf());       // the burst hides itself after 2 s
+    EXPECT_FALSE(neighbour->GetObject().ActiveSelf());  // it shattered in the pit too
+}
+
 TEST_F(ActorTest, KickSpeedsByModelAndRemoteValue) {
     struct Case {
         int model;
@@ -193,7 +229,7 @@ TEST_F(ActorTest, KickSpeedsByModelAndRemoteValue) {
         {3, true, false, 0, 0, 40, 42},   {2, false, true, 0, 0, 28, 29},
     };
     for (const Case& c : cases) {
-        game.sweeperId = c.model;
+        SetModel(*sweeper, game, c.model);
         game.remote->kickBalls = c.strong;
         for (int i = 0; i < 20; ++i) {
             Ball* b = MakeBall({0, 0.25f, 6});
@@ -265,7 +301,7 @@ TEST_F(ActorTest, ADroneWaitsForTheSweeperToDrive) {
     sweeper->GetObject().SetPosition({0, 0.3f, 0});
     Run(10);
     EXPECT_FALSE(d->isRunning);
-    sweeper->driving = true;
+    SetDriving(*sweeper, true);
     Run(2);
     EXPECT_TRUE(d->isRunning);
 }
