@@ -5,8 +5,10 @@
 #include <set>
 
 #include "actors/Ball.h"
+#include "actors/City.h"
 #include "actors/Drone.h"
 #include "actors/Fruit.h"
+#include "actors/Human.h"
 #include "actors/Key.h"
 #include "actors/Moving.h"
 #include "actors/PowerUp.h"
@@ -14,10 +16,12 @@
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/RemoteValues.h"
+#include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
 #include "level/Level.h"
@@ -372,6 +376,37 @@ TEST_F(ActorTest, KeysAndFruitsAreCollectedOnce) {
     Run(60);
     EXPECT_FALSE(k->ActiveSelf());
     EXPECT_FALSE(f->ActiveSelf());
+}
+
+TEST_F(ActorTest, WalkersWaitForPlayThenWalkAtTheSweeperAndDanceInTheScoop) {
+    auto t = engine::Resources::LoadTemplate("Challenges/2");
+    ASSERT_TRUE(t);
+    engine::Object* piece = t->Instantiate(world, levelObj);
+    Human* h = piece->GetComponentInChildren<Human>();
+    ASSERT_TRUE(h);
+    Run(20);
+    EXPECT_NEAR(h->rigidbody->Velocity().z, 0, 0.05f);
+    game.isPlaying = true;
+    Run(20);
+    EXPECT_FLOAT_EQ(h->rigidbody->Velocity().z, -Human::WalkSpeed);
+    EXPECT_TRUE(h->anim->Enabled());
+    h->InSweeper();
+    h->rigidbody->SetVelocity(Vec3(0));
+    Run(5);
+    EXPECT_NEAR(h->rigidbody->Velocity().z, 0, 0.2f);
+}
+
+TEST_F(ActorTest, ACityBlockGivesAllItsBuildingsOneModel) {
+    engine::Object* block = world.CreateObject("City", levelObj);
+    for (int i = 0; i < 3; ++i) world.CreateObject("Building", block)->AddComponent<engine::MeshRenderer>();
+    City* c = block->AddComponent<City>();
+    c->mshModel = {"Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Pyramid", "IcoSphere"};
+    Run(2);
+    std::set<engine::Mesh*> meshes;
+    for (engine::Object* b : block->Children())
+        meshes.insert(b->GetComponent<engine::MeshRenderer>()->mesh.get());
+    EXPECT_EQ(meshes.size(), 1u);
+    EXPECT_NE(*meshes.begin(), nullptr);
 }
 
 }  // namespace
