@@ -184,7 +184,8 @@ int RunLoop(engine::World& world, const AppOptions& opt) {
 }  // namespace
 
 // A data folder that cannot be written gets one warning at start; the many writes that fail after it
-// (preferences, the save every 3 s, the device identifier) stay quiet, and the game goes on.
+// (preferences, the save every 3 s, the device identifier, the events file kept there) stay quiet, and
+// the game goes on.
 void CheckDataDir() {
     // The first access says why the folder cannot be made; hold that back to say it once, here.
     std::vector<std::pair<engine::LogLevel, std::string>> held;
@@ -204,10 +205,11 @@ void CheckDataDir() {
                  "warning: the data folder %s cannot be written (%s); the game goes on, but progress is not "
                  "saved\n",
                  dir.c_str(), error.c_str());
-    engine::SetLogSink([](engine::LogLevel level, const std::string& m) {
+    engine::SetLogSink([inFolder = "events file " + dir + "/"](engine::LogLevel level, const std::string& m) {
         for (const char* quiet : {"storage: cannot create data directory", "prefs: ", "database: cannot save",
                                   "device identifier not kept", "progress cannot be saved"})
             if (m.rfind(quiet, 0) == 0) return;
+        if (m.rfind(inFolder, 0) == 0) return;
         const char* prefix = level == engine::LogLevel::Info   ? ""
                              : level == engine::LogLevel::Warn ? "warning: "
                                                                : "error: ";

@@ -24,6 +24,8 @@ Language::Language() {
 namespace {
 
 // The table of one language file; empty (with one log line) when the file is missing or broken.
+// Only a few languages have texts: a device language without a file is told in an info line, while
+// a missing English file is a broken installation and warned about.
 std::unordered_map<std::string, std::string> LoadTable(const std::string& name) {
     const std::string path = "Language/" + name;
     if (!engine::Device::IsLanguageName(name)) {
@@ -32,7 +34,10 @@ std::unordered_map<std::string, std::string> LoadTable(const std::string& name) 
     }
     std::optional<std::string> text = engine::Resources::LoadText(path, {".txt"});
     if (!text) {
-        engine::LogWarn(path + ": no language file; texts fall back to English");
+        if (name == "English")
+            engine::LogWarn(path + ": no language file; texts are empty");
+        else
+            engine::LogInfo(path + ": no texts in this language; the English texts are shown");
         return {};
     }
     if (text->size() > kMaxFileBytes) {

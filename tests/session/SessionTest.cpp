@@ -150,7 +150,7 @@ TEST(Session, AFolderThatCannotBeWrittenWarnsOnceAndAHeadlessRunFails) {
         RunApp("--headless --frames 400 --data-dir " + (dir.path / "file" / "sub").string(), &rc, true);
     EXPECT_EQ(rc, 1) << log;
     EXPECT_EQ(Count(log, "cannot be written"), 1u) << log;
-    EXPECT_EQ(Count(log, "cannot save"), 0u) << log;
+    EXPECT_EQ(Count(log, "warning:"), 1u) << log;  // nothing more about the save, events or identifier
 }
 
 TEST(Session, TheSameScreenshotCommandGivesTheSamePicture) {

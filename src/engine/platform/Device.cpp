@@ -90,29 +90,43 @@ void Device::SetLanguageOverride(const std::string& name) {
     LangOverride() = name;
 }
 
+namespace {
+// The "C" and "POSIX" locales ("C.UTF-8" too) name no language: the system's own texts are English.
+bool IsNeutralLocale(const std::string& locale) {
+    const std::string base = locale.substr(0, locale.find_first_of(".@"));
+    return base.empty() || base == "C" || base == "POSIX";
+}
+}  // namespace
+
 std::string Device::Language() {
     if (!LangOverride().empty()) return LangOverride();
+    // The user's languages in order of preference; the first that names a language decides, one
+    // whose language has no name here gives "Unknown", and none at all (a C locale) English.
+    std::vector<std::string> preferred;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        std::string result = "Unknown";
-        for (SDL_Locale* l = locales; l->language; ++l) {
-            std::string loc = l->language;
-            if (l->country) loc += std::string("_") + l->country;
-            result = LanguageFromLocale(loc);
-            if (result != "Unknown") break;
-        }
+        for (SDL_Locale* l = locales; l->language; ++l)
+            preferred.push_back(std::string(l->language) + (l->country ? std::string("_") + l->country : ""));
         SDL_free(locales);
-        if (result != "Unknown") return result;
     }
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* v = std::getenv(var); v && *v && std::string(v) != "C" && std::string(v) != "POSIX")
-            return LanguageFromLocale(v);
-    return "English";
+        if (const char* v = std::getenv(var); v && *v) preferred.emplace_back(v);
+    bool unnamed = false;
+    for (const std::string& loc : preferred) {
+        if (IsNeutralLocale(loc)) continue;
+        std::string name = LanguageFromLocale(loc);
+        if (name != "Unknown") return name;
+        unnamed = true;
+    }
+    return unnamed ? "Unknown" : "English";
 }
 
 std::string Device::Identifier() {
+    // Made once per run: kept in the data directory, or only for this run when it cannot be written.
+    static std::string madePath, made;
     std::string path = DataDir() + "/device-id";
     if (auto bytes = ReadFile(path, 32); bytes && bytes->size() == 32)
         return std::string(bytes->begin(), bytes->end());
+    if (path == madePath) return made;
     std::random_device rd;
     std::ostringstream id;
     for (int i = 0; i < 4; ++i) {
@@ -121,6 +135,8 @@ std::string Device::Identifier() {
         id << buf;
     }
     std::string s = id.str();
+    madePath = path;
+    made = s;
     std::string error;
     if (!WriteFileAtomic(path, std::vector<uint8_t>(s.begin(), s.end()), &error))
         LogWarn("device identifier not kept: " + error);

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Resources.h"
+#include "engine/platform/Storage.h"
 #include "engine/ui/Sprite.h"
 
 using namespace engine;
@@ -99,6 +104,51 @@ TEST(Device, LocalesMapToThePlatformsLanguageNames) {
     for (auto [loc, name] : cases) EXPECT_EQ(Device::LanguageFromLocale(loc), name) << loc;
     EXPECT_TRUE(Device::IsLanguageName("Turkish"));
     EXPECT_FALSE(Device::IsLanguageName("../English"));
+}
+
+TEST(Device, TheLanguageFollowsTheLocaleAndACLocaleIsEnglish) {
+    struct Case {
+        const char* lang;
+        const char* lcAll;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", nullptr, "English"},    {"POSIX", nullptr, "English"},  {nullptr, nullptr, "English"},
+        {"de_DE.UTF-8", nullptr, "German"}, {"C.UTF-8", "fr_FR", "French"}, {"sw_KE", nullptr, "Unknown"},
+    };
+    const char* vars[] = {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* v : vars)
+        saved.push_back(std::getenv(v) ? std::optional<std::string>(std::getenv(v)) : std::nullopt);
+    for (const Case& c : cases) {
+        for (const char* v : vars) unsetenv(v);
+        if (c.lang) setenv("LANG", c.lang, 1);
+        if (c.lcAll) setenv("LC_ALL", c.lcAll, 1);
+        EXPECT_EQ(Device::Language(), c.name) << (c.lang ? c.lang : "-") << " " << (c.lcAll ? c.lcAll : "-");
+    }
+    for (size_t i = 0; i < saved.size(); ++i)
+        if (saved[i])
+            setenv(vars[i], saved[i]->c_str(), 1);
+        else
+            unsetenv(vars[i]);
+}
+
+TEST(Device, TheIdentifierStaysTheSameForARunWhoseDataFolderCannotBeWritten) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rs-devid-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "file") << "x";
+    auto old = SetLogSink([](LogLevel, const std::string&) {});
+    SetDataDirOverride((dir / "file" / "sub").string());
+    const std::string id = Device::Identifier();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(Device::Identifier(), id);
+    SetDataDirOverride((dir / "kept").string());
+    const std::string kept = Device::Identifier();
+    EXPECT_NE(kept, id);
+    EXPECT_EQ(Device::Identifier(), kept);
+    SetDataDirOverride("");
+    SetLogSink(old);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Device, OnlyWebAndStoreLinksAreOpened) {
