@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/RemoteValues.h"
 #include "engine/core/Log.h"
+#include "engine/path/SplineFollower.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
@@ -101,9 +102,25 @@ void GameManager::RemoveOldLevel() {
     if (Level* l = oldLevel.Get()) GetWorld().Destroy(&l->GetObject());
 }
 
+namespace {
+// Stops an object following a road that is about to go.
+void StopFollowing(engine::Object& o) {
+    if (auto* f = o.GetComponent<engine::SplineFollower>()) {
+        f->SetEnabled(false);
+        f->spline.reset();
+    }
+}
+}  // namespace
+
 void GameManager::RemoveAllLevels() {
-    if (Sweeper* s = sweeper.Get()) s->GetObject().SetPosition(Global::sweeperPos);
-    if (engine::Object* f = cameraSplineFollower.Get()) f->SetPosition({0, 0, 0});
+    if (Sweeper* s = sweeper.Get()) {
+        StopFollowing(s->GetObject());
+        s->GetObject().SetPosition(Global::sweeperPos);
+    }
+    if (engine::Object* f = cameraSplineFollower.Get()) {
+        StopFollowing(*f);
+        f->SetPosition({0, 0, 0});
+    }
     if (engine::Object* cam = camera.Get()) {
         cam->SetParent(nullptr);
         cam->SetLocalPosition({0, 0, 0});

@@ -15,6 +15,7 @@
 #include "core/GameClock.h"
 #include "core/GameManager.h"
 #include "core/RemoteValues.h"
+#include "engine/path/SplineFollower.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
 #include "level/Level.h"
@@ -133,6 +134,23 @@ TEST_F(Game, StartsOnTheHomeScreenWithTheFirstLevelBuilt) {
     BuildMainScene(*world);
     Frames(1);
     EXPECT_EQ(GameManager::Instance, first);
+}
+
+TEST_F(Game, RemovingTheLevelsStopsWhatFollowedTheirRoads) {
+    Start();
+    auto road = std::make_shared<engine::Spline>(std::vector<engine::Vec3>{{0, 0, 0}, {0, 0, 50}});
+    auto* onSweeper = gm->sweeper->GetObject().AddComponent<engine::SplineFollower>();
+    engine::Object* cameraRig = world->CreateObject("CameraRig");
+    cameraRig->SetPosition({3, 0, 40});
+    auto* onCamera = cameraRig->AddComponent<engine::SplineFollower>();
+    gm->cameraSplineFollower = cameraRig;
+    for (auto* f : {onSweeper, onCamera}) f->spline = road;
+    gm->RemoveAllLevels();
+    for (auto* f : {onSweeper, onCamera}) {
+        EXPECT_FALSE(f->Enabled());
+        EXPECT_EQ(f->spline, nullptr);
+    }
+    EXPECT_EQ(cameraRig->Position(), engine::Vec3(0, 0, 0));
 }
 
 TEST_F(Game, ALevelPlayedThroughAdvancesAndReportsTheFinishedNumber) {
