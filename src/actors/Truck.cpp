@@ -42,19 +42,22 @@ void Truck::Update() {
 void Truck::FixedUpdate() {
     if (!isMoving) return;
     const float dt = GetTime().deltaTime;
-    if (engine::Object* a = arm.Get()) {
-        Vec3 p = a->LocalPosition();
-        if (p.z > ArmEnd) {
-            p.z -= dt / ArmTime;
-            a->SetLocalPosition(p);
-        }
-    }
     engine::Object& o = GetObject();
     const Vec3 to = o.Position() + o.Forward() * (dt * Speed);
     if (engine::Rigidbody* rb = rigidbody.Get())
         rb->MovePosition(to);
     else
         o.SetPosition(to);
+    engine::Object* a = arm.Get();
+    if (!a) return;
+    Vec3 p = a->LocalPosition();
+    if (p.z > ArmEnd) p.z -= dt / ArmTime;
+    // The tailgate has a body of its own: swept to where it stands on the moved truck, so it holds
+    // the load and then lets it roll off the back.
+    if (auto* body = a->GetComponent<engine::Rigidbody>(); body && a->Parent() == &o)
+        body->MovePosition(to + o.Rotation() * (o.LocalScale() * p));
+    else
+        a->SetLocalPosition(p);
 }
 
 void Truck::OnTriggerEnter(const engine::Contact& c) {

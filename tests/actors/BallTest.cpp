@@ -13,6 +13,7 @@
 #include "actors/Moving.h"
 #include "actors/PowerUp.h"
 #include "actors/Sweeper.h"
+#include "actors/Truck.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/RemoteValues.h"
@@ -394,6 +395,23 @@ TEST_F(ActorTest, WalkersWaitForPlayThenWalkAtTheSweeperAndDanceInTheScoop) {
     h->rigidbody->SetVelocity(Vec3(0));
     Run(5);
     EXPECT_NEAR(h->rigidbody->Velocity().z, 0, 0.2f);
+}
+
+TEST_F(ActorTest, ATruckDrivesOnceTheSweeperDrivesAndOpensItsTailgate) {
+    auto t = engine::Resources::LoadTemplate("Challenges/6");
+    ASSERT_TRUE(t);
+    Truck* truck = t->Instantiate(world, levelObj)->GetComponentInChildren<Truck>();
+    ASSERT_TRUE(truck);
+    const float z0 = truck->GetObject().Position().z;
+    const float arm0 = truck->arm->LocalPosition().z;
+    Run(60);
+    EXPECT_FLOAT_EQ(truck->GetObject().Position().z, z0);
+    SetDriving(*sweeper, true);
+    Run(61);  // 50 physics steps
+    EXPECT_NEAR(truck->GetObject().Position().z, z0 + Truck::Speed, 0.15f);
+    EXPECT_NEAR(truck->arm->LocalPosition().z, arm0 - 1 / Truck::ArmTime, 0.05f);
+    Run(600);
+    EXPECT_NEAR(truck->arm->LocalPosition().z, Truck::ArmEnd, 0.05f);
 }
 
 TEST_F(ActorTest, ACityBlockGivesAllItsBuildingsOneModel) {

@@ -187,7 +187,8 @@ def truck(x, z, load):
                             {"type": "Rigidbody", "isKinematic": True}, box((1.8, 1, 2.6))],
                 children=[node("Cab", (0, 0.35, 1.6), scale=(1.6, 1.2, 0.9), components=[mesh("RoundedBox", "Truck")]),
                           node("Bed", (0, -0.3, -0.2), scale=(1.8, 0.2, 2.6), components=[mesh("RoundedBox", "TruckBed")]),
-                          node("Arm", (0, 0.1, -1.4), scale=(1.8, 0.6, 0.12), components=[mesh("RoundedBox", "TruckBed")]),
+                          node("Arm", (0, 0.1, -1.4), scale=(1.8, 0.6, 0.12),
+                               components=[{"type": "Rigidbody", "isKinematic": True}, box(), mesh("RoundedBox", "TruckBed")]),
                           node("Basket", (0, 0.2, -0.2), components=[box((1.8, 0.8, 2.6))])]), load
 
 
