@@ -65,8 +65,8 @@ class ActorTest : public ::testing::Test {
         game.haptic = false;
         engine::Object* road = world.CreateObject("Road");
         road->tag = "Road";
-        road->SetPosition({0, -0.25f, 20});
-        road->AddComponent<engine::BoxCollider>(Vec3(6, 0.5f, 60));
+        road->SetPosition({0, -0.25f, 40});
+        road->AddComponent<engine::BoxCollider>(Vec3(6, 0.5f, 100));
         engine::Object* s = world.CreateObject("Sweeper");
         s->tag = "Sweeper";
         sweeper = s->AddComponent<Sweeper>();
@@ -309,6 +309,41 @@ TEST_F(ActorTest, ADroneWaitsForTheSweeperToDrive) {
     SetDriving(*sweeper, true);
     Run(2);
     EXPECT_TRUE(d->isRunning);
+}
+
+TEST_F(ActorTest, EveryFlightPatternDropsItsStreamAheadAndEnds) {
+    game.goal = 10;
+    for (Drone::FlyMode mode : {Drone::FlyMode::Sinus, Drone::FlyMode::Line, Drone::FlyMode::Z,
+                                Drone::FlyMode::Haci, Drone::FlyMode::Sinus2}) {
+        auto t = engine::Resources::LoadTemplate("Stages/53");
+        ASSERT_TRUE(t);
+        engine::Object* piece = t->Instantiate(world, levelObj);
+        Drone* d = piece->GetComponentInChildren<Drone>();
+        ASSERT_TRUE(d);
+        d->flyMode = mode;
+        const Vec3 start = d->GetObject().Position();
+        cam->SetPosition(start + Vec3(0, 3, -8));
+        sweeper->GetObject().SetPosition(start - Vec3(0, 3.2f, 6));
+        SetDriving(*sweeper, true);
+        // Where the stream is released, frame by frame: over the road, ahead of where it hovered.
+        float maxAbsX = 0, minZ = 1e9f;
+        engine::Object* fly = d->trnDrone.Get();
+        ASSERT_TRUE(fly);
+        for (int f = 0; f < 6 * 60; ++f) {
+            Run(1);
+            if (!d->IsInvoking("ThrowBall")) continue;
+            maxAbsX = std::max(maxAbsX, std::abs(fly->Position().x));
+            minZ = std::min(minZ, fly->Position().z);
+        }
+        EXPECT_TRUE(d->isRunning);
+        EXPECT_NEAR(d->poolIndex, 55, 1) << int(mode);
+        EXPECT_FALSE(d->GetObject().ActiveSelf()) << int(mode);  // the flight's end hides it
+        EXPECT_LT(maxAbsX, 2.5f - 0.25f) << int(mode);
+        EXPECT_GE(minZ, start.z) << int(mode);
+        SetDriving(*sweeper, false);
+        world.Destroy(piece);
+        Run(1);
+    }
 }
 
 TEST_F(ActorTest, MoversStartingOutOfRangeHeadIntoIt) {
