@@ -165,9 +165,9 @@ void RemoteConfig::Load(const std::string& file, bool fileRequired,
         if (regular) in.open(file, std::ios::binary);
         if (!regular && !std::filesystem::exists(file, ec)) {
             if (fileRequired) engine::LogWarn("remote values file " + file + " is missing; defaults apply");
-        } else if (!in) {
-            if (fileRequired)
-                engine::LogWarn("remote values file " + file + " cannot be read; defaults apply");
+        } else if (!regular || !in) {
+            // There but not a readable file (a folder, no permission): worth a line even by default.
+            engine::LogWarn("remote values file " + file + " cannot be read; defaults apply");
         } else {
             in.seekg(0, std::ios::end);
             std::streamoff size = in.tellg();

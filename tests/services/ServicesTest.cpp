@@ -212,6 +212,7 @@ TEST(RemoteConfig, AMalformedOrMissingFileIsLoggedOnceAndIgnored) {
         const char* text;  // null: no such file
         bool required;
         size_t logLines;
+        const char* says = "";
     };
     const Case cases[] = {
         {"broken", R"({"rampEnding": tru)", false, 1},
@@ -219,18 +220,22 @@ TEST(RemoteConfig, AMalformedOrMissingFileIsLoggedOnceAndIgnored) {
         {"empty", "", false, 1},
         {"missing", nullptr, true, 1},
         {"missing-default", nullptr, false, 0},
-        {"dir", "", true, 1},
+        {"dir", "", true, 1, "cannot be read"},
+        {"dir-default", "", false, 1, "cannot be read"},
     };
     for (const Case& c : cases) {
         fs::path file = dir.path / c.name;
-        if (std::string(c.name) == "dir")
+        if (std::string(c.name).rfind("dir", 0) == 0)
             fs::create_directories(file);
         else if (c.text)
             std::ofstream(file) << c.text;
         RemoteConfig rc;
         LogLines log;
         rc.Load(file.string(), c.required, {"goal=20"});
-        EXPECT_EQ(log.lines.size(), c.logLines) << c.name;
+        ASSERT_EQ(log.lines.size(), c.logLines) << c.name;
+        if (c.logLines) {
+            EXPECT_NE(log.lines[0].find(c.says), std::string::npos) << log.lines[0];
+        }
         EXPECT_FALSE(rc.Has("rampEnding")) << c.name;
         EXPECT_EQ(rc.GetInt("goal", 0), 20) << c.name;  // overrides still apply
     }
