@@ -24,9 +24,13 @@ std::string ReadAll(const fs::path& p) {
 // The log lines written while it lives.
 struct LogLines {
     std::vector<std::string> lines;
+    int warnings = 0;
     engine::LogSink old;
     LogLines() {
-        old = engine::SetLogSink([this](engine::LogLevel, const std::string& l) { lines.push_back(l); });
+        old = engine::SetLogSink([this](engine::LogLevel level, const std::string& l) {
+            lines.push_back(l);
+            warnings += level != engine::LogLevel::Info;
+        });
     }
     ~LogLines() { engine::SetLogSink(old); }
 };
@@ -137,20 +141,27 @@ TEST_F(LanguageFiles, ShortBrokenAndMissingFiles) {
         EXPECT_EQ(log.lines.size(), 1u);
     }
     {
-        // No file for the language: English everywhere, one line saying so.
-        LogLines log;
-        Language lang;
-        lang.Load("Italian");
-        EXPECT_EQ(lang.Get("TRY AGAIN!"), "TRY AGAIN!");
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find("Language/Italian"), std::string::npos);
+        // No file for the language (or a language without a name): English everywhere, one quiet
+        // line saying so, since most languages have no texts.
+        for (const char* name : {"Italian", "Unknown"}) {
+            LogLines log;
+            Language lang;
+            lang.Load(name);
+            EXPECT_EQ(lang.Get("TRY AGAIN!"), "TRY AGAIN!");
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find(std::string("Language/") + name), std::string::npos);
+            EXPECT_EQ(log.warnings, 0) << log.lines[0];
+        }
     }
     {
-        // Not even English: keys come out empty, never the key itself.
+        // Not even English: keys come out empty, never the key itself, and the broken install is
+        // warned about.
         fs::remove(dir / "Language/English.txt");
+        LogLines log;
         Language lang;
         lang.Load("English");
         EXPECT_EQ(lang.Get("TRY AGAIN!"), "");
+        EXPECT_EQ(log.warnings, 1);
     }
 }
 
