@@ -41,7 +41,9 @@ void AddRunFlags(CLI::App& cli, AppOptions& opt) {
         ->check(CLI::Validator(
             [](std::string& v) {
                 return engine::Device::IsLanguageName(v) ? std::string()
-                                                         : "'" + v + "' is not a language name";
+                                                         : "'" + v +
+                                                               "' is not a language name (such as English, "
+                                                               "German, ChineseSimplified)";
             },
             "NAME"));
     cli.add_option("--screenshot", opt.screenshot, "Write the last frame to this PNG (offscreen)");
