@@ -8,6 +8,9 @@
 namespace CLI {
 class App;
 }
+namespace engine {
+class World;
+}
 
 namespace app {
 
@@ -37,10 +40,16 @@ void AddRunFlags(CLI::App& cli, AppOptions& opt);
 // one is unusable.
 bool CheckRunFlags(AppOptions& opt);
 
+// Applies the flags every run shares (log, seed, data and assets folders, language).
+void ApplyCommonFlags(const AppOptions& opt, engine::World& world);
+
 // Each returns the process exit code.
 int RunGame(const AppOptions& opt);
 int RunDemo(const AppOptions& opt);
 // One piece of level content on its road; exit 1 when `path` names nothing.
 int RunPreview(const AppOptions& opt, const std::string& path);
+// Pictures of the level loop's screens in their main states, one PNG each in `outDir`, drawn
+// offscreen over a level; exit 1 when a picture cannot be made.
+int RunScreens(const AppOptions& opt, const std::string& outDir);
 
 }  // namespace app

@@ -30,7 +30,6 @@
 
 namespace app {
 
-namespace {
 // Applies the flags every run shares. A bad flag value gets a clear message and a safe fallback.
 void ApplyCommonFlags(const AppOptions& opt, engine::World& world) {
     engine::SetLogVerbose(opt.verbose || !opt.headless);
@@ -39,6 +38,8 @@ void ApplyCommonFlags(const AppOptions& opt, engine::World& world) {
     if (!opt.assetsDir.empty()) engine::Resources::SetRoot(opt.assetsDir);
     if (!opt.lang.empty()) engine::Device::SetLanguageOverride(opt.lang);  // checked when parsed
 }
+
+namespace {
 
 using Clock = std::chrono::steady_clock;
 const Clock::time_point processStart = Clock::now();

@@ -23,6 +23,12 @@ int main(int argc, char** argv) {
     preview->add_option("PATH", previewPath, "resource path under assets/, without .json")->required();
     app::AddRunFlags(*preview, opt);
 
+    std::string screensOut;
+    auto* screens =
+        cli.add_subcommand("screens", "Draw every screen of the level loop in its main states, one PNG each");
+    screens->add_option("--out", screensOut, "folder for the pictures")->required();
+    app::AddRunFlags(*screens, opt);
+
     auto* save = cli.add_subcommand("save", "Inspect or edit a save file");
     save->require_subcommand(1);
     std::string file, json;
@@ -46,5 +52,6 @@ int main(int argc, char** argv) {
     if (!app::CheckRunFlags(opt)) return 2;
     if (*demo) return app::RunDemo(opt);
     if (*preview) return app::RunPreview(opt, previewPath);
+    if (*screens) return app::RunScreens(opt, screensOut);
     return app::RunGame(opt);
 }

@@ -2,6 +2,8 @@
 
 #include "engine/scene/World.h"
 #include "screens/UIAd.h"
+#include "screens/UIGameOver.h"
+#include "screens/UILevelComplete.h"
 
 using engine::Object;
 using engine::TemplatePtr;
@@ -18,8 +20,8 @@ TemplatePtr EmptyScreen(const std::string& name) {
 
 UI::UI() {
     preGame = UIGame::Template();
-    preGameOver = EmptyScreen("UIGameOver");
-    preLevelComplete = EmptyScreen("UILevelComplete");
+    preGameOver = UIGameOver::Template();
+    preLevelComplete = UILevelComplete::Template();
     preUnlock = EmptyScreen("UIUnlock");
     preStore = EmptyScreen("UIStore");
     preVip = EmptyScreen("UIVip");

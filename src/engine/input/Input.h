@@ -12,6 +12,10 @@ namespace engine {
 
 class Input {
   public:
+    // Key codes the game asks for by meaning (SDL key codes); gamepad A and B arrive as these.
+    static constexpr int32_t kKeyReturn = 13;
+    static constexpr int32_t kKeyEscape = 27;
+
     // --- read by the game ---
     bool PointerHeld() const { return held_; }
     bool PointerDown() const { return down_; }     // pressed this frame

@@ -192,6 +192,11 @@ Window::Events Window::PumpEvents(Input& input) {
                     d.padLeft = e.type == SDL_CONTROLLERBUTTONDOWN;
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
                     d.padRight = e.type == SDL_CONTROLLERBUTTONDOWN;
+                // A and B press the screens' main and back controls, as Enter and Escape do.
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+                    input.FeedKey(SDLK_RETURN, e.type == SDL_CONTROLLERBUTTONDOWN);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+                    input.FeedKey(SDLK_ESCAPE, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             default:
                 break;

@@ -1,0 +1,161 @@
+// `roadscoop screens --out DIR`: the level loop's screens in their main states, drawn offscreen over
+// the first level and written one PNG each, named after the screen and the state.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/OutsideServices.h"
+#include "boot/Scenes.h"
+#include "core/GameManager.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Png.h"
+#include "engine/scene/World.h"
+#include "screens/UI.h"
+#include "screens/UIGameOver.h"
+#include "screens/UILevelComplete.h"
+
+namespace app {
+
+namespace {
+
+struct Shot {
+    std::string name;                       // file name without ".png"
+    std::function<void(GameManager&)> set;  // puts the game in the state
+    int frames;                             // frames to let it settle before the picture
+};
+
+UI& Screens(GameManager& gm) {
+    return *gm.ui.Get();
+}
+
+void ClickMain(GameManager& gm, const char* screen) {
+    engine::Object* up = Screens(gm).FindScreen(screen);
+    if (!up) return;
+    if (auto* lc = up->GetComponent<UILevelComplete>()) screens::ClickIfShown(lc->goContinue);
+}
+
+std::vector<Shot> Shots() {
+    return {
+        {"UIGame-home",
+         [](GameManager& gm) {
+             gm.level = 5;
+             Screens(gm).ShowHome();
+         },
+         20},
+        {"UIGame-start", [](GameManager& gm) { Screens(gm).ShowStart(); }, 20},
+        {"UIGame-challenge", [](GameManager& gm) { Screens(gm).ShowChallegeStart(); }, 20},
+        {"UIGame-game",
+         [](GameManager& gm) {
+             gm.key = 2;
+             gm.stage = 2;
+             gm.energyMax = 10;
+             gm.energyCount = 6;
+             UIGame* hud = Screens(gm).ShowGame();
+             if (hud) {
+                 hud->SetKeys();
+                 screens::SetActive(hud->lyrEnergy, true);
+             }
+         },
+         20},
+        {"UILevelComplete-offer",
+         [](GameManager& gm) {
+             gm.stage = 1;
+             gm.levelScore = 95;
+             Screens(gm).ShowLevelComplete();
+         },
+         150},
+        {"UILevelComplete-claimed", [](GameManager& gm) { ClickMain(gm, "UILevelComplete"); }, 50},
+        {"UIGameOver-free",
+         [](GameManager& gm) {
+             gm.vipGiftCount = 1;
+             Screens(gm).ShowGameOver();
+         },
+         150},
+        {"UIGameOver-video",
+         [](GameManager& gm) {
+             Screens(gm).HideAll();
+             gm.vipGiftCount = UIGameOver::FreeContinues;
+         },
+         1},
+        {"UIGameOver-video", [](GameManager& gm) { Screens(gm).ShowGameOver(); }, 150},
+        {"UIGameOver-challenge",
+         [](GameManager& gm) {
+             Screens(gm).HideAll();
+             gm.isChallenging = true;
+         },
+         1},
+        {"UIGameOver-challenge", [](GameManager& gm) { Screens(gm).ShowGameOver(); }, 30},
+    };
+}
+
+}  // namespace
+
+int RunScreens(const AppOptions& given, const std::string& outDir) {
+    AppOptions opt = given;
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    // A scratch data folder unless one is given: the pictures never touch the player's save.
+    std::string scratch;
+    if (opt.dataDir.empty()) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "roadscoop-screens-XXXXXX").string();
+        if (char* made = mkdtemp(tmpl.data())) opt.dataDir = scratch = made;
+    }
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::World world;
+    ApplyCommonFlags(opt, world);
+    StartOutsideServices(opt, world, false);
+    engine::Window::Options wo;
+    wo.hidden = true;
+    std::string why;
+    auto window = engine::Window::Create(wo, &why);
+    int rc = 0;
+    auto& gl = world.Sys<engine::GlRenderer>();
+    if (!window || !gl.Ok()) {
+        std::fprintf(stderr, "roadscoop: screens: cannot draw offscreen (%s)\n",
+                     window ? "no GL ES 3" : why.c_str());
+        rc = 1;
+    } else {
+        RegisterGameScenes(world);
+        BuildBootScene(world);
+        // Up to 20 s of game time for the main scene and its home screen.
+        for (int f = 0; f < 1200 && !(GameManager::Instance && GameManager::Instance->uiGame.Get()); ++f)
+            world.Frame(1.f / 60.f, false);
+        GameManager* gm = GameManager::Instance;
+        if (!gm || !gm->ui.Get()) {
+            std::fprintf(stderr, "roadscoop: screens: the main scene did not start\n");
+            rc = 1;
+        }
+        const std::vector<Shot> shots = Shots();
+        for (size_t i = 0; rc == 0 && i < shots.size(); ++i) {
+            const Shot& s = shots[i];
+            s.set(*gm);
+            for (int f = 0; f < s.frames; ++f) world.Frame(1.f / 60.f, f == s.frames - 1);
+            const bool last = i + 1 == shots.size() || shots[i + 1].name != s.name;
+            if (!last) continue;
+            std::vector<uint8_t> rgba;
+            int w = 0, h = 0;
+            std::string err;
+            const std::string file = (std::filesystem::path(outDir) / (s.name + ".png")).string();
+            if (!gl.ReadPixels(rgba, w, h) || !engine::WritePng(file, w, h, rgba.data(), &err)) {
+                std::fprintf(stderr, "roadscoop: screens: cannot write %s: %s\n", file.c_str(), err.c_str());
+                rc = 1;
+            } else {
+                std::printf("%s\n", file.c_str());
+            }
+        }
+    }
+    gl.ReleaseGpu();
+    StopOutsideServices();
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
+    return rc;
+}
+
+}  // namespace app

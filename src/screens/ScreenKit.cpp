@@ -1,0 +1,139 @@
+#include "screens/ScreenKit.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Resources.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
+#include "localisation/Language.h"
+#include "screens/UIGame.h"
+#include "screens/UIGameOver.h"
+#include "screens/UILevelComplete.h"
+
+using engine::Object;
+
+namespace screens {
+
+namespace {
+
+void RegisterScreenComponents() {
+    static const bool once = [] {
+        engine::ComponentRegistry::Register<UIGame>("UIGame");
+        engine::ComponentRegistry::Register<UIGameOver>("UIGameOver");
+        engine::ComponentRegistry::Register<UILevelComplete>("UILevelComplete");
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace
+
+engine::TemplatePtr LoadScreen(const std::string& name, engine::Template::Factory fallback) {
+    RegisterScreenComponents();
+    const std::string path = "Screens/" + name;
+    if (auto text = engine::Resources::LoadText(path, {".json"})) {
+        std::string error;
+        if (engine::TemplatePtr t = engine::Template::FromJson(name, *text, &error)) return t;
+        engine::LogWarn("screen '" + path + "': " + error + "; drawing a bare screen");
+    } else {
+        engine::LogWarn("screen '" + path + "' is missing; drawing a bare screen");
+    }
+    return engine::Template::FromFactory(name, std::move(fallback));
+}
+
+const Language* FindLanguage(engine::World& world) {
+    return world.FindComponent<Language>();
+}
+
+std::string Tr(engine::World& world, const std::string& key) {
+    const Language* lang = FindLanguage(world);
+    return lang ? lang->Get(key) : key;
+}
+
+void LocaliseLabels(Object& root) {
+    const Language* lang = FindLanguage(root.GetWorld());
+    std::function<void(Object&)> visit = [&](Object& o) {
+        if (auto* label = o.GetComponent<engine::Label>()) {
+            if (lang && !lang->font.empty()) label->font = lang->font;
+            // A text the table does not know (a developer control) stays as authored.
+            if (o.name.rfind("txt", 0) == 0 && lang)
+                if (std::string t = lang->Get(label->text); !t.empty()) label->text = t;
+        }
+        for (Object* c : o.Children()) visit(*c);
+    };
+    visit(root);
+}
+
+void SetActive(const engine::Ref<Object>& obj, bool active) {
+    if (Object* o = obj.Get()) o->SetActive(active);
+}
+
+bool IsShown(const engine::Ref<Object>& obj) {
+    const Object* o = obj.Get();
+    return o && o->ActiveInHierarchy();
+}
+
+bool ClickIfShown(const engine::Ref<Object>& obj) {
+    if (!IsShown(obj)) return false;
+    auto* button = obj.Get()->GetComponent<engine::Button>();
+    if (!button) return false;
+    button->Click();
+    return true;
+}
+
+bool BackPressed(engine::World& world) {
+    return world.GetInput().KeyPressed(engine::Input::kKeyEscape);
+}
+
+bool MainPressed(engine::World& world) {
+    return world.GetInput().KeyPressed(engine::Input::kKeyReturn);
+}
+
+engine::RectF PointerRect(const engine::Ref<Object>& obj) {
+    if (!IsShown(obj)) return {};
+    auto* rt = obj.Get()->GetComponent<engine::RectTransform>();
+    if (!rt) return {};
+    engine::Vec3 c[4];
+    rt->WorldCorners(c);
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const auto& p : c) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const float h = float(obj.Get()->GetWorld().Sys<engine::UiSystem>().ScreenHeight());
+    return {minX, h - maxY, maxX - minX, maxY - minY};
+}
+
+bool RecordBool(const nrbf::MapPtr& map, const std::string& key) {
+    const nrbf::Value* v = map ? map->Find(key) : nullptr;
+    const bool* b = v ? v->As<bool>() : nullptr;
+    return b && *b;
+}
+
+void SetRecordBool(const nrbf::MapPtr& map, const std::string& key, bool value) {
+    if (map) map->Set(key, nrbf::Value(value));
+}
+
+int RecordInt(const nrbf::MapPtr& map, const std::string& key, int def) {
+    const nrbf::Value* v = map ? map->Find(key) : nullptr;
+    const int32_t* i = v ? v->As<int32_t>() : nullptr;
+    return i ? *i : def;
+}
+
+void SetRecordInt(const nrbf::MapPtr& map, const std::string& key, int value) {
+    if (map) map->Set(key, nrbf::Value(int32_t(value)));
+}
+
+bool ArrayBool(const nrbf::BoolArray& array, size_t index) {
+    return array && index < array->size() && (*array)[index];
+}
+
+}  // namespace screens

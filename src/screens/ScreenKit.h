@@ -1,0 +1,64 @@
+#pragma once
+// Helpers the screens share: translated labels, desktop shortcuts, one action per frame, and the
+// on-screen rectangle of a control (for the autoplay bot, which taps by position).
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Template.h"
+#include "engine/serial/nrbf/Value.h"
+#include "engine/ui/RectTransform.h"
+
+class Language;
+
+namespace screens {
+
+// The screen template of this class name: the data file "Screens/<name>", read once; when it is
+// missing or broken, one log line and `fallback` (a bare screen that still works).
+engine::TemplatePtr LoadScreen(const std::string& name, engine::Template::Factory fallback);
+
+// The game's language table, if the scene has one.
+const Language* FindLanguage(engine::World& world);
+// The translation of `key`, or `key` itself when no language table is up.
+std::string Tr(engine::World& world, const std::string& key);
+// Every label under `root` takes the language's font; labels whose object name begins with "txt" hold
+// a translation key as their authored text and are translated.
+void LocaliseLabels(engine::Object& root);
+
+// Shows or hides an object that may be missing.
+void SetActive(const engine::Ref<engine::Object>& obj, bool active);
+bool IsShown(const engine::Ref<engine::Object>& obj);
+// Clicks the button on `obj` when it is shown; false when it is not.
+bool ClickIfShown(const engine::Ref<engine::Object>& obj);
+
+// Escape / gamepad B and Enter / gamepad A pressed this frame.
+bool BackPressed(engine::World& world);
+bool MainPressed(engine::World& world);
+
+// The rectangle of `obj` in pointer pixels (origin top-left); empty when it is missing or hidden.
+engine::RectF PointerRect(const engine::Ref<engine::Object>& obj);
+
+// Entries of the progress records (tip, crm, unlocked, mission): a missing or mistyped entry reads as
+// false / `def`, and writing replaces it.
+bool RecordBool(const nrbf::MapPtr& map, const std::string& key);
+void SetRecordBool(const nrbf::MapPtr& map, const std::string& key, bool value);
+int RecordInt(const nrbf::MapPtr& map, const std::string& key, int def = 0);
+void SetRecordInt(const nrbf::MapPtr& map, const std::string& key, int value);
+// Whether entry `index` of a Boolean record array is set (false when out of range).
+bool ArrayBool(const nrbf::BoolArray& array, size_t index);
+
+// Lets one action through per frame: a button pressed twice in one frame acts once.
+class OncePerFrame {
+  public:
+    bool Take(uint64_t frame) {
+        if (frame == frame_) return false;
+        frame_ = frame;
+        return true;
+    }
+
+  private:
+    uint64_t frame_ = ~uint64_t(0);
+};
+
+}  // namespace screens

@@ -1,0 +1,86 @@
+#pragma once
+// The level-complete screen: pays the level's diamonds (levelScore) into the player's diamonds in
+// about ten flying diamonds, optionally multiplied by a rewarded video, counts the level toward the
+// daily missions and pays each mission it completes, shows the progress toward the next unlock
+// reward, and then hands over to the game manager (reward screen, store prompt or the next level).
+#include <array>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Graphic.h"
+#include "screens/ScreenKit.h"
+
+class GameManager;
+
+class UILevelComplete : public engine::ComponentOf<UILevelComplete> {
+  public:
+    using ObjRef = engine::Ref<engine::Object>;
+
+    engine::Ref<engine::Label> lblScore, lblLevelScore, lblClaim, lblGiftLevel;
+    engine::Ref<engine::Image> imgBar, imgCurrentTheme, imgNextTheme, imgClaim2X, imgEmoji;
+    ObjRef goGift, rtBar, goClaim, goClaim2X, goContinue, goGetNewSkin, goGetNewTheme, goWithoutSkin;
+    ObjRef lyrLevel, lyrClaim, lyrMission, goStar, rtStar, asClaim;
+    // Mission rows by mission kind ("Row0".."Row2", each with "Diamond" and "lblCoin") under this.
+    ObjRef trnMissions;
+    std::array<ObjRef, 3> goMissionItem, goDiamond;
+    std::array<engine::Ref<engine::Label>, 3> lblCoin;
+    std::array<std::string, 5> sprEmoji{"star", "diamond", "icon_gift", "chest", "confetti"};
+
+    GameManager* game = nullptr;
+    int claimLimit = 6;
+    bool isMissionShowed = false;
+    std::array<int, 3> missionScore{0, 0, 0};
+    int missionAnimCount = 0;
+    int diamondCount = 0;
+    int nextTheme = -1;
+    // Diamonds carried by the flying pictures (paid on arrival).
+    int flying = 0;
+
+    UILevelComplete();
+    const char* TypeName() const override { return "UILevelComplete"; }
+    const engine::FieldList* Fields() const override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void ShowNoThanks();
+    // The plain claim; `noClaimX` when the player turned the multiplied claim down.
+    void OnClickClaim(bool noClaimX);
+    void OnClickClaim2X();
+    void RewardCallback(int result);
+    void AnimateStars();
+    void CheckMissions();
+    void ShowMission();
+    void HideMission();
+    void Close();
+    void OnClickGetNewSkin();
+    void OnClickGetNewTheme();
+    void OnClickWithoutSkin();
+
+    // The control the bot taps: the multiplied claim, else the plain claim, else the no-thanks
+    // button, else the store prompt's "no" (pointer pixels; empty when none is shown).
+    engine::RectF MainButtonRect() const;
+    // The rewarded-video placement for a multiplier.
+    static int PlacementFor(int claimX);
+    // The unlock-reward progress after finishing: the fill of the bar and the percentage shown.
+    static std::pair<float, int> GiftProgress(int level);
+
+    static engine::TemplatePtr Template();
+
+  private:
+    int ClaimX() const;
+    void SetClaimX(int v);
+    void StartPayout();
+    void GoUp(ObjRef star, engine::Vec3 target, int value);
+    void AnimateMissionItem(int kind);
+    void AnimateMissionDiamond(int kind);
+    void CompletedMissonAnimate();
+    void Pulse(const engine::Ref<engine::Label>& label);
+    engine::Ref<GameManager> gameRef_;
+    screens::OncePerFrame once_;
+    bool paying_ = false;        // a claim was taken: the buttons do nothing more
+    bool videoPending_ = false;  // the multiplier video is playing
+    bool closed_ = false;
+};
