@@ -168,7 +168,7 @@ TEST_F(Game, ALevelPlayedThroughAdvancesAndReportsTheFinishedNumber) {
     EXPECT_EQ(gm->currentLevel->GetObject().Position().z, gm->oldLevel->zScale);  // built behind the old one
     gm->LevelComplete();
     Frames(1);
-    EXPECT_EQ(Up(), "UILevelComplete UIAndroidRate");  // the rating prompt follows the first level
+    EXPECT_EQ(Up(), "UILevelComplete UIAndroidRate");            // the rating prompt follows the first level
     EXPECT_EQ(gm->currentLevel->GetObject().Position().z, 0.f);  // the world shifted back
     EXPECT_EQ(gm->levelWithoutFail, 1);
     auto done = Events("LevelCompleted");

@@ -1,0 +1,351 @@
+// The level loop's screens in the main scene: the HUD's modes and refresh, the level-complete payout
+// and the game-over continues, driven through their buttons as a player would press them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "ads/OXAdvertisementManager.h"
+#include "boot/Scenes.h"
+#include "core/GameClock.h"
+#include "core/GameManager.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Storage.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Selectable.h"
+#include "level/Level.h"
+#include "persistence/Database.h"
+#include "screens/UI.h"
+#include "screens/UIGameOver.h"
+#include "screens/UILevelComplete.h"
+#include "services/RemoteConfig.h"
+#include "services/Services.h"
+
+namespace fs = std::filesystem;
+using engine::Object;
+using Mode = OXAdvertisementManager::Mode;
+
+namespace {
+
+struct Loop : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("rs-loop-" + std::to_string(::getpid()));
+    std::unique_ptr<engine::World> world;
+    GameManager* gm = nullptr;
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        engine::SetDataDirOverride(dir.string());
+        RemoteConfig::GetInstance().Clear();
+        Services::Install(nullptr, nullptr, nullptr);
+        GameClock::StartAt(*GameClock::ParseLocal("2026-02-03T09:00"));
+        world = std::make_unique<engine::World>();
+        OXAdvertisementManager::Instance().SetWorld(world.get());
+        OXAdvertisementManager::Instance().SetMode(Mode::Finished);
+        RegisterGameScenes(*world);
+        BuildMainScene(*world);
+        Frames(2);
+        gm = GameManager::Instance;
+        ASSERT_NE(gm, nullptr);
+        gm->haptic = true;
+    }
+    void TearDown() override {
+        world.reset();
+        GameManager::Instance = nullptr;
+        Services::Clear();
+        OXAdvertisementManager::Instance().Reset();
+        GameClock::UseSystem();
+        fs::remove_all(dir);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Frame(1.f / 60.f);
+    }
+    void Seconds(double s) { Frames(int(s * 60 + 0.5)); }
+    UI& Ui() { return *gm->ui.Get(); }
+    template <class T>
+    T* Screen(const char* name) {
+        Object* o = Ui().FindScreen(name);
+        return o && !o->IsDestroyed() ? o->GetComponent<T>() : nullptr;
+    }
+    static bool Shown(const engine::Ref<Object>& o) { return screens::IsShown(o); }
+    static void Click(const engine::Ref<Object>& o) {
+        ASSERT_TRUE(Shown(o)) << "the button is not shown";
+        o.Get()->GetComponent<engine::Button>()->Click();
+    }
+    int ClaimX() { return screens::RecordInt(gm->crm, "ClaimX"); }
+    static int Selections() {
+        int n = 0;
+        for (auto k : engine::Haptics::Record()) n += k == engine::Haptics::Kind::Selection;
+        return n;
+    }
+    // The HUD's switched layers that are shown, by name.
+    std::string Layers(const UIGame& hud) {
+        std::string s;
+        const std::pair<const char*, const engine::Ref<Object>*> layers[] = {
+            {"stage", &hud.lyrStageBar},
+            {"buttons", &hud.lyrButtons},
+            {"setting", &hud.lyrSetting},
+            {"logo", &hud.lyrLogo},
+            {"hand", &hud.lyrHand},
+            {"storeInfo", &hud.lyrStoreInfo},
+            {"challengeInfo", &hud.lyrChallengeInfo},
+            {"energy", &hud.lyrEnergy},
+            {"home", &hud.btnHome},
+            {"bonus", &hud.btnBonus},
+            {"powerUp", &hud.btnPowerUp},
+            {"skip", &hud.btnSkipLevel}};
+        for (const auto& [name, ref] : layers)
+            if (Shown(*ref)) s += (s.empty() ? "" : " ") + std::string(name);
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(Loop, HudModesShowTheirLayers) {
+    struct Case {
+        UIGame::Type mode;
+        int level, score;
+        bool died, challenging, rewarded;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {UIGame::Type::Home, 2, 0, false, false, false, "setting logo hand"},
+        {UIGame::Type::Home, 3, 0, false, false, false, "buttons setting logo hand"},
+        {UIGame::Type::Start, 2, 0, false, false, false, "stage buttons setting hand"},
+        {UIGame::Type::Start, 6, 0, false, false, false, "stage buttons setting hand bonus"},
+        {UIGame::Type::Start, 6, 5000, false, false, false, "stage buttons setting hand storeInfo bonus"},
+        // The store info was given once; the challenge info waits for level 12 and its own turn.
+        {UIGame::Type::Start, 12, 5000, false, false, false,
+         "stage buttons setting hand challengeInfo bonus"},
+        {UIGame::Type::Start, 12, 5000, false, false, false, "stage buttons setting hand bonus"},
+        // After a failure: no bonus, no info; the start power-up on stage 1.
+        {UIGame::Type::Start, 6, 0, true, false, false, "stage buttons setting hand powerUp"},
+        {UIGame::Type::Start, 6, 0, false, true, false, "stage buttons setting hand"},
+        {UIGame::Type::Start, 6, 0, false, false, true, "setting hand bonus"},
+        {UIGame::Type::Challenge, 6, 0, false, true, false, "hand home"},
+        {UIGame::Type::Game, 6, 0, false, false, false, "stage energy"},
+        {UIGame::Type::Game, 6, 0, false, true, false, "energy"},
+    };
+    for (const Case& c : cases) {
+        gm->level = c.level;
+        gm->score = c.score;
+        gm->isDied = c.died;
+        gm->isChallenging = c.challenging;
+        gm->isRewardedLevel = c.rewarded;
+        gm->stage = 1;
+        gm->currentLevel->isHasEnergy = true;
+        UIGame* hud = Ui().ShowGameUI(c.mode);
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(Layers(*hud), c.shown) << "mode " << int(c.mode) << " level " << c.level;
+    }
+}
+
+TEST_F(Loop, HudRefreshesLabelsMarksAndEnergy) {
+    UIGame* hud = gm->uiGame.Get();
+    ASSERT_NE(hud, nullptr);
+    const auto marks = [&] {
+        std::string s;
+        for (auto& m : hud->imgStage) s += m->sprite && m->sprite->name == "stage_mark" ? "o" : "x";
+        return s;
+    };
+    ASSERT_TRUE(hud->imgStage[0]->sprite);
+    EXPECT_EQ(hud->lblEnergyLevel->text, "%0");
+    gm->level = 7;
+    gm->score = 1234;
+    gm->stage = 3;
+    Frames(1);
+    EXPECT_EQ(hud->lblLevel->text, "7");
+    EXPECT_EQ(hud->lblNextLevel->text, "8");
+    EXPECT_EQ(hud->lblScore->text, "1234");
+    EXPECT_EQ(marks(), "xxo");
+    gm->stage = 1;
+    Frames(1);
+    EXPECT_EQ(marks(), "ooo");
+    // A one-gate level shows every mark passed once past its gate.
+    gm->currentLevel->doors.resize(1);
+    gm->stage = 2;
+    Frames(1);
+    EXPECT_EQ(marks(), "xxx");
+    gm->energyMax = 4;
+    gm->energyCount = 1;
+    Frames(1);
+    EXPECT_EQ(hud->lblEnergyLevel->text, "%25");
+    gm->energyCount = 9;
+    Frames(1);
+    EXPECT_EQ(hud->lblEnergyLevel->text, "%100");
+    // Keys: one icon per key held.
+    gm->key = 2;
+    hud->SetKeys();
+    EXPECT_TRUE(Shown(hud->activeKeys[1]));
+    EXPECT_FALSE(Shown(hud->activeKeys[2]));
+}
+
+TEST_F(Loop, PlainClaimPaysTheLevelInTenDiamonds) {
+    gm->level = 5;
+    gm->score = 100;
+    gm->levelScore = 95;
+    Ui().ShowLevelComplete();
+    Frames(1);
+    auto* lc = Screen<UILevelComplete>("UILevelComplete");
+    ASSERT_NE(lc, nullptr);
+    EXPECT_TRUE(Shown(lc->goClaim2X));
+    EXPECT_FALSE(Shown(lc->goClaim));
+    EXPECT_EQ(lc->lblGiftLevel->text, "%33");
+    EXPECT_EQ(lc->lblClaim->text.find("%X"), std::string::npos);
+    Seconds(1.5);
+    EXPECT_FALSE(Shown(lc->goContinue));  // "no thanks" waits 2 s
+    Seconds(0.6);
+    engine::Haptics::ClearRecord();
+    // Turning the multiplier down twice in one frame takes one plain claim.
+    Click(lc->goContinue);
+    lc->OnClickClaim(true);
+    EXPECT_EQ(ClaimX(), 3);
+    Seconds(3);
+    EXPECT_EQ(gm->score, 195);
+    EXPECT_EQ(Selections(), 10);
+    EXPECT_EQ(screens::RecordInt(gm->crm, "NonFailCounter"), 1);
+}
+
+TEST_F(Loop, MultipliedClaimIsCappedForBigLevelsAndPaysOnce) {
+    gm->level = 5;
+    gm->score = 0;
+    gm->levelScore = 150;
+    screens::SetRecordInt(gm->crm, "ClaimX", 6);
+    Ui().ShowLevelComplete();
+    Frames(1);
+    auto* lc = Screen<UILevelComplete>("UILevelComplete");
+    ASSERT_NE(lc, nullptr);
+    EXPECT_EQ(ClaimX(), 4);
+    EXPECT_EQ(UILevelComplete::PlacementFor(ClaimX()), 28);
+    Click(lc->goClaim2X);
+    lc->OnClickClaim2X();    // a second press in the same frame
+    lc->OnClickClaim(true);  // and the plain claim while the video plays
+    Seconds(4);
+    EXPECT_EQ(gm->score, 600);
+    EXPECT_EQ(ClaimX(), 4);
+    lc->RewardCallback(int(Global::RewardedResult::Finished));  // a late second answer pays nothing
+    Seconds(1);
+    EXPECT_EQ(gm->score, 600);
+}
+
+TEST_F(Loop, SkippedMultiplierVideoLeavesTheOfferOpen) {
+    OXAdvertisementManager::Instance().SetMode(Mode::Skipped);
+    gm->level = 5;
+    gm->levelScore = 20;
+    gm->score = 0;
+    Ui().ShowLevelComplete();
+    Frames(1);
+    auto* lc = Screen<UILevelComplete>("UILevelComplete");
+    ASSERT_NE(lc, nullptr);
+    Click(lc->goClaim2X);
+    Seconds(0.5);
+    EXPECT_TRUE(Shown(lc->goContinue));
+    EXPECT_TRUE(Shown(lc->goClaim2X));
+    EXPECT_EQ(gm->levelScore, 20);
+    Click(lc->goContinue);
+    Seconds(3);
+    EXPECT_EQ(gm->score, 20);
+}
+
+TEST_F(Loop, ChallengeAndBonusOfferOnlyThePlainClaim) {
+    gm->isChallenging = true;
+    gm->levelScore = 30;
+    Ui().ShowLevelComplete();
+    Frames(1);
+    auto* lc = Screen<UILevelComplete>("UILevelComplete");
+    ASSERT_NE(lc, nullptr);
+    EXPECT_TRUE(Shown(lc->goClaim));
+    EXPECT_FALSE(Shown(lc->goClaim2X));
+    EXPECT_FALSE(Shown(lc->goGift));
+    const int before = ClaimX();
+    Click(lc->goClaim);
+    EXPECT_EQ(ClaimX(), before);
+}
+
+TEST_F(Loop, ClosingMidPayoutPaysWhatWasWon) {
+    gm->level = 5;
+    gm->score = 0;
+    gm->levelScore = 95;
+    Ui().ShowLevelComplete();
+    Seconds(2.2);
+    auto* lc = Screen<UILevelComplete>("UILevelComplete");
+    ASSERT_NE(lc, nullptr);
+    Click(lc->goContinue);
+    Seconds(0.8);  // a few diamonds on their way
+    Ui().ShowStore();
+    Seconds(3);
+    EXPECT_EQ(gm->score, 95);
+    EXPECT_EQ(gm->levelScore, 0);
+}
+
+TEST_F(Loop, CompletedMissionsArePaidOnce) {
+    gm->level = 5;
+    gm->score = 0;
+    gm->levelScore = 10;
+    // One level short of the level mission, the object mission already paid today.
+    gm->mission->Set(Database::MissionKey(1), nrbf::Value(int32_t(9)));
+    gm->mission->Set(Database::MissionKey(2), nrbf::Value(int32_t(5000)));
+    screens::SetRecordBool(gm->mission, "DoneObject", true);
+    Ui().ShowLevelComplete();
+    Seconds(2.2);
+    Click(Screen<UILevelComplete>("UILevelComplete")->goContinue);
+    Seconds(12);
+    EXPECT_EQ(gm->score, 10 + 900);
+    EXPECT_TRUE(screens::RecordBool(gm->mission, "DoneLevel"));
+}
+
+TEST_F(Loop, GameOverFreeContinuesThenVideo) {
+    gm->PlayGame();
+    gm->vipGiftCount = 0;
+    Ui().ShowGameOver();
+    Frames(1);
+    auto* go = Screen<UIGameOver>("UIGameOver");
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(Shown(go->lyrGift));
+    EXPECT_EQ(go->lblGiftCount->text, "1/5");
+    EXPECT_FALSE(Shown(go->goNoThanks));
+    Seconds(2.1);
+    EXPECT_TRUE(Shown(go->goNoThanks));
+    Click(go->goContinue);
+    go->OnClickContinue();  // twice in one frame: one free continue
+    EXPECT_EQ(gm->vipGiftCount, 1);
+    EXPECT_EQ(gm->stage, 2);
+    Frames(1);
+    EXPECT_EQ(Screen<UIGameOver>("UIGameOver"), nullptr);
+
+    gm->vipGiftCount = UIGameOver::FreeContinues;
+    OXAdvertisementManager::Instance().SetMode(Mode::Skipped);
+    Ui().ShowGameOver();
+    Frames(1);
+    go = Screen<UIGameOver>("UIGameOver");
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(Shown(go->lyrVideo));
+    EXPECT_FALSE(Shown(go->lyrGift));
+    Click(go->goContinue);
+    Seconds(0.5);
+    EXPECT_EQ(gm->stage, 2);  // skipped: nothing
+    ASSERT_EQ(Screen<UIGameOver>("UIGameOver"), go);
+    OXAdvertisementManager::Instance().SetMode(Mode::Finished);
+    Click(go->goContinue);
+    Seconds(0.5);
+    EXPECT_EQ(gm->stage, 3);
+    EXPECT_EQ(screens::RecordInt(gm->crm, "FailCounter"), 2);
+    EXPECT_EQ(screens::RecordInt(gm->crm, "NonFailCounter"), 0);
+}
+
+TEST_F(Loop, GameOverWithoutAContinueOffersTryAgain) {
+    gm->PlayGame();
+    gm->currentLevel->doors.resize(1);
+    Ui().ShowGameOver();
+    Frames(1);
+    auto* go = Screen<UIGameOver>("UIGameOver");
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(Shown(go->goTryAgain));
+    EXPECT_FALSE(Shown(go->goContinue));
+    gm->stage = 2;
+    Click(go->goTryAgain);
+    Frames(1);
+    EXPECT_EQ(gm->stage, 1);
+    EXPECT_EQ(Screen<UIGameOver>("UIGameOver"), nullptr);
+}
