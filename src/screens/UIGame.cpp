@@ -45,13 +45,7 @@ float Distance(Vec3 a, Vec3 b) {
 
 UIGame::UIGame() {
     Bind("VipGiftStep", &UIGame::VipGiftStep);
-    Bind("OnClickStore", &UIGame::OnClickStore);
-    Bind("OnClickChallenge", &UIGame::OnClickChallenge);
-    Bind("OnClickMission", &UIGame::OnClickMission);
-    Bind("OnClickVip", &UIGame::OnClickVip);
-    Bind("OnClickSetting", &UIGame::OnClickSetting);
-    Bind("OnClickHaptic", &UIGame::OnClickHaptic);
-    Bind("OnClickSound", &UIGame::OnClickSound);
+    BindButtons();
 }
 
 const FieldList* UIGame::Fields() const {
@@ -167,6 +161,10 @@ void UIGame::Reset() {
           &lyrTapHand, &lyrSetting, &lyrEnergy, &btnHome, &btnSkipLevel, &btnBonus, &btnPowerUp})
         SetActive(*o, false);
     for (auto& fruit : trnMissionIcons) SetActive(fruit, false);
+    CancelInvoke("ShowSound");
+    CancelInvoke("ShowSkipLevel");
+    for (Image* toggle : {btnHaptic.Get(), btnSound.Get()})
+        if (toggle) toggle->GetObject().SetActive(false);
     if (Label* gift = lblVipGift.Get()) gift->GetObject().SetActive(false);
     if (Image* fill = energyLevel.Get()) fill->fillAmount = 0;
     for (const ObjRef* o : {&btnChallenge, &btnStore, &btnMission, &btnVip}) SetActive(*o, true);
@@ -220,10 +218,10 @@ void UIGame::Show(Type t) {
         case Type::Game:
             if (!gm->isChallenging && !gm->isRewardedLevel) SetActive(lyrStageBar, true);
             if (lvl && lvl->isHasEnergy) SetActive(lyrEnergy, true);
+            if (gm->isDied && !gm->isChallenging) Invoke("ShowSkipLevel", 1);
             break;
     }
     if (Image* h = btnHaptic.Get()) h->color = _color[gm->haptic ? 1 : 0];
-    if (Image* s = btnSound.Get()) s->color = _color[gm->sound ? 1 : 0];
 }
 
 void UIGame::SetLabel() {
@@ -481,37 +479,4 @@ TemplatePtr UIGame::Template() {
         root->AddComponent<UIGame>();
         return root;
     });
-}
-
-void UIGame::OnClickStore() {
-    if (GameManager* gm = Game())
-        if (UI* u = gm->ui.Get()) u->ShowStore();
-}
-void UIGame::OnClickChallenge() {
-    if (GameManager* gm = Game())
-        if (UI* u = gm->ui.Get()) u->ShowChallenge();
-}
-void UIGame::OnClickMission() {
-    if (GameManager* gm = Game())
-        if (UI* u = gm->ui.Get()) u->ShowMission();
-}
-void UIGame::OnClickVip() {
-    if (GameManager* gm = Game())
-        if (UI* u = gm->ui.Get()) u->ShowVip();
-}
-void UIGame::OnClickSetting() {
-    if (Object* layer = lyrSetting.Get())
-        if (Object* toggles = layer->FindChild("Toggles")) toggles->SetActive(!toggles->ActiveSelf());
-}
-void UIGame::OnClickHaptic() {
-    GameManager* gm = Game();
-    if (!gm) return;
-    gm->Haptic(!gm->haptic);
-    if (Image* h = btnHaptic.Get()) h->color = _color[gm->haptic ? 1 : 0];
-}
-void UIGame::OnClickSound() {
-    GameManager* gm = Game();
-    if (!gm) return;
-    gm->Sound(!gm->sound);
-    if (Image* s = btnSound.Get()) s->color = _color[gm->sound ? 1 : 0];
 }

@@ -101,14 +101,31 @@ class UIGame : public engine::ComponentOf<UIGame> {
     void VipGiftAnim();
     void VipGiftStep();
 
-    // Buttons: the menu screens, the settings toggles.
-    void OnClickStore();
-    void OnClickChallenge();
-    void OnClickMission();
-    void OnClickVip();
-    void OnClickSetting();
+    // Controls: settings toggles, menu screens, leaving a challenge, the info pop-ups, the three
+    // rewarded offers (skip the level, a bonus level, a start power-up) and the developer tools.
+    void OnClickSettings();
+    void ShowSound();
     void OnClickHaptic();
     void OnClickSound();
+    void OnClickStore();
+    void OnClickMission();
+    void OnClickChallenge();
+    void OnClickVip();
+    void OnClickHome();
+    void OnClickInfoPopup();
+    void ShowSkipLevel();
+    void OnClickSkipLevel();
+    void SkipRewardCallback(int result);
+    void OnClickBonus();
+    void BonusRewardCallback(int result);
+    void SetPowerUpBtn();
+    void OnClickPowerUp();
+    void PowerUpRewardCallback(int result);
+    void OnClickReset();
+    void OnClickNextLevel();
+    void OnClickPrevLevel();
+    // The analytics name of the offered start power-up ("" for none).
+    std::string GetPowerUpName() const;
 
     // The drag hint's rectangle in pointer pixels (where a finger starts a level), empty when hidden.
     engine::RectF MainButtonRect() const { return screens::PointerRect(lyrHand); }
@@ -117,9 +134,14 @@ class UIGame : public engine::ComponentOf<UIGame> {
     static engine::TemplatePtr Template();
 
   private:
+    void BindButtons();
+    // Asks for a rewarded video unless one is pending; false when one is.
+    bool AskVideo(int placement, const char* callback);
     GameManager* Game() const;
     engine::Vec2 ToScreen(engine::Vec3 world) const;
     engine::Routine KeyFlight(ObjRef icon, engine::Vec3 target);
     void StartStar(int i, engine::Vec3 from, engine::Vec3 target);
     bool started_ = false;
+    const char* pendingVideo_ = nullptr;  // the callback a requested video will answer
+    screens::OncePerFrame once_;
 };

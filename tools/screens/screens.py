@@ -52,14 +52,15 @@ def ui_game():
                      children=[new_sign("goMissionNew")]),
         round_button("btnVip", "icon_vip", rect((0.5, 0.5), (240, 0), (120, 124)), "OnClickVip"),
     ])
-    info = lambda name, key, x: node(name, rect(BOTTOM, (x, 230), (300, 110)), [image("panel", kind="Sliced")], [
-        text(name[3:], key, stretch(16, 12, 16, 12), 32, color=INK, outline=0)], active=False)
+    info = lambda name, key, x: node(name, rect(BOTTOM, (x + 100, 230), (300, 110)), [image("panel", kind="Sliced")], [
+        text(name[3:], key, stretch(16, 12, 40, 12), 30, color=INK, outline=0),
+        round_button("btnClose", "icon_close", rect((1, 1), (14, 14), (56, 58), (1, 1)), "OnClickInfoPopup")],
+        active=False)
     setting = node("lyrSetting", rect((0, 1), (20, -110), (96, 320), (0, 1)), [], [
-        round_button("btnSetting", "icon_settings", rect((0.5, 1), (0, -50), (96, 100)), "OnClickSetting"),
-        node("Toggles", rect((0.5, 1), (0, -210), (96, 210)), [], [
-            round_button("btnHaptic", "icon_haptic", rect((0.5, 1), (0, -50), (88, 92)), "OnClickHaptic"),
-            round_button("btnSound", "icon_sound", rect((0.5, 1), (0, -150), (88, 92)), "OnClickSound"),
-        ], active=False),
+        round_button("btnSetting", "icon_settings", rect((0.5, 1), (0, -50), (96, 100)), "OnClickSettings"),
+        round_button("btnHaptic", "icon_haptic", rect((0.5, 1), (0, -160), (88, 92)), "OnClickHaptic",
+                     active=False),
+        round_button("btnSound", "icon_sound", rect((0.5, 1), (0, -260), (88, 92)), "OnClickSound", active=False),
     ])
     offers = [
         big_button("btnBonus", "button_orange", "BONUS LEVEL", rect(RIGHT, (-20, 120), (250, 96), (1, 0.5)),
@@ -103,7 +104,7 @@ def ui_game():
     refs.update({
         "btnVip": "lyrButtons/btnVip", "btnChallenge": "lyrButtons/btnChallenge", "btnStore": "lyrButtons/btnStore",
         "btnMission": "lyrButtons/btnMission", "energyLevel": "lyrEnergy/energyLevel",
-        "btnHaptic": "lyrSetting/Toggles/btnHaptic", "btnSound": "lyrSetting/Toggles/btnSound",
+        "btnHaptic": "lyrSetting/btnHaptic", "btnSound": "lyrSetting/btnSound",
         "trnStages": "lyrStageBar/trnStages", "trnBadges": "lyrStageBar/trnBadges", "imgLogo": "lyrLogo",
         "imgPowerUp": "btnPowerUp/Icon", "goMissionNew": "lyrButtons/btnMission/goMissionNew",
         "goStoreNew": "lyrButtons/btnStore/goStoreNew", "goChallengeNew": "lyrButtons/btnChallenge/goChallengeNew",
