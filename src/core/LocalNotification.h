@@ -1,7 +1,9 @@
 #pragma once
 // The reminder texts, and their scheduling when the game is left: through the desktop's
 // notification service where one can be reached (systemd-run + notify-send), else in the log.
-// Scheduling never waits for the helper programs.
+// Each reminder has a timer unit of its own name, replaced at every scheduling, so leaving the game
+// many times leaves three reminders pending, not three per visit. Scheduling waits at most a moment
+// for the helper programs.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -29,6 +31,10 @@ class LocalNotification : public engine::ComponentOf<LocalNotification> {
     };
     // The three reminders for a game left at `now`.
     std::vector<Reminder> Reminders(int64_t now) const;
+    // The helper commands that replace the desktop timers with these reminders: for each, the
+    // command that stops the earlier timer of its name, then the one that starts the new timer.
+    static std::vector<std::vector<std::string>> DesktopCommands(const std::vector<Reminder>& reminders,
+                                                                 int64_t now);
     // Schedules (or logs) the reminders for a game left now.
     void Schedule() const;
 };

@@ -1,6 +1,7 @@
 // The fixed tables, the remote values and the level order, and the small utilities.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/GameClock.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
+#include "core/LocalNotification.h"
 #include "core/RemoteValues.h"
 
 namespace {
@@ -153,4 +155,26 @@ TEST(GameClock, ParsesLocalTimesAndRefusesImpossibleOnes) {
     for (const char* bad : {"2026-13-40", "2026-02-29T10:00", "2026-01-01T24:00", "2026-01-01T10:60",
                             "2026-1-1T1:1", "2026-01-01 10:00", "2026-01-01T10:00x", ""})
         EXPECT_FALSE(GameClock::ParseLocal(bad)) << bad;
+}
+
+// Leaving the game again replaces the pending reminders instead of adding three more: each reminder
+// stops the timer of its own name before starting it anew.
+TEST(LocalNotification, EachReminderReplacesTheTimerOfItsName) {
+    LocalNotification n;
+    const int64_t now = 1'800'000'000;
+    const auto commands = LocalNotification::DesktopCommands(n.Reminders(now), now);
+    ASSERT_EQ(commands.size(), 6u);
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string unit = "roadscoop-reminder-" + std::to_string(i + 1);
+        const auto& stop = commands[2 * i];
+        const auto& run = commands[2 * i + 1];
+        EXPECT_EQ(stop.front(), "systemctl");
+        EXPECT_EQ(stop.back(), unit + ".timer");
+        EXPECT_EQ(run.front(), "systemd-run");
+        EXPECT_NE(std::find(run.begin(), run.end(), "--unit=" + unit), run.end());
+        EXPECT_NE(
+            std::find(run.begin(), run.end(), "--on-active=" + std::to_string(LocalNotification::Delays[i])),
+            run.end());
+        EXPECT_EQ(run.back(), n.notificationMsg[i]);
+    }
 }
