@@ -50,6 +50,6 @@ int RunDemo(const AppOptions& opt);
 int RunPreview(const AppOptions& opt, const std::string& path);
 // Pictures of the level loop's screens in their main states, one PNG each in `outDir`, drawn
 // offscreen over a level; exit 1 when a picture cannot be made.
-int RunScreens(const AppOptions& opt, const std::string& outDir);
+int RunScreens(const AppOptions& opt, const std::string& outDir, bool landscape = false);
 
 }  // namespace app

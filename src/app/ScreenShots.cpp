@@ -98,7 +98,7 @@ std::vector<Shot> Shots() {
 
 }  // namespace
 
-int RunScreens(const AppOptions& given, const std::string& outDir) {
+int RunScreens(const AppOptions& given, const std::string& outDir, bool landscape) {
     AppOptions opt = given;
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
@@ -114,6 +114,7 @@ int RunScreens(const AppOptions& given, const std::string& outDir) {
     StartOutsideServices(opt, world, false);
     engine::Window::Options wo;
     wo.hidden = true;
+    if (landscape) std::swap(wo.width, wo.height);
     std::string why;
     auto window = engine::Window::Create(wo, &why);
     int rc = 0;

@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     auto* screens =
         cli.add_subcommand("screens", "Draw every screen of the level loop in its main states, one PNG each");
     screens->add_option("--out", screensOut, "folder for the pictures")->required();
+    bool landscape = false;
+    screens->add_flag("--landscape", landscape, "a 960x540 window instead of the portrait 540x960");
     app::AddRunFlags(*screens, opt);
 
     auto* save = cli.add_subcommand("save", "Inspect or edit a save file");
@@ -52,6 +54,6 @@ int main(int argc, char** argv) {
     if (!app::CheckRunFlags(opt)) return 2;
     if (*demo) return app::RunDemo(opt);
     if (*preview) return app::RunPreview(opt, previewPath);
-    if (*screens) return app::RunScreens(opt, screensOut);
+    if (*screens) return app::RunScreens(opt, screensOut, landscape);
     return app::RunGame(opt);
 }

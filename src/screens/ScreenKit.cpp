@@ -112,6 +112,14 @@ engine::RectF PointerRect(const engine::Ref<Object>& obj) {
     return {minX, h - maxY, maxX - minX, maxY - minY};
 }
 
+engine::RectF LoopTapTarget(engine::World& world) {
+    if (auto* over = world.FindComponent<UIGameOver>())
+        if (!over->GetObject().IsDestroyed()) return over->MainButtonRect();
+    if (auto* done = world.FindComponent<UILevelComplete>())
+        if (!done->GetObject().IsDestroyed()) return done->MainButtonRect();
+    return {};
+}
+
 bool RecordBool(const nrbf::MapPtr& map, const std::string& key) {
     const nrbf::Value* v = map ? map->Find(key) : nullptr;
     const bool* b = v ? v->As<bool>() : nullptr;

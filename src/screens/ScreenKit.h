@@ -48,6 +48,10 @@ void SetRecordInt(const nrbf::MapPtr& map, const std::string& key, int value);
 // Whether entry `index` of a Boolean record array is set (false when out of range).
 bool ArrayBool(const nrbf::BoolArray& array, size_t index);
 
+// Where a finger would tap to move the level loop on from the screen that is up: the level-complete
+// claim, the game-over continue / try again (pointer pixels); empty when neither screen waits.
+engine::RectF LoopTapTarget(engine::World& world);
+
 // Lets one action through per frame: a button pressed twice in one frame acts once.
 class OncePerFrame {
   public:

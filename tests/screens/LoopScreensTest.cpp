@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "actors/Sweeper.h"
 #include "ads/OXAdvertisementManager.h"
 #include "boot/Scenes.h"
 #include "core/GameClock.h"
@@ -348,4 +349,95 @@ TEST_F(Loop, GameOverWithoutAContinueOffersTryAgain) {
     Frames(1);
     EXPECT_EQ(gm->stage, 1);
     EXPECT_EQ(Screen<UIGameOver>("UIGameOver"), nullptr);
+}
+
+TEST_F(Loop, SettingsOpenedTwiceQuicklyStayClosed) {
+    UIGame* hud = Ui().ShowStart();
+    ASSERT_NE(hud, nullptr);
+    hud->OnClickSettings();
+    hud->OnClickSettings();
+    Seconds(0.2);
+    EXPECT_FALSE(hud->btnHaptic->GetObject().ActiveSelf());
+    EXPECT_FALSE(hud->btnSound->GetObject().ActiveSelf());
+    hud->OnClickSettings();
+    Seconds(0.2);
+    EXPECT_TRUE(hud->btnSound->GetObject().ActiveInHierarchy());
+    const bool sound = gm->sound;
+    Click(&hud->btnSound->GetObject());
+    EXPECT_EQ(gm->sound, !sound);
+}
+
+TEST_F(Loop, SkipLevelOfferStopsTheSweeperUntilTheVideoAnswers) {
+    OXAdvertisementManager::Instance().SetMode(Mode::Unavailable);
+    gm->isDied = true;
+    gm->sweeper->Play();
+    UIGame* hud = gm->uiGame.Get();
+    ASSERT_NE(hud, nullptr);
+    Seconds(1.1);
+    ASSERT_TRUE(Shown(hud->btnSkipLevel));
+    Click(hud->btnSkipLevel);
+    EXPECT_FALSE(gm->sweeper->driving);
+    Seconds(1.5);  // no video: the sweeper drives on
+    EXPECT_TRUE(gm->sweeper->driving);
+    EXPECT_EQ(gm->level, 1);
+
+    OXAdvertisementManager::Instance().SetMode(Mode::Finished);
+    hud->ShowSkipLevel();
+    Click(hud->btnSkipLevel);
+    Seconds(0.5);
+    EXPECT_EQ(gm->level, 2);
+    EXPECT_EQ(gm->uiGame->type, UIGame::Type::Start);
+}
+
+TEST_F(Loop, EnterAndEscapePressTheMainAndBackControls) {
+    const auto press = [&](int32_t key) {
+        world->GetInput().FeedKey(key, true);
+        Frames(1);
+        world->GetInput().FeedKey(key, false);
+        Frames(1);
+    };
+    gm->level = 5;
+    gm->score = 0;
+    gm->levelScore = 40;
+    Ui().ShowLevelComplete();
+    Seconds(2.2);
+    press(engine::Input::kKeyEscape);  // "no thanks": the plain claim, the multiplier turned down
+    Seconds(3);
+    EXPECT_EQ(gm->score, 40);
+    EXPECT_EQ(ClaimX(), 3);
+
+    gm->stage = 1;
+    gm->vipGiftCount = 0;
+    Ui().ShowGameOver();
+    Frames(1);
+    press(engine::Input::kKeyReturn);  // continue
+    EXPECT_EQ(gm->stage, 2);
+    EXPECT_EQ(gm->vipGiftCount, 1);
+}
+
+TEST_F(Loop, AFingerOnTheTapTargetMovesTheLoopOn) {
+    const auto tap = [&] {
+        const engine::RectF r = screens::LoopTapTarget(*world);
+        ASSERT_GT(r.width, 0.f);
+        world->GetInput().FeedPointer(true, r.Center());
+        Frames(2);
+        world->GetInput().FeedPointer(false, r.Center());
+        Frames(2);
+    };
+    gm->stage = 1;
+    gm->vipGiftCount = 0;
+    Ui().ShowGameOver();
+    Frames(1);
+    tap();
+    EXPECT_EQ(gm->vipGiftCount, 1);  // the free continue, not the restart below it
+    EXPECT_EQ(gm->stage, 2);
+
+    gm->level = 5;
+    gm->levelScore = 30;
+    gm->score = 0;
+    Ui().ShowLevelComplete();
+    Frames(1);
+    tap();  // the multiplied claim; the video finishes
+    Seconds(4);
+    EXPECT_EQ(gm->score, 60);
 }

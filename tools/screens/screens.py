@@ -127,10 +127,10 @@ def text_button(name, key, rt, method, arg=None, size=36, active=True):
 
 
 def ui_level_complete():
-    level_panel = node("lyrLevel", at(0.58, size=(600, 380)), [image("panel", kind="Sliced")], [
+    level_panel = node("lyrLevel", at(0.55, size=(600, 360)), [image("panel", kind="Sliced")], [
         node("goStar", rect((0.5, 0.5), (-100, 110), (96, 96)), [image("diamond"),
                                                                {"type": "AudioSource", "clip": "coin"}]),
-        node("lblLevelScore", rect((0.5, 0.5), (60, 110), (220, 110)),
+        node("lblLevelScore", rect((0.5, 0.5), (60, 100), (220, 110)),
              [label("0", 84, color=GOLD, align="MiddleLeft", outline=5)]),
         node("goGift", rect((0.5, 0.5), (0, 0), (420, 64)), [], [
             node("Frame", stretch(0, 0, 60, 0), [image("bar_frame")]),
@@ -138,10 +138,10 @@ def ui_level_complete():
             node("lblGiftLevel", stretch(0, 0, 60, 0), [label("%0", 34)]),
             node("Gift", rect((1, 0.5), (-30, 0), (76, 76)), [image("icon_gift")]),
         ]),
-        node("imgCurrentTheme", rect((0.5, 0.5), (-220, -112), (84, 84)), [image("icon_check")]),
-        node("rtBar", rect((0.5, 0.5), (0, -112), (320, 12)), [image(color="#9FB3E8")]),
-        node("imgNextTheme", rect((0.5, 0.5), (220, -112), (84, 84)), [image("lock")]),
-        node("imgEmoji", rect((0.5, 0.5), (-270, 170), (110, 110)), [image("star")]),
+        node("imgCurrentTheme", rect((0.5, 0.5), (-220, -105), (84, 84)), [image("icon_check")]),
+        node("rtBar", rect((0.5, 0.5), (0, -105), (320, 12)), [image(color="#9FB3E8")]),
+        node("imgNextTheme", rect((0.5, 0.5), (220, -105), (84, 84)), [image("lock")]),
+        node("imgEmoji", rect((0.5, 0.5), (-262, 140), (96, 96)), [image("star")]),
     ])
     rows = [node("Row%d" % k, rect((0.5, 0.5), (0, 70 - 100 * k), (540, 88)), [image("tab", kind="Sliced",
                                                                                     color="#3D57B8")], [
@@ -150,25 +150,25 @@ def ui_level_complete():
         node("Diamond", rect((1, 0.5), (-160, 0), (60, 60)), [image("diamond")]),
         node("lblCoin", rect((1, 0.5), (-70, 0), (120, 70)), [label(str((600, 900, 1000)[k]), 38, color=GOLD)]),
     ]) for k in range(3)]
-    mission_panel = node("lyrMission", at(0.58, size=(600, 420)), [image("panel", kind="Sliced")], [
+    mission_panel = node("lyrMission", at(0.55, size=(600, 400)), [image("panel", kind="Sliced")], [
         text("MissionCompleted", "MISSION COMPLETED", rect((0.5, 1), (0, -44), (540, 70)), 44, color=INK,
              outline=0),
         node("trnMissions", rect((0.5, 0.5), (0, -30), (560, 320)), [], rows),
     ], active=False)
     claim = node("lyrClaim", stretch(), [], [
-        big_button("goClaim2X", "button_green", "CLAIM <size=140%>%X</size>X", at(0.22, size=(420, 116)),
+        big_button("goClaim2X", "button_green", "CLAIM <size=140%>%X</size>X", at(0.2, size=(420, 116)),
                    "OnClickClaim2X", size=50, active=False, icon="icon_video"),
-        big_button("goClaim", "button_green", "CLAIM", at(0.22, size=(380, 116)), "OnClickClaim", False, size=54,
+        big_button("goClaim", "button_green", "CLAIM", at(0.2, size=(380, 116)), "OnClickClaim", False, size=54,
                    active=False),
-        text_button("goContinue", "NO THANKS, CONTINUE", at(0.22, 0, (460, 64)) | {"anchoredPosition": [0, -100]},
+        text_button("goContinue", "NO THANKS, CONTINUE", at(0.2, 0, (460, 64)) | {"anchoredPosition": [0, -100]},
                     "OnClickClaim", True, active=False),
     ])
     store = [
-        big_button("goGetNewSkin", "button_orange", "GET NEW SKIN", at(0.22, size=(420, 110)), "OnClickGetNewSkin",
+        big_button("goGetNewSkin", "button_orange", "GET NEW SKIN", at(0.2, size=(420, 110)), "OnClickGetNewSkin",
                    size=44, active=False, icon="icon_store"),
-        big_button("goGetNewTheme", "button_orange", "GET NEW THEME", at(0.22, size=(420, 110)),
+        big_button("goGetNewTheme", "button_orange", "GET NEW THEME", at(0.2, size=(420, 110)),
                    "OnClickGetNewTheme", size=44, active=False, icon="icon_store"),
-        text_button("goWithoutSkin", "NO, THANKS", at(0.22, 0, (460, 64)) | {"anchoredPosition": [0, -100]},
+        text_button("goWithoutSkin", "NO, THANKS", at(0.2, 0, (460, 64)) | {"anchoredPosition": [0, -100]},
                     "OnClickWithoutSkin", active=False),
     ]
     children = [
