@@ -50,6 +50,11 @@ std::vector<Shot> Shots() {
              Screens(gm).ShowHome();
          },
          20},
+        {"UIGame-vipgift",
+         [](GameManager& gm) {
+             if (UIGame* hud = Screens(gm).ShowHome()) hud->VipGiftAnim();
+         },
+         100},
         {"UIGame-start", [](GameManager& gm) { Screens(gm).ShowStart(); }, 20},
         {"UIGame-challenge", [](GameManager& gm) { Screens(gm).ShowChallegeStart(); }, 20},
         {"UIGame-game",

@@ -1,10 +1,13 @@
 // Game manager: its reports to the outside clients and the start of those clients.
 #include "core/GameManager.h"
+#include "screens/UIGame.h"
 #include "services/Services.h"
 
 void GameManager::VipGiftAnim() {
-    // The HUD's gift animation pays the diamonds at its end; until the HUD has one they are paid at once.
+    // Paid at once, so a game closed during the HUD's gift animation keeps the gift (its date is
+    // already stored); the animation only shows it.
     SetScore(1000);
+    if (UIGame* hud = uiGame.Get()) hud->VipGiftAnim();
 }
 
 void GameManager::StartClients() {

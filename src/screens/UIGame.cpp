@@ -432,7 +432,6 @@ void UIGame::VipGiftAnim() {
 void UIGame::VipGiftStep() {
     if (vipDioIndex >= VipDiamondCount || vipDioIndex >= int(vipDioPool.size())) {
         CancelInvoke("VipGiftStep");
-        if (GameManager* gm = Game()) gm->SetScore(1000);
         ObjRef layer = lyrVipGift;
         if (Label* l = lblVipGift.Get())
             Tweens::Of(GetWorld()).Fade(l, 0.f, 1.f).OnComplete([layer] { SetActive(layer, false); });

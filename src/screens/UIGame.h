@@ -97,7 +97,7 @@ class UIGame : public engine::ComponentOf<UIGame> {
     void CloseEnergy();
     // The ending's prize: 20 diamonds fly from this world position and the counter grows once.
     void AnimateEndingDiamonds(engine::Vec3 from, int diamond);
-    // The daily VIP gift: ten steps of +100, then 1000 diamonds at once.
+    // The daily VIP gift's animation: ten steps of +100 (the game manager has paid the 1000 already).
     void VipGiftAnim();
     void VipGiftStep();
 

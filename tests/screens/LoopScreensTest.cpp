@@ -441,3 +441,16 @@ TEST_F(Loop, AFingerOnTheTapTargetMovesTheLoopOn) {
     Seconds(4);
     EXPECT_EQ(gm->score, 60);
 }
+
+TEST_F(Loop, DailyGiftCountsToAThousandAndEndsHidden) {
+    UIGame* hud = gm->uiGame.Get();
+    ASSERT_NE(hud, nullptr);
+    const int before = gm->score;
+    hud->VipGiftAnim();
+    Seconds(1.5);
+    EXPECT_TRUE(Shown(hud->lyrVipGift));
+    Seconds(3);
+    EXPECT_EQ(hud->lblVipGift->text, "+1000");
+    EXPECT_FALSE(Shown(hud->lyrVipGift));
+    EXPECT_EQ(gm->score, before);  // the manager pays the gift; the animation only shows it
+}
