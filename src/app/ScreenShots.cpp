@@ -18,6 +18,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Png.h"
 #include "engine/scene/World.h"
+#include "persistence/Database.h"
 #include "screens/UI.h"
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
@@ -78,6 +79,16 @@ std::vector<Shot> Shots() {
          },
          150},
         {"UILevelComplete-claimed", [](GameManager& gm) { ClickMain(gm, "UILevelComplete"); }, 50},
+        {"UILevelComplete-mission",
+         [](GameManager& gm) {
+             gm.levelScore = 20;
+             gm.mission->Set(Database::MissionKey(int(Global::Mission::Level)), nrbf::Value(int32_t(20)));
+             screens::SetRecordBool(gm.mission, "DoneLevel", false);
+             Screens(gm).HideAll();
+         },
+         1},
+        {"UILevelComplete-mission", [](GameManager& gm) { Screens(gm).ShowLevelComplete(); }, 150},
+        {"UILevelComplete-mission", [](GameManager& gm) { ClickMain(gm, "UILevelComplete"); }, 200},
         {"UIGameOver-free",
          [](GameManager& gm) {
              gm.vipGiftCount = 1;

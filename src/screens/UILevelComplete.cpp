@@ -129,6 +129,13 @@ void UILevelComplete::Awake() {
         lblCoin[i] = coin ? coin->GetComponent<Label>() : nullptr;
     }
     screens::LocaliseLabels(GetObject());
+    // The mission rows' goals read "Collect %X% Fruits" and the like: the limit goes in.
+    for (int i = 0; i < 3; ++i)
+        if (Object* row = goMissionItem[i].Get())
+            if (Object* goal = row->FindChild("txtGoal"))
+                if (auto* l = goal->GetComponent<Label>())
+                    if (size_t at = l->text.find("%X%"); at != std::string::npos)
+                        l->text.replace(at, 3, std::to_string(Global::MissionLimit[size_t(i)]));
     for (const ObjRef* o :
          {&goGift, &goContinue, &goClaim2X, &goClaim, &goGetNewSkin, &goGetNewTheme, &goWithoutSkin})
         SetActive(*o, false);

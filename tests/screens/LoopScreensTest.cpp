@@ -206,6 +206,31 @@ TEST_F(Loop, PlainClaimPaysTheLevelInTenDiamonds) {
     EXPECT_EQ(gm->score, 195);
     EXPECT_EQ(Selections(), 10);
     EXPECT_EQ(screens::RecordInt(gm->crm, "NonFailCounter"), 1);
+    Seconds(1);
+    EXPECT_EQ(Screen<UILevelComplete>("UILevelComplete"), nullptr);  // on to the next level's start
+    EXPECT_EQ(gm->uiGame->type, UIGame::Type::Start);
+}
+
+TEST_F(Loop, RichPlayersAreOfferedTheStoreOnce) {
+    for (int round = 0; round < 2; ++round) {
+        gm->level = 5;
+        gm->score = 3500;
+        gm->levelScore = 0;
+        Ui().ShowLevelComplete();
+        Seconds(2.2);
+        auto* lc = Screen<UILevelComplete>("UILevelComplete");
+        ASSERT_NE(lc, nullptr);
+        Click(lc->goContinue);
+        Seconds(3);
+        if (round == 0) {
+            ASSERT_EQ(Screen<UILevelComplete>("UILevelComplete"), lc);
+            EXPECT_TRUE(Shown(lc->goGetNewSkin));
+            EXPECT_FALSE(Shown(lc->goGetNewTheme));
+            Click(lc->goWithoutSkin);
+            Frames(1);
+        }
+        EXPECT_EQ(Screen<UILevelComplete>("UILevelComplete"), nullptr) << "round " << round;
+    }
 }
 
 TEST_F(Loop, MultipliedClaimIsCappedForBigLevelsAndPaysOnce) {

@@ -143,7 +143,7 @@ def ui_level_complete():
         node("imgNextTheme", rect((0.5, 0.5), (220, -105), (84, 84)), [image("lock")]),
         node("imgEmoji", rect((0.5, 0.5), (-262, 140), (96, 96)), [image("star")]),
     ])
-    rows = [node("Row%d" % k, rect((0.5, 0.5), (0, 70 - 100 * k), (540, 88)), [image("tab", kind="Sliced",
+    rows = [node("Row%d" % k, rect((0.5, 0.5), (0, 70 - 95 * k), (540, 84)), [image("tab", kind="Sliced",
                                                                                     color="#3D57B8")], [
         text("Goal", ("Collect %X% Fruits", "Pass %X% Levels", "Collect %X% Objects")[k],
              stretch(20, 6, 200, 6), 32, align="MiddleLeft"),
@@ -153,7 +153,7 @@ def ui_level_complete():
     mission_panel = node("lyrMission", at(0.55, size=(600, 400)), [image("panel", kind="Sliced")], [
         text("MissionCompleted", "MISSION COMPLETED", rect((0.5, 1), (0, -44), (540, 70)), 44, color=INK,
              outline=0),
-        node("trnMissions", rect((0.5, 0.5), (0, -30), (560, 320)), [], rows),
+        node("trnMissions", rect((0.5, 0.5), (0, -20), (560, 320)), [], rows),
     ], active=False)
     claim = node("lyrClaim", stretch(), [], [
         big_button("goClaim2X", "button_green", "CLAIM <size=140%>%X</size>X", at(0.2, size=(420, 116)),
