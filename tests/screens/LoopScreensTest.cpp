@@ -479,3 +479,36 @@ TEST_F(Loop, DailyGiftCountsToAThousandAndEndsHidden) {
     EXPECT_FALSE(Shown(hud->lyrVipGift));
     EXPECT_EQ(gm->score, before);  // the manager pays the gift; the animation only shows it
 }
+
+TEST_F(Loop, KeysFlyToTheirOwnSlotsAndEndingDiamondsPayOnce) {
+    UIGame* hud = Ui().ShowGame();
+    ASSERT_NE(hud, nullptr);
+    Frames(1);
+    // Two keys collected in quick succession: each icon ends on its own slot.
+    for (int k = 1; k <= 2; ++k) {
+        gm->key = k;
+        hud->AnimateKey({0, 0, 10});
+        Frames(5);
+    }
+    Seconds(3);
+    for (int i = 0; i < 2; ++i) {
+        Object* icon = hud->activeKeys[size_t(i)].Get();
+        Object* slot = hud->passiveKeys[size_t(i)].Get();
+        ASSERT_TRUE(icon && slot);
+        EXPECT_TRUE(icon->ActiveInHierarchy());
+        EXPECT_NEAR(icon->Position().x, slot->Position().x, 1.5f) << "key " << i;
+        EXPECT_NEAR(icon->LocalScale().x, 1.f, 0.01f);
+    }
+    gm->key = 4;  // a key beyond the icons is ignored
+    hud->AnimateKey({0, 0, 10});
+
+    const int before = gm->score;
+    hud->AnimateEndingDiamonds({0, 0, 10}, 250);
+    Seconds(1.8);
+    EXPECT_EQ(gm->score, before);
+    Seconds(0.4);
+    EXPECT_EQ(gm->score, before + 250);
+    Seconds(2);
+    EXPECT_EQ(gm->score, before + 250);
+    for (auto& star : hud->starPool) EXPECT_FALSE(star.Get()->ActiveSelf());
+}

@@ -18,9 +18,9 @@ def counter(name, icon, value_name, rt, icon_name="Icon"):
 
 
 def ui_game():
-    marks = [node("Mark%d" % i, rect((0.5, 0.5), (-96 + 96 * i, 0), (60, 60)), [image("stage_mark")])
+    marks = [node("Mark%d" % i, rect((0.5, 0.5), (-88 + 88 * i, 0), (58, 58)), [image("stage_mark")])
              for i in range(3)]
-    badges = [node("Badge%d" % i, rect((0.5, 0.5), ((-200, 200)[i], 0), (96, 96)), [image("badge_level")],
+    badges = [node("Badge%d" % i, rect((0.5, 0.5), ((-185, 185)[i], 0), (92, 92)), [image("badge_level")],
                    [node(("lblLevel", "lblNextLevel")[i], stretch(8, 8, 8, 12), [label("1", 40)])])
               for i in range(2)]
     stage_bar = node("lyrStageBar", rect(TOP, (0, -150), (500, 110)), [], [
@@ -78,7 +78,7 @@ def ui_game():
     ], active=False)
     hand = node("lyrHand", rect(BOTTOM, (0, 240), (600, 200), (0.5, 0)), [], [
         node("Hand", rect((0.5, 1), (0, -60), (100, 114)), [image("hand")]),
-        text("DragToStart", "DRAG TO START", rect((0.5, 0), (0, 10), (600, 70)), 52),
+        text("DragToStart", "DRAG TO START", rect((0.5, 0), (0, 0), (600, 90)), 52),
     ], active=False)
     children = [
         node("lyrLogo", rect(TOP, (0, -250), (460, 178)), [image("logo", preserveAspect=True)], active=False),
