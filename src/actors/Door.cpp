@@ -1,44 +1,172 @@
 #include "actors/Door.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include "core/GameManager.h"
+#include "core/Global.h"
+#include "core/RemoteValues.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Haptics.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextLabel3D.h"
+#include "engine/scene/Contact.h"
 #include "engine/scene/Fields.h"
+#include "level/Level.h"
+#include "localisation/Language.h"
 
 Door::Door() {
+    Bind("AI", &Door::AI);
     Bind("CheckResult", &Door::CheckResult);
-    Bind("OpenEnd", &Door::OpenEnd);
+    Bind("PlaySuccess", &Door::PlaySuccess);
+    Bind("OnDoorOpened", &Door::OnDoorOpened);
+    Bind("Close", &Door::Close);
 }
 
-void Door::Arrive(int count) {
-    if (arrived) return;
-    arrived = true;
-    collected = count;
-    GameManager* gm = GameManager::Instance;
-    const bool challenge = gm && gm->isChallenging;
-    if (collected >= goal)
-        Invoke("CheckResult", 1.2);
-    else
-        Invoke("CheckResult", challenge ? 4.0 : 3.0);
+std::string Door::LabelText() const {
+    std::string s = std::to_string(collected);
+    if (!noGoal) s += " / " + std::to_string(goal);
+    return s;
 }
 
-void Door::CheckResult() {
-    GameManager* gm = GameManager::Instance;
-    if (collected >= goal) {
-        passed = true;
-        if (engine::Object* bar = GetObject().FindChild("DoorBar")) bar->SetActive(false);  // the gate rises
-        Invoke("OpenEnd", 0.5);
-    } else {
-        failed = true;
-        if (gm) gm->GameOver(this);
+void Door::RefreshLabel() {
+    if (engine::TextLabel3D* l = lblGoal.Get()) {
+        std::string t = LabelText();
+        if (l->text != t) l->text = std::move(t);
     }
 }
 
-void Door::OpenEnd() {
-    if (GameManager* gm = GameManager::Instance) gm->NextStage(this);
+void Door::Start() {
+    game = GameManager::Instance;
+    collidedNames.clear();
+    if (game && game->vip && game->vip->size() > 10 && (*game->vip)[10] && !isChallenge)
+        goal = stage * 10 + 20;
+    collected = 0;
+    RefreshLabel();
+    if (engine::TextLabel3D* w = lblWarning.Get())
+        if (Language* lang = game ? game->lang.Get() : nullptr) {
+            if (!lang->font.empty()) w->style.font = lang->font;
+            w->text = lang->GetGreeting();
+        }
+    if (engine::Object* p = prtCompleted.Get()) p->SetActive(false);
+    Invoke("AI", 1);
+}
+
+void Door::AI() {
+    if (!game) game = GameManager::Instance;
+    const RemoteValues* r = game ? game->remote.get() : nullptr;
+    const Level* level = game ? game->currentLevel.Get() : nullptr;
+    if (r && r->autoDifficulty && game->levelWithoutFail >= r->successCount) {
+        goal += 7;
+    } else if (r && r->autoDifficulty && game->levelWithFail >= r->failCount) {
+        goal -= level && level->type == Level::Type::Challenge ? 20 : 10;
+    }
+    if (goal < 1) goal = 5;
+    if (level && level->type != Level::Type::Challenge && level->type != Level::Type::Wide)
+        goal = std::min(goal, stage * 10 + 50);
+    RefreshLabel();
+}
+
+void Door::Count(const engine::Contact& c) {
+    if (c.otherTag != "Ball" && c.otherTag != "Human") return;
+    // Only what has fallen into the pit counts, not a ball brushing the gate's sides on the road.
+    if (c.point.y > GetObject().Position().y) return;
+    if (std::find(collidedNames.begin(), collidedNames.end(), c.otherName) != collidedNames.end()) return;
+    collidedNames.push_back(c.otherName);
+    if (!isRunning && !isEnded) isRunning = true;
+    collected += 1;
+    if (!game) game = GameManager::Instance;
+    if (game) game->levelScore += 1;
+}
+
+void Door::OnCollisionEnter(const engine::Contact& c) {
+    Count(c);
+}
+
+void Door::OnTriggerEnter(const engine::Contact& c) {
+    if (c.otherTag != "Sweeper") return;
+    if (engine::BoxCollider* b = cllDoor.Get()) b->SetEnabled(false);
+    if (!isRunning && !isEnded) isRunning = true;
+    if (!IsInvoking("CheckResult")) {
+        if (!game) game = GameManager::Instance;
+        const Level* level = game ? game->currentLevel.Get() : nullptr;
+        Invoke("CheckResult", level && level->type == Level::Type::Challenge ? 4.0 : 3.0);
+    }
+}
+
+void Door::Update() {
+    if (!isRunning) return;
+    RefreshLabel();
+    if (!noGoal && collected >= goal && !isGoalReached) {
+        Invoke("CheckResult", 1.2);
+        isGoalReached = true;
+    }
+}
+
+void Door::CheckResult() {
+    if (!isRunning) return;
+    isRunning = false;
+    isEnded = true;
+    RefreshLabel();
+    if (noGoal || collected >= goal) {
+        Completed();
+    } else if (GameManager* gm = game ? game : GameManager::Instance) {
+        gm->GameOver(this);
+    }
+}
+
+void Door::Completed() {
+    Invoke("PlaySuccess", 1);
+    ChangeColor();
+    engine::Animator* a = anim.Get();
+    if (a && a->controller) {
+        a->SetEnabled(true);
+        a->SetTrigger("Tray");
+    } else {
+        OnDoorOpened();  // a gate without its animation opens at once
+    }
+}
+
+void Door::PlaySuccess() {
+    if (engine::AudioSource* s = asSuccess.Get()) s->Play();
+}
+
+void Door::OnDoorOpened() {
+    if (!game) game = GameManager::Instance;
+    if (game && game->haptic) engine::Haptics::Play(engine::Haptics::Kind::HeavyImpact);
+    if (engine::Object* p = prtCompleted.Get()) p->SetActive(true);
+    if (game) game->NextStage(this);
+}
+
+void Door::ChangeColor() {
+    game = GameManager::Instance;
+    if (!game) return;
+    engine::Color c;
+    if (game->isChallenging)
+        c = Global::challengeRoadColor;
+    else if (game->levelSkin >= 9 && size_t(game->levelSkin - 9) < Global::vipRoadColors.size())
+        c = Global::vipRoadColors[size_t(game->levelSkin - 9)];
+    else if (game->isRewardedLevel)
+        c = Global::roadColors[18];
+    else
+        c = Global::roadColors[size_t(std::max(game->level - 1, 0)) % Global::roadColors.size()];
+    auto paint = [&c](engine::MeshRenderer* r) {
+        if (r) r->material()->color = c;
+    };
+    if (engine::Object* t = lyrTray.Get()) paint(t->GetComponent<engine::MeshRenderer>());
+    for (auto& r : rndShoulders) paint(r.Get());
 }
 
 void Door::Close() {
-    closed = true;
-    passed = true;
+    if (engine::Animator* a = anim.Get()) a->SetEnabled(false);
+    if (auto* b = GetObject().GetComponent<engine::BoxCollider>()) b->SetEnabled(false);
+    if (engine::Object* t = lyrTray.Get()) t->SetLocalPosition({0, 0.1906677f, 3});
+    ChangeColor();
+    if (engine::Object* b = trnBarrier1.Get()) b->SetEuler({150, -90, -90});
+    if (engine::Object* b = trnBarrier2.Get()) b->SetEuler({30, -90, -90});
 }
 
 const engine::FieldList* Door::Fields() const {
@@ -59,9 +187,9 @@ const engine::FieldList* Door::Fields() const {
                         d.rndShoulders.assign(v.size(), {});
                         for (size_t i = 0; i < v.size(); ++i) {
                             if (!v[i].is_string()) return r.Bad("rndShoulders", "an array of paths");
-                            F::DeferPath<engine::Object>(
+                            F::DeferPath<engine::MeshRenderer>(
                                 r, "rndShoulders", v[i].get<std::string>(), engine::Ref<Door>(&d),
-                                [i](Door& s, engine::Object* o) { s.rndShoulders[i] = o; });
+                                [i](Door& s, engine::MeshRenderer* o) { s.rndShoulders[i] = o; });
                         }
                     })
             .Path("trnBarrier1", &Door::trnBarrier1)

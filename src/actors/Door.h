@@ -1,40 +1,71 @@
 #pragma once
-// A stage gate: counts the balls delivered into its pit against its goal and decides the stage.
-// This build takes the delivered count from the sweeper's arrival; the pit, its animation and the
-// difficulty rule come with the gate's own work.
+// A stage gate: a pit across the road with a counter over it. Counts each ball and walker that
+// falls in once (by name), decides the stage a fixed time after the sweeper arrives or shortly
+// after the goal is met, raises its tray on success (the tray animation's end moves the game on)
+// and reports a failed stage to the game manager otherwise. Its goal is adapted to the player's
+// recent record one second after it is created.
+#include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
+namespace engine {
+class Animator;
+class AudioSource;
+class BoxCollider;
+class MeshRenderer;
+class TextLabel3D;
+}  // namespace engine
+
+class GameManager;
+
 class Door : public engine::ComponentOf<Door> {
   public:
-    int collected = 0;
-    int goal = 10;
+    engine::Ref<engine::TextLabel3D> lblGoal;
+    engine::Ref<engine::TextLabel3D> lblWarning;
+    engine::Ref<engine::Object> lyrWarning;
+    engine::Ref<engine::Object> prtCompleted;
+    engine::Ref<engine::Object> lyrTray;
+    std::vector<engine::Ref<engine::MeshRenderer>> rndShoulders;
+    engine::Ref<engine::Object> trnBarrier1, trnBarrier2;
+    engine::Ref<engine::Animator> anim;
+    engine::Ref<engine::BoxCollider> cllDoor;
     int stage = 1;
-    bool passed = false;
-    bool failed = false;
-    bool closed = false;
-    bool arrived = false;
-    // Set in the level template: a gate without a goal always succeeds; a challenge gate keeps
-    // the challenge's goal.
     bool noGoal = false;
     bool isChallenge = false;
-    // Parts of the gate the level template names (counter, caption, tray, side pieces, barriers,
-    // completion particles); the gate's own behaviour drives them.
-    engine::Ref<engine::Object> lblGoal, lblWarning, lyrWarning, prtCompleted, lyrTray;
-    std::vector<engine::Ref<engine::Object>> rndShoulders;
-    engine::Ref<engine::Object> trnBarrier1, trnBarrier2, anim, cllDoor, asSuccess;
+    engine::Ref<engine::AudioSource> asSuccess;
+    int goal = 10;
+    int collected = 0;
+    bool isRunning = false;
+    bool isEnded = false;
+    bool isGoalReached = false;
+    GameManager* game = nullptr;
+    std::vector<std::string> collidedNames;
 
     Door();
     const char* TypeName() const override { return "Door"; }
     const engine::FieldList* Fields() const override;
-    // The sweeper stopped at the gate with `count` balls: decide 1.2 s after the goal is met, or fail
-    // 3 s (4 s in a challenge) after arriving when it is not.
-    void Arrive(int count);
-    // Closes the gate behind a sweeper put past it (a continue).
+    void Start() override;
+    void Update() override;
+    void OnCollisionEnter(const engine::Contact& c) override;
+    void OnTriggerEnter(const engine::Contact& c) override;
+
+    // Shows the gate as passed after a continue placed the sweeper beyond it.
     void Close();
-    // The opening animation has ended: the next stage starts.
-    void OpenEnd();
+    // The tray animation's end: haptic, particles, the next stage.
+    void OnDoorOpened();
+    // Automatic difficulty: the goal follows the player's winning or losing streak.
+    void AI();
+    // Decides the stage once: success or game over.
     void CheckResult();
+    void PlaySuccess();
+    void Completed();
+    void ChangeColor();
+    // The counter: count, then " / " and the goal unless the gate has no goal.
+    std::string LabelText() const;
+
+  private:
+    void Count(const engine::Contact& c);
+    void RefreshLabel();
 };

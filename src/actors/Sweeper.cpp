@@ -1,139 +1,352 @@
+// Sweeper: set-up, reading the finger, the physics step (forward drive, steering, lateral limits,
+// wide-level yaw, camera), the tunnel camera, spline following and the reset between levels.
 #include "actors/Sweeper.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "actors/Door.h"
 #include "core/GameManager.h"
+#include "core/Global.h"
 #include "core/RemoteValues.h"
+#include "engine/anim/Animator.h"
+#include "engine/path/SplineFollower.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextLabel3D.h"
 #include "engine/scene/World.h"
+#include "engine/time/Tween.h"
 #include "level/Level.h"
+#include "localisation/Language.h"
+#include "screens/UI.h"
 
-Sweeper::Sweeper() {
-    Bind("TunnelDone", &Sweeper::TunnelDone);
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+Level* CurrentLevel(const GameManager* gm) {
+    return gm ? gm->currentLevel.Get() : nullptr;
 }
 
-Door* Sweeper::NextDoor() const {
-    GameManager* gm = GameManager::Instance;
-    Level* level = gm ? gm->currentLevel.Get() : nullptr;
-    if (!level) return nullptr;
-    const float z = GetObject().Position().z;
-    for (size_t i = 0; i < level->trnDoors.size(); ++i) {
-        Door* d = level->GetDoor(i);
-        if (d && !d->passed && !d->failed && d->GetObject().Position().z > z - 0.01f) return d;
+bool IsType(const GameManager* gm, Level::Type t) {
+    const Level* l = CurrentLevel(gm);
+    return l && l->type == t;
+}
+
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.f, 1.f);
+}
+
+}  // namespace
+
+Sweeper::Sweeper() {
+    Bind("Play", &Sweeper::Play);
+    Bind("Stop", &Sweeper::Stop);
+    Bind("reduceSpeed", &Sweeper::reduceSpeed);
+    Bind("resetPowerUp", &Sweeper::resetPowerUp);
+    Bind("SetPowerUp", &Sweeper::SetPowerUp);
+    Bind("SetEffect", &Sweeper::SetEffect);
+    Bind("SetSkin", &Sweeper::SetSkin);
+}
+
+void Sweeper::Start() {
+    game = GameManager::Instance;
+    const RemoteValues* remote = game ? game->remote.get() : nullptr;
+    speed = initSpeed = remote ? remote->sweeperSpeed : initSpeed;
+    thrust = remote ? remote->sweeperThrust : thrust;
+    play = isFixPowerUp = isStartPowerUp = isInPrize = isGoneCenterInWide = isMagnetize = isPowerUp = false;
+    animCamera = 0;
+    rotationY = splineOffsetX = initX = 0;
+    isPlayable = true;
+    if (engine::Object* g = goCollider.Get()) g->SetActive(false);
+    if (engine::Camera* cam = engine::Camera::Main(GetWorld())) camera = &cam->GetObject();
+    if (engine::Object* cam = camera.Get()) {
+        const float angle = game ? game->cameraAngle : 25.f;
+        const Vec3 dist = game ? game->cameraDist : Vec3(0, 6.1f, -6.46f);
+        cam->SetEuler({angle, 0, 0});
+        cam->SetPosition(GetObject().Position() + dist);
     }
-    return nullptr;
+    SetSkin(game ? game->skin : 8);
+    if (engine::TextLabel3D* l = lblSizeUp.Get())
+        if (Language* lang = game ? game->lang.Get() : nullptr) {
+            if (!lang->font.empty()) l->style.font = lang->font;
+            l->text = lang->Get(l->text);
+        }
+    if (engine::Object* h = headlight.Get()) {
+        const Level* l = CurrentLevel(game);
+        h->SetActive(l && l->type == Level::Type::Challenge && (game->challengeId == 0 || l->id == 1));
+    }
+    if (IsType(game, Level::Type::Wide)) speed *= 0.8f;
+    SetSpline();
+}
+
+void Sweeper::HandleMouse() {
+    deltaPos = Vec2(0);
+    const engine::Input& in = GetWorld().GetInput();
+    if (in.PointerHeld()) {
+        const Vec2 p = in.PointerPosition();
+        if (lastMousePos == Vec2(0)) lastMousePos = p;
+        deltaPos = p - lastMousePos;
+        lastMousePos = p;
+    } else {
+        lastMousePos = Vec2(0);
+    }
+}
+
+float Sweeper::LateralLimit() const {
+    if (IsType(game, Level::Type::Wide) && !isGoneCenterInWide) return 7.f;
+    return GetObject().LocalScale().x > 0.45f ? 1.6f : 1.8f;
 }
 
 void Sweeper::FixedUpdate() {
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    const engine::Input& in = GetWorld().GetInput();
-    const bool held = in.PointerHeld();
-    const float x = in.PointerPosition().x;
-    const bool drag = held && lastHeld_ && std::abs(x - lastX_) > 5;
-    lastHeld_ = held;
-    lastX_ = x;
-    if (drag) steered_ = true;
-    if (!driving) {
-        if (drag && gm->IsPlayable() && !atEnd_ && !atGate_) Play();
+    if (!game) game = GameManager::Instance;
+    if (!game) return;
+    const float dt = GetTime().deltaTime;
+    engine::Object& o = GetObject();
+    const Vec3 p = o.Position();
+    const Level* level = CurrentLevel(game);
+    const bool wide = level && level->type == Level::Type::Wide;
+    const bool curly = level && level->type == Level::Type::Curly;
+    engine::SplineFollower* follower = splineFollower.Get();
+    const bool onSpline = curly && follower && follower->Enabled();
+
+    HandleMouse();
+    float s = 0;
+    float x = p.x;
+    if (deltaPos != Vec2(0) && game->isPlayable) {
+        if (!play && !game->isPlaying && (deltaPos.x < -5 || deltaPos.x > 5)) {
+            Play();
+            UI* ui = game->ui.Get();
+            if (level && level->type == Level::Type::Bonus) {
+                if (ui) ui->ShowBonus();
+            } else if (level && level->type == Level::Type::Challenge && !game->isChallenging) {
+                if (ui) ui->ShowChallengeSpot();
+            }
+            if (curly) {
+                if (engine::Object* cf = game->cameraSplineFollower.Get())
+                    if (auto* f = cf->GetComponent<engine::SplineFollower>()) f->followSpeed = curlySpeed;
+                if (follower) follower->followSpeed = curlySpeed;
+            }
+        }
+        const float width = float(std::max(game->screenWidth, 1));
+        const float m = std::min(std::abs(thrust * deltaPos.x * (100.f / width)), 10.f);
+        s = deltaPos.x < 0 ? -m * dt : m * dt;
+        if (wide) rotationY = Lerp(rotationY, deltaPos.x < 0 ? -8 * m : 8 * m, 4 * dt);
+        if (isPlayable) {
+            const float limit = LateralLimit();
+            splineOffsetX = std::clamp(splineOffsetX + s, -limit, limit);
+            if (curly && follower) follower->motionOffset = {splineOffsetX, 0};
+            x = initX + splineOffsetX;
+        }
+    } else if (deltaPos == Vec2(0) && wide) {
+        rotationY = Lerp(rotationY, 0, 3 * dt);
+    }
+    float z = p.z;
+    if (play) {
+        if (!onSpline) MoveCamera(s);
+        z = p.z + dt * speed;
+        if (animCamera != 0) TunnelCamera();
+    }
+    if (isPlayable) {
+        if (!onSpline) {
+            const Vec3 to{x, p.y, z};
+            if (engine::Rigidbody* body = rb.Get())
+                body->MovePosition(to);
+            else
+                o.SetPosition(to);
+        }
+        if (wide) {
+            if (engine::Rigidbody* body = rb.Get())
+                body->MoveRotation(engine::EulerToQuat({0, rotationY, 0}));
+            else
+                o.SetEuler({0, rotationY, 0});
+        }
+    }
+    if (engine::Object* c = trnCatcher.Get()) {
+        const Vec3 at = onSpline || !isPlayable ? o.Position() : Vec3(x, p.y, z);
+        const engine::Quat rot = wide && isPlayable ? engine::EulerToQuat({0, rotationY, 0}) : o.Rotation();
+        if (auto* body = c->GetComponent<engine::Rigidbody>()) {
+            body->MovePosition(at);
+            body->MoveRotation(rot);
+        } else {
+            c->SetPosition(at);
+            c->SetRotation(rot);
+        }
+    }
+}
+
+void Sweeper::MoveCamera(float s) {
+    engine::Object* cam = camera.Get();
+    if (!cam) return;
+    const float dt = GetTime().deltaTime;
+    const bool wide = IsType(game, Level::Type::Wide);
+    const bool moving = game->remote && game->remote->movingCamera;
+    const float lateral = wide ? s : moving ? 0.5f * s : 0.f;
+    cam->SetPosition(cam->Position() + Vec3(lateral, 0, dt * speed));
+}
+
+void Sweeper::TunnelCamera() {
+    if (engine::Animator* a = animAnimal.Get()) a->speed = 3;
+    engine::Object* cam = camera.Get();
+    if (!cam) return;
+    const Vec3 pos = cam->Position();
+    const float pitch = cam->Euler().x;
+    if (animCamera == -1) {
+        if (pos.y > 1.5f) {
+            cam->SetPosition(pos + Vec3(0, float(animCamera) / 10.f, 0));
+            cam->SetEuler({pitch + float(animCamera) / 5.f, 0, 0});
+        } else {
+            animCamera = 0;
+        }
+    } else if (animCamera == 1) {
+        if (pos.y < 7.f) {
+            cam->SetPosition(pos + Vec3(0, float(animCamera) * 0.125f, 0));
+            cam->SetEuler({pitch + float(animCamera) * 0.25f, 0, 0});
+        } else {
+            animCamera = 0;
+            game->LevelComplete();
+        }
+    }
+}
+
+void Sweeper::Update() {
+    if (!game) game = GameManager::Instance;
+    if (!game) return;
+    if (const RemoteValues* r = game->remote.get()) {
+        if (initSpeed != r->sweeperSpeed && !IsType(game, Level::Type::Wide))
+            speed = initSpeed = r->sweeperSpeed;
+        if (thrust != r->sweeperThrust) thrust = r->sweeperThrust;
+    }
+    if (isMagnetize) Magnetize();
+    if (isInPrize) {
+        game->energyCount -= 25.f * GetTime().deltaTime;
+        if (game->energyCount <= 10) {
+            game->energyCount = 0;
+            isInPrize = false;
+            reduceSpeed();
+        }
+    }
+}
+
+void Sweeper::reduceSpeed() {
+    speed -= 0.1f;
+    if (speed <= 0) {
+        speed = 0;
         return;
     }
-    Level* level = gm->currentLevel.Get();
-    if (!level) return;
-    engine::Object& o = GetObject();
-    engine::Vec3 p = o.Position();
-    float step = gm->remote ? gm->remote->sweeperSpeed * GetTime().deltaTime : 0.1f;
-    if (Door* d = NextDoor()) {
-        float stopZ = d->GetObject().Position().z - 1.f;
-        if (p.z + step >= stopZ) {
-            p.z = stopZ;
-            o.SetPosition(p);
-            driving = false;
-            atGate_ = true;
-            d->Arrive(steered_ ? d->goal : 0);
-            steered_ = false;
-            return;
-        }
-    } else {
-        float finish = level->GetObject().Position().z + level->finishZ;
-        if (p.z + step >= finish) {
-            p.z = finish;
-            o.SetPosition(p);
-            driving = false;
-            atEnd_ = true;
-            if (gm->isChallenging) {
-                gm->LevelComplete();
-            } else {
-                gm->LevelIntro();
-                Invoke("TunnelDone", 1.0);
-            }
-            return;
-        }
-    }
-    p.z += step;
-    o.SetPosition(p);
-    if (engine::Object* cam = gm->camera.Get()) cam->SetPosition(p + gm->cameraDist);  // the camera follows
-    if (gm->oldLevel.Get() && !gm->isChallenging && p.z > level->GetObject().Position().z)
-        gm->RemoveOldLevel();
+    Invoke("reduceSpeed", 0.023);
 }
 
 void Sweeper::Play() {
-    GameManager* gm = GameManager::Instance;
-    atEnd_ = false;
-    atGate_ = false;
-    if (gm && !gm->IsPlaying()) gm->PlayGame();
-    driving = true;
+    if (!game) game = GameManager::Instance;
+    if (game && !game->isPlaying) game->PlayGame();
+    play = true;
+    if (engine::Object* c = trnCatcher.Get()) c->SetActive(true);
+    if (engine::BoxCollider* b = bcBlocker.Get()) b->SetEnabled(true);
+    if (!game) return;
+    if (game->isChallenging && game->crm) game->crm->Set(std::string("Challenge"), nrbf::Value(true));
+    if (id != 1 && id != 2 && game->level >= 3 && !isFixPowerUp && !isStartPowerUp && game->stage == 1 &&
+        game->crm) {
+        int v = 0;
+        if (const nrbf::Value* cur = game->crm->Find(std::string("StartPowerIndex")))
+            if (const int* i = cur->As<int>()) v = *i;
+        game->crm->Set(std::string("StartPowerIndex"), nrbf::Value((v + 1) % 5));
+    }
+    if (animal.Get()) {
+        if (engine::Animator* a = animAnimal.Get()) a->SetTrigger("Push");
+        if (engine::Object* l = lyrAnimal.Get()) engine::Tweens::Of(GetWorld()).LocalRotate(l, Vec3(0), 0.3f);
+    }
 }
 
 void Sweeper::Stop() {
-    driving = false;
-    atEnd_ = false;
-    atGate_ = false;
-    steered_ = false;
-}
-
-void Sweeper::SetScale() {}
-
-void Sweeper::resetPowerUp() {
-    powerUp = -1;
+    play = false;
 }
 
 void Sweeper::GoCenterX() {
-    atGate_ = false;
-    driving = true;
+    engine::Tweens& tw = engine::Tweens::Of(GetWorld());
+    engine::Ref<Sweeper> self(this);
+    tw.MoveX(&GetObject(), 0, 0.5f).SetUpdateOnPhysicsStep().OnComplete([self] {
+        if (Sweeper* s = self.Get()) {
+            s->isGoneCenterInWide = true;
+            s->initX = 0;
+            s->splineOffsetX = 0;
+            s->Play();
+        }
+    });
+    if (engine::Object* cam = camera.Get()) tw.MoveX(cam, 0, 0.5f).SetUpdateOnPhysicsStep();
 }
 
-void Sweeper::TunnelDone() {
-    if (GameManager* gm = GameManager::Instance) gm->LevelComplete();
+void Sweeper::SetSpline() {
+    if (!game) game = GameManager::Instance;
+    Level* level = CurrentLevel(game);
+    engine::SplineFollower* follower = splineFollower.Get();
+    engine::Object* cf = game ? game->cameraSplineFollower.Get() : nullptr;
+    auto* camFollower = cf ? cf->GetComponent<engine::SplineFollower>() : nullptr;
+    if (!level || level->type != Level::Type::Curly || !follower || !level->splineComputer) {
+        DisableSpline();
+        return;
+    }
+    for (engine::SplineFollower* f : {follower, camFollower}) {
+        if (!f) continue;
+        f->SetEnabled(true);
+        f->spline = level->splineComputer;
+        f->space = &level->GetObject();
+        f->followSpeed = 0;
+        f->motionOffset = {0, 0};
+        f->Restart(0);
+    }
+    if (engine::Object* cam = camera.Get(); cam && cf) {
+        cam->SetParent(nullptr);
+        cam->SetPosition(Vec3(0));
+        cam->SetParent(cf, false);
+        cam->SetLocalPosition(game->cameraDist);
+    }
+}
+
+void Sweeper::DisableSpline() {
+    engine::Object* cf = game ? game->cameraSplineFollower.Get() : nullptr;
+    auto* camFollower = cf ? cf->GetComponent<engine::SplineFollower>() : nullptr;
+    for (engine::SplineFollower* f : {splineFollower.Get(), camFollower}) {
+        if (!f) continue;
+        f->followSpeed = 0;
+        f->SetEnabled(false);
+        f->spline.reset();
+    }
+    if (engine::Object* cam = camera.Get(); cam && game) {
+        cam->SetParent(nullptr);
+        cam->SetLocalPosition(Vec3(0));
+        const Vec3 p = GetObject().Position();
+        cam->SetPosition(Vec3(p.x - splineOffsetX, p.y, p.z) + game->cameraDist);
+        cam->SetEuler({game->cameraAngle, 0, 0});
+    }
+    const Level* level = CurrentLevel(game);
+    initX = level ? level->xPos : 0;
 }
 
 void Sweeper::LevelComplete() {
-    // The world is shifted back so that the new level sits at the origin.
-    GameManager* gm = GameManager::Instance;
-    Level* old = gm ? gm->oldLevel.Get() : nullptr;
-    if (old) {
-        engine::Vec3 p = GetObject().Position();
-        p.z -= old->zScale;
-        p.x -= old->xPos;
-        GetObject().SetPosition(p);
+    if (!game) game = GameManager::Instance;
+    play = isFixPowerUp = isStartPowerUp = isGoneCenterInWide = false;
+    isPlayable = true;
+    speed = initSpeed;
+    animCamera = 0;
+    if (engine::Object* c = game ? game->trnCatcher.Get() : nullptr) c->SetActive(true);
+    if (animal.Get()) {
+        if (engine::Object* l = lyrAnimal.Get()) l->SetLocalEuler({0, -180, 0});
+        if (engine::Animator* a = animAnimal.Get()) {
+            a->speed = 1.4f;
+            a->SetTrigger("Dance");
+        }
     }
-    driving = false;
-    atEnd_ = false;
-    atGate_ = false;
-    isFixPowerUp = false;
-    fixPowerUp = -1;
-    powerUp = -1;
-}
-
-void Sweeper::SetPowerUp(int type) {
-    powerUp = type;
-}
-
-void Sweeper::SetFixPowerUp(int type) {
-    isFixPowerUp = true;
-    fixPowerUp = type;
-}
-
-void Sweeper::SetEffect(int e) {
-    effect = e;
+    if (game && game->isChallenging) return;
+    GetObject().SetPosition(Global::sweeperPos);
+    GetObject().SetRotation(engine::Quat(1, 0, 0, 0));
+    if (engine::Object* cam = camera.Get()) {
+        cam->SetParent(nullptr);
+        cam->SetPosition(Global::sweeperPos + (game ? game->cameraDist : Vec3(0, 6.1f, -6.46f)));
+        cam->SetEuler({game ? game->cameraAngle : 25.f, 0, 0});
+    }
+    splineOffsetX = initX = 0;
+    rotationY = 0;
+    SetSpline();
 }

@@ -1,50 +1,127 @@
 #pragma once
-// The sweeper: waits at the road's start, starts on the first sideways drag, drives forward and
-// stops at each gate. This build drives a straight road and delivers a stage's balls when the player
-// steered during the stage; steering physics, the catcher, power-ups and the tunnel camera come with
-// the sweeper's own work.
+// The player's vehicle: a U-shaped scoop that drives forward on its own along the road and is
+// steered sideways by a finger drag. Carries the camera, follows the road spline in curly levels,
+// reacts to the road's markers (gates, finish stretch, tunnel, prize stretch, ramp), plays its
+// power-ups on the body animator, pulls balls with the magnet and kicks its load into a gate's pit.
+// The implementation is split: Sweeper.cpp (set-up, steering and driving), SweeperContacts.cpp
+// (markers, power-ups, kick, magnet), SweeperLooks.cpp (skins, heroes, effects) and
+// SweeperFields.cpp (the data-file description of a model).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
-class Door;
+namespace engine {
+class Animator;
+class BoxCollider;
+class Collider;
+class Material;
+class MeshRenderer;
+class Rigidbody;
+class SplineFollower;
+class TextLabel3D;
+class Texture;
+}  // namespace engine
+
+class GameManager;
 
 class Sweeper : public engine::ComponentOf<Sweeper> {
   public:
+    int id = 0;           // model number (index into the game manager's preSweepers)
+    float thrust = 4.2f;  // steering sensitivity, from the remote value sweeperThrust
+    float speed = 5.5f;   // forward speed, units per second
+    float curlySpeed = 5.5f;
+    engine::Ref<engine::Animator> anim;
+    engine::Ref<engine::Rigidbody> rb;
+    std::vector<engine::Ref<engine::MeshRenderer>> rndSweeper;
+    std::vector<std::shared_ptr<engine::Texture>> txtSkins;  // skins 0..7, then skin 22
+    std::shared_ptr<engine::Material> mtrSkin;               // textured skins
+    std::shared_ptr<engine::Material> mtrNormal;             // colour skins
+    engine::Ref<engine::Object> trnCatcher;
+    bool isMagnetize = false;
+    float magneticForce = 10;
+    float magneticRadius = 1;
+    engine::Ref<engine::Object> headlight;
+    std::vector<engine::Ref<engine::Object>> goBests;  // decorations of skins 18..26
+    engine::Ref<engine::TextLabel3D> lblSizeUp;
+    engine::Ref<engine::Object> lyrAnimal;
+    std::vector<engine::Ref<engine::Object>> preEffects;  // trail effects, at most one shown
+    std::vector<engine::Ref<engine::Collider>> colliders;
+    engine::Ref<engine::Object> goCollider;
+    engine::Ref<engine::Object> rampEffect;
+    bool isPlayable = true;
+    engine::Ref<engine::BoxCollider> bcBlocker;
+    engine::Ref<engine::SplineFollower> splineFollower;
+    bool play = false;
     bool isFixPowerUp = false;
     bool isStartPowerUp = false;
-    engine::Ref<engine::Object> trnCatcher;
-    // Power-up in effect (type number) and the trail effect shown; -1 none.
-    int powerUp = -1;
-    int fixPowerUp = -1;
-    int effect = -1;
-    bool driving = false;
-    // Headlight beam, shown only on the dark road.
-    engine::Ref<engine::Object> headlight;
+    bool isPowerUp = false;
+    engine::Ref<engine::Object> animal;
+    engine::Ref<engine::Animator> animAnimal;
+    engine::Ref<engine::Object> camera;
+    engine::Vec2 lastMousePos{0};
+    engine::Vec2 deltaPos{0};
+    float initSpeed = 5.5f;
+    int animCamera = 0;  // tunnel camera: -1 dive, 0 none, +1 rise
+    GameManager* game = nullptr;
+    bool isInPrize = false;
+    float rotationY = 0;  // yaw in wide levels, degrees
+    float splineOffsetX = 0;
+    float initX = 0;
+    bool isGoneCenterInWide = false;
+    int effect = 0;  // trail effect shown (SetEffect's id; 0 none)
 
     Sweeper();
     const char* TypeName() const override { return "Sweeper"; }
+    const engine::FieldList* Fields() const override;
+    void Start() override;
+    void Update() override;
     void FixedUpdate() override;
+    void OnTriggerEnter(const engine::Contact& c) override;
 
-    // Starts (or resumes) driving; the first start of a level begins play.
+    // --- driving (Sweeper.cpp) ---
+    // Starts or resumes driving; the first start of a run begins play.
     void Play();
-    // Stops where it stands and waits for the next drag.
+    // Stops driving; nothing else.
     void Stop();
-    void SetScale();
-    void GoCenterX();
+    // Resets for the next level: waiting at the road's start.
     void LevelComplete();
+    // Wide levels after a gate: slides to x = 0, then drives.
+    void GoCenterX();
+    // Rides the level's spline in curly levels, else drives straight.
+    void SetSpline();
+    void DisableSpline();
+    // Samples the pointer: deltaPos is its movement since the previous physics step.
+    void HandleMouse();
+    // Coasts to a halt in steps of 0.1 every 0.023 s.
+    void reduceSpeed();
+    // The lateral limit for the current level and size.
+    float LateralLimit() const;
+
+    // --- contacts and power-ups (SweeperContacts.cpp) ---
+    void Magnetize();
+    void KickBalls();
     void SetPowerUp(int type);
+    void SetScale();
     void SetFixPowerUp(int type);
-    void SetEffect(int e);
-    // Ends the road power-up in force; for scene events.
+    void SetEffect(int id);
     void resetPowerUp();
-    // The tunnel's camera lift has ended.
-    void TunnelDone();
+
+    // --- looks (SweeperLooks.cpp) ---
+    void SetSkin(int id);
+    void CreateAnimal();
 
   private:
-    Door* NextDoor() const;
-    bool lastHeld_ = false;
-    float lastX_ = 0;
-    bool steered_ = false;
-    bool atEnd_ = false;
-    bool atGate_ = false;  // stopped at a gate until it decides
+    void ApplyMarker(const std::string& n, engine::Object* other);
+    void ArriveAtDoor();
+    void ResetBodyTriggers();
+    void MoveCamera(float s);
+    void TunnelCamera();
+    // Reused between frames so the magnet and the kick allocate nothing.
+    std::vector<engine::Collider*> overlap_;
+    engine::Ref<engine::Object> lastMarker_;
+    uint64_t lastMarkerStep_ = 0;
 };

@@ -2,13 +2,14 @@
 
 #include <memory>
 
-#include "actors/Sweeper.h"
+#include "actors/SweeperContent.h"
 #include "ads/OrvexAdaptor.h"
 #include "boot/Loader.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/LocalNotification.h"
 #include "engine/audio/Audio.h"
+#include "engine/path/SplineFollower.h"
 #include "engine/platform/Display.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -42,35 +43,11 @@ struct MainTemplates {
 };
 std::shared_ptr<MainTemplates> templates;
 
-engine::MaterialPtr Mat(engine::Color c, const char* name) {
-    return std::make_shared<engine::Material>(c, name);
-}
-
-TemplatePtr SweeperTemplate(const char* name, float width) {
-    return Template::FromFactory(name, [width](World& w, Object* parent) {
-        Object* o = w.CreateObject("Sweeper", parent);
-        o->tag = "Sweeper";
-        o->AddComponent<Sweeper>();
-        static const auto mesh = engine::meshgen::RoundedBox(Vec3(1), 0.1f, 2);
-        static const auto mat = Mat(Global::sweeperColors[0], "mtrSweeper");
-        const Vec3 parts[3][2] = {{{0, 0.3f, -0.6f}, {width, 0.6f, 0.2f}},
-                                  {{-width / 2, 0.3f, 0}, {0.2f, 0.6f, 1.4f}},
-                                  {{width / 2, 0.3f, 0}, {0.2f, 0.6f, 1.4f}}};
-        for (const auto& [pos, size] : parts) {
-            Object* part = w.CreateObject("SweeperPart", o);
-            part->SetLocalPosition(pos);
-            part->SetLocalScale(size);
-            part->AddComponent<engine::MeshRenderer>(mesh, mat);
-        }
-        return o;
-    });
-}
-
 void MakeTemplates() {
     auto t = std::make_shared<MainTemplates>();
-    t->sweepers = {SweeperTemplate("Sweeper0", 2.2f), SweeperTemplate("Sweeper1", 3.2f),
-                   SweeperTemplate("Sweeper2", 2.2f)};
     templates = t;
+    // The sweeper models, their looks and the hero figures.
+    SweeperContent::Preload();
     // The level content: its component types, materials and templates, read once here.
     LevelContent::Preload();
 }
@@ -134,6 +111,10 @@ void BuildMainScene(World& world) {
     Object* lyrLevel = world.CreateObject("Levels");
     Object* root = world.CreateObject("Game");
     Object* catcher = world.CreateObject("Catcher", root);
+    SweeperContent::BuildCatcher(world, *catcher);
+    // Carries the camera along the road's spline in curly levels.
+    Object* cameraFollower = world.CreateObject("CameraFollower", root);
+    cameraFollower->AddComponent<engine::SplineFollower>()->SetEnabled(false);
     Object* canvasObj = engine::CreateUiObject(world, "Canvas", nullptr);
     auto* canvas = canvasObj->AddComponent<engine::Canvas>();
     canvas->referenceResolution = {720, 1280};
@@ -142,11 +123,12 @@ void BuildMainScene(World& world) {
     // The manager's fields are set before its Awake runs.
     world.BeginBatch();
     auto* gm = gmObj->AddComponent<GameManager>();
-    gm->preSweepers = templates->sweepers;
+    SweeperContent::AssignTemplates(*gm);
     LevelContent::AssignTemplates(*gm);
     gm->lyrLevel = lyrLevel;
     gm->light = sun;
     gm->trnCatcher = catcher;
+    gm->cameraSplineFollower = cameraFollower;
     gm->localNotification = gmObj->AddComponent<LocalNotification>();
     gm->ui = canvasObj->AddComponent<UI>();
     gm->lang = world.CreateObject("Language", root)->AddComponent<Language>();

@@ -43,6 +43,7 @@ class GameManager : public engine::Component {
     // Scene references and templates (set by the main scene).
     engine::Ref<Sweeper> sweeper;
     std::vector<engine::TemplatePtr> preSweepers;  // index = model number (sweeperId)
+    std::vector<engine::TemplatePtr> heroes;       // hero figures: cow, pig, monkey, lion, zebra, rabbit
     engine::Ref<engine::Object> lyrLevel;
     engine::TemplatePtr preBall;
     engine::TemplatePtr preBonus;

@@ -16,6 +16,7 @@
 #include "core/GameManager.h"
 #include "core/RemoteValues.h"
 #include "engine/path/SplineFollower.h"
+#include "engine/physics/Collider.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
 #include "level/Level.h"
@@ -80,10 +81,14 @@ struct Game : ::testing::Test {
     }
     void Seconds(double s) { Frames(int(s * 60 + 0.5)); }
     Door* Gate(size_t i) { return gm->currentLevel->GetDoor(i); }
-    // The sweeper reaches gate `i` with `count` balls; waits until the gate has decided and opened.
+    // Gate `i` has counted `count` balls and the sweeper has arrived; waits until the gate has
+    // decided and opened.
     void Deliver(size_t i, int count) {
-        Gate(i)->Arrive(count);
-        Seconds(count >= Gate(i)->goal ? 1.8 : 3.2);
+        Door* d = Gate(i);
+        d->collected = count;
+        d->isRunning = true;
+        d->Invoke("CheckResult", count >= d->goal ? 1.2 : 3.0);
+        Seconds(count >= d->goal ? 2.2 : 3.2);
     }
     void PassLevel() {
         if (!gm->IsPlaying()) gm->PlayGame();
@@ -258,7 +263,7 @@ TEST_F(Game, ContinueResumesAfterTheFailedGateOrReplaysTheLast) {
     gm->ContinueGame();
     EXPECT_EQ(gm->stage, 2);
     EXPECT_FLOAT_EQ(gm->sweeper->GetObject().Position().z, gate1 + 2);
-    EXPECT_TRUE(Gate(0)->closed);
+    EXPECT_FALSE(Gate(0)->cllDoor->Enabled());  // closed: the sweeper drives over it
     EXPECT_EQ(gm->currentLevel->stageIds, (std::array<int, 3>{1, 9, 52}));
     Frames(1);
     EXPECT_EQ(Up(), "UIGame");
@@ -335,7 +340,7 @@ TEST_F(Game, SkipsAndStartPowerUps) {
     gm->startPowerUp = 3;
     gm->StartWithPowerUp();
     EXPECT_TRUE(gm->sweeper->isFixPowerUp);
-    EXPECT_EQ(gm->sweeper->fixPowerUp, 0);
+    EXPECT_TRUE(gm->sweeper->isPowerUp);
     for (auto& slot : gm->currentLevel->trnBalls) {  // every stage's power-up pad is gone
         engine::Object* pad = slot.Get() && !slot->Children().empty()
                                   ? slot->Children().front()->FindChild("PowerUp")
@@ -344,7 +349,7 @@ TEST_F(Game, SkipsAndStartPowerUps) {
     }
     gm->unlockPowerUp = "Magnet";
     gm->StartNextLevel();
-    EXPECT_EQ(gm->sweeper->powerUp, 4);
+    EXPECT_TRUE(gm->sweeper->isMagnetize);
     EXPECT_FALSE(gm->unlockPowerUp);
 }
 

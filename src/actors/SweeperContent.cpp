@@ -1,0 +1,117 @@
+#include "actors/SweeperContent.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "actors/Sweeper.h"
+#include "actors/SweeperCatcher.h"
+#include "core/GameManager.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/Material.h"
+#include "engine/render/TextureGen.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+
+using nlohmann::json;
+
+namespace {
+
+const char* const kHeroes[] = {"Cow", "Pig", "Monkey", "Lion", "Zebra", "Rabbit"};
+
+engine::Color ColorOr(const json& node, const char* key, engine::Color fallback) {
+    engine::Color c = fallback;
+    if (auto it = node.find(key); it != node.end()) engine::ParseColor(*it, c);
+    return c;
+}
+
+void AddTextures(const json& textures) {
+    if (!textures.is_object()) return;
+    for (const auto& [name, t] : textures.items()) {
+        if (!t.is_object()) continue;
+        const engine::Color a = ColorOr(t, "a", engine::Color(1, 1, 1, 1));
+        const engine::Color b = ColorOr(t, "b", engine::Color(0, 0, 0, 1));
+        const int count = t.value("count", 8);
+        const std::string kind = t.value("kind", std::string("Stripes"));
+        engine::Assets<engine::Texture>::Add(name, kind == "Checker" ? engine::texgen::Checker(a, b, count)
+                                                                     : engine::texgen::Stripes(a, b, count));
+    }
+}
+
+void AddMaterials(const json& materials) {
+    if (!materials.is_object()) return;
+    for (const auto& [name, m] : materials.items()) {
+        if (!m.is_object()) continue;
+        auto mat = std::make_shared<engine::Material>(ColorOr(m, "color", engine::Color(1, 1, 1, 1)), name);
+        if (auto t = m.find("texture"); t != m.end() && t->is_string())
+            mat->mainTexture = engine::Assets<engine::Texture>::Find(t->get<std::string>());
+        if (auto u = m.find("unlit"); u != m.end() && u->is_boolean()) mat->unlit = u->get<bool>();
+        if (auto e = m.find("emission"); e != m.end() && e->is_number()) {
+            const float k = e->get<float>();
+            mat->emission = engine::Color(mat->color.r * k, mat->color.g * k, mat->color.b * k, 0);
+        }
+        engine::Assets<engine::Material>::Add(name, mat);
+    }
+}
+
+void LoadLooks() {
+    const char* path = "Sweepers/looks";
+    auto text = engine::Resources::LoadText(path, {".json"});
+    json j = text ? json::parse(*text, nullptr, false) : json();
+    if (!j.is_object()) {
+        engine::LogWarn(std::string("sweeper content: '") + path +
+                        "' is missing or not a JSON object; sweepers draw in plain colours");
+        return;
+    }
+    if (auto t = j.find("textures"); t != j.end()) AddTextures(*t);
+    if (auto m = j.find("materials"); m != j.end()) AddMaterials(*m);
+}
+
+engine::TemplatePtr Load(const std::string& path) {
+    engine::TemplatePtr t = engine::Resources::LoadTemplate(path);
+    if (!t) engine::LogWarn("sweeper content: template '" + path + "' is missing or malformed");
+    return t;
+}
+
+}  // namespace
+
+void SweeperContent::Register() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::ComponentRegistry::Register<Sweeper>("Sweeper");
+    engine::ComponentRegistry::Register<SweeperCatcher>("SweeperCatcher");
+    LoadLooks();
+}
+
+void SweeperContent::AssignTemplates(GameManager& game) {
+    Register();
+    game.preSweepers.clear();
+    for (int n = 0; n < ModelCount; ++n)
+        game.preSweepers.push_back(Load("Sweepers/Sweeper" + std::to_string(n)));
+    game.heroes.clear();
+    for (const char* h : kHeroes) game.heroes.push_back(Load(std::string("Heroes/") + h));
+}
+
+void SweeperContent::Preload() {
+    Register();
+    for (int n = 0; n < ModelCount; ++n) Load("Sweepers/Sweeper" + std::to_string(n));
+    for (const char* h : kHeroes) Load(std::string("Heroes/") + h);
+}
+
+void SweeperContent::BuildCatcher(engine::World& world, engine::Object& catcher) {
+    (void)world;
+    auto* body = catcher.AddComponent<engine::Rigidbody>();
+    body->SetKinematic(true);
+    body->SetUseGravity(false);
+    // The scoop's inside, in world units around the sweeper's origin (which stands 0.3 above the road).
+    auto* box = catcher.AddComponent<engine::BoxCollider>(engine::Vec3(1.3f, 0.3f, 1.15f),
+                                                          engine::Vec3(0, -0.1f, 0.5f));
+    box->SetTrigger(true);
+    catcher.AddComponent<SweeperCatcher>();
+    catcher.SetActive(false);
+}
