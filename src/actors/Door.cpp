@@ -87,7 +87,10 @@ void Door::OnCollisionEnter(const engine::Contact& c) {
 }
 
 void Door::OnTriggerEnter(const engine::Contact& c) {
-    if (c.otherTag != "Sweeper") return;
+    // The sweeper enters with the colliders of its parts; its root carries the tag.
+    bool sweeper = false;
+    for (engine::Object* o = c.other.Get(); o && !sweeper; o = o->Parent()) sweeper = o->tag == "Sweeper";
+    if (!sweeper) return;
     if (engine::BoxCollider* b = cllDoor.Get()) b->SetEnabled(false);
     if (!isRunning && !isEnded) isRunning = true;
     if (!IsInvoking("CheckResult")) {

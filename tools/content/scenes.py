@@ -40,7 +40,10 @@ def gate(name, z, stage, half=2.5, x=0.0, no_goal=False, challenge=False, pit=4.
          "rndShoulders": ["@SideL", "@SideR"], "trnBarrier1": "@Barrier1", "trnBarrier2": "@Barrier2",
          "anim": "@", "cllDoor": "@", "asSuccess": "@", "goal": 10},
         box((w, 3, 0.6), trigger=True, center=(0, 1.5, 0.3)),
-        {"type": "Animator"}, {"type": "AudioSource"}],
+        # A body of its own, so what falls onto the tray or the pit's sides reaches the gate.
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "Animator", "controller": "Gates/Door", "enabled": False},
+        {"type": "AudioSource", "clip": "success", "playOnAwake": False}],
         children=[
             node("Tray", (0, -1.6, pit / 2), scale=(2 * half, 0.3, pit), components=[box(), mesh("Cube", "Tray")]),
             # Faces kept off the road's and shoulders' planes: coplanar faces flicker.
