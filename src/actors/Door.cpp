@@ -134,7 +134,10 @@ void Door::Completed() {
 }
 
 void Door::PlaySuccess() {
-    if (engine::AudioSource* s = asSuccess.Get()) s->Play();
+    engine::AudioSource* s = asSuccess.Get();
+    if (!s) return;
+    if (!s->clip) s->SetClip("success");
+    s->Play();
 }
 
 void Door::OnDoorOpened() {

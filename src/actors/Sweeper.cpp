@@ -147,6 +147,7 @@ void Sweeper::FixedUpdate() {
         if (!onSpline) MoveCamera(s);
         z = p.z + dt * speed;
         if (animCamera != 0) TunnelCamera();
+        if (!play) return;  // the level ended: LevelComplete placed the sweeper for the next one
     }
     if (isPlayable) {
         if (!onSpline) {

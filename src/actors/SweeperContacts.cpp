@@ -33,13 +33,14 @@ bool IsSideMarker(const std::string& n) {
 }
 
 // Calls a method the other actor binds, if it does (balls and walkers own their reactions).
-void CallOn(engine::Object* o, const char* type, const char* method) {
-    if (!o) return;
+bool CallOn(engine::Object* o, const char* type, const char* method) {
+    if (!o) return false;
     for (const auto& c : o->Components())
         if (std::string(c->TypeName()) == type && c->HasMethod(method)) {
             c->Call(method);
-            return;
+            return true;
         }
+    return false;
 }
 
 }  // namespace
@@ -140,10 +141,10 @@ void Sweeper::KickBalls() {
         engine::Rigidbody* body = c->AttachedRigidbody();
         if (!body) continue;
         engine::Object& o = body->GetObject();
-        if (o.tag == "Ball")
-            CallOn(&o, "Ball", "Kick");
-        else if (o.tag == "Human")
-            CallOn(&o, "Human", "Kick");
+        const char* type = o.tag == "Ball" ? "Ball" : o.tag == "Human" ? "Human" : nullptr;
+        if (!type) continue;
+        // An actor without its own kick is thrown forward into the pit.
+        if (!CallOn(&o, type, "Kick")) body->SetVelocity({0, 0, 15});
     }
 }
 

@@ -55,6 +55,11 @@ void AddRunFlags(CLI::App& cli, AppOptions& opt) {
                    "none on a software one)")
         ->check(CLI::Range(0, 16));
     cli.add_flag("--autoplay", opt.autoplay, "Let the bot play");
+    cli.add_option("--levels", opt.levels, "Quit after N finished levels and print a JSON summary of the run")
+        ->check(CLI::Range(1, 1000000));
+    cli.add_option("--record", opt.record, "Write the run's pointer input, seed and start time to FILE");
+    cli.add_option("--replay", opt.replay, "Play back the pointer input of a recorded run")
+        ->check(CLI::ExistingFile);
     cli.add_flag("-v,--verbose", opt.verbose, "Log more");
     cli.add_option("--events", opt.events,
                    "Append the outside clients' reports to FILE (default events.jsonl "

@@ -27,6 +27,9 @@ struct AppOptions {
     bool developer = false;
     int msaa = -1;  // multisampling samples per pixel; < 0: the renderer's default for the GL
     bool autoplay = false;
+    int levels = -1;     // quit after this many finished levels (completed or failed); < 0 never
+    std::string record;  // write the run's pointer input (with seed and start time) here
+    std::string replay;  // play a recorded run's pointer input back
     bool verbose = false;
     // Outside services: the events log, remote values and the ad simulator's outcome.
     std::string events;               // events log path; empty: events.jsonl in the data directory

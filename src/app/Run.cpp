@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "app/Demo.h"
 #include "app/OutsideServices.h"
 #include "boot/Scenes.h"
+#include "bot/Bot.h"
 #include "core/GameClock.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
@@ -60,12 +62,16 @@ struct StartTimer {
     }
 };
 
+// Called after every frame of the game (the bot's screen taps, the finished-level count).
+std::function<void(engine::World&)> afterFrame;
+
 int RunHeadless(engine::World& world, const AppOptions& opt) {
     const float dt = 1.f / 60.f;
     StartTimer timer;
     for (int64_t f = 0; opt.frames < 0 || f < opt.frames; ++f) {
         world.Frame(dt, false);
         timer.AfterFrame(world);
+        if (afterFrame) afterFrame(world);
         if (world.QuitRequested()) break;
     }
     for (auto& fn : world.onQuit) fn();
@@ -149,12 +155,14 @@ int RunPresented(engine::World& world, const AppOptions& opt) {
         if (shot) {
             drewLast = f == frames - 1;
             world.Frame(1.f / 60.f, drewLast);
+            if (afterFrame) afterFrame(world);
         } else {
             gl.SetOutputSize(window->DrawableWidth(), window->DrawableHeight());
             world.Frame(dt, true);
             window->Swap();
             if (opt.verbose) trace.AfterFrame(world);
             timer.AfterFrame(world);
+            if (afterFrame) afterFrame(world);
             // A cap for displays faster than the target rate or without vsync.
             int fps = world.GetTime().targetFrameRate;
             if (fps > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps - 500));
@@ -183,6 +191,70 @@ int RunLoop(engine::World& world, const AppOptions& opt) {
     return RunPresented(world, opt);
 }
 }  // namespace
+
+// The bot, a replay and the screen taps they need, and what a run reports at its end.
+struct PlayState {
+    Bot bot;
+    ScreenTaps taps;
+    Recording recording;
+    size_t replayed = 0;
+    Clock::time_point start = Clock::now();
+};
+
+void InstallPlay(engine::World& world, const AppOptions& opt, const std::shared_ptr<PlayState>& play) {
+    const bool replay = !opt.replay.empty();
+    if (!opt.autoplay && !replay && opt.record.empty() && opt.levels < 0) return;
+    if (!opt.record.empty()) {
+        play->recording.seed = opt.seed;
+        play->recording.now = opt.now;
+        play->recording.remote = opt.remote;
+    }
+    if (opt.autoplay || replay || !opt.record.empty()) {
+        engine::World* w = &world;
+        const bool autoplay = opt.autoplay && !replay, record = !opt.record.empty();
+        world.GetInput().SetScript(
+            [play, w, autoplay, replay, record](uint64_t, engine::Input::PointerSample& s) {
+                if (replay) {
+                    const auto& frames = play->recording.frames;
+                    const PointerFrame p =
+                        play->replayed < frames.size() ? frames[play->replayed] : PointerFrame{};
+                    ++play->replayed;
+                    s.held = p.held;
+                    s.pos = {p.x, p.y};
+                } else if (autoplay) {
+                    play->bot.Sample(*w, s);
+                }
+                if (record) play->recording.frames.push_back({s.held, s.pos.x, s.pos.y});
+                return autoplay || replay;
+            });
+    }
+    const int levels = opt.levels;
+    const bool taps = opt.autoplay || replay;
+    afterFrame = [play, levels, taps](engine::World& w) {
+        if (taps) play->taps.AfterFrame(w);
+        if (levels > 0 && play->taps.levelsCompleted + play->taps.levelsFailed >= levels) w.Quit();
+    };
+}
+
+void ReportPlay(engine::World& world, const AppOptions& opt, PlayState& play) {
+    if (!opt.record.empty()) {
+        std::string error;
+        if (!play.recording.Write(opt.record, &error))
+            std::fprintf(stderr, "roadscoop: --record: %s\n", error.c_str());
+    }
+    if (!opt.record.empty() || !opt.replay.empty())
+        std::printf("simulation hash %016llx\n", static_cast<unsigned long long>(SimulationHash(world)));
+    if (opt.levels > 0) {
+        const GameManager* gm = GameManager::Instance;
+        const double wall = std::chrono::duration<double>(Clock::now() - play.start).count();
+        std::printf(
+            "{\"levelsCompleted\":%d,\"levelsFailed\":%d,\"level\":%d,\"score\":%d,\"simSeconds\":%.2f,"
+            "\"wallSeconds\":%.2f,\"frames\":%llu}\n",
+            play.taps.levelsCompleted, play.taps.levelsFailed, gm ? gm->level : 0, gm ? gm->score : 0,
+            world.GetTime().time, wall, static_cast<unsigned long long>(world.GetTime().frameCount));
+    }
+    std::fflush(stdout);
+}
 
 // A data folder that cannot be written gets one warning at start; the many writes that fail after it
 // (preferences, the save every 3 s, the device identifier, the events file kept there) stay quiet, and
@@ -218,7 +290,21 @@ void CheckDataDir() {
     });
 }
 
-int RunGame(const AppOptions& opt) {
+int RunGame(const AppOptions& given) {
+    AppOptions opt = given;
+    auto play = std::make_shared<PlayState>();
+    if (!opt.replay.empty()) {
+        std::string error;
+        if (!Recording::Read(opt.replay, play->recording, &error)) {
+            std::fprintf(stderr, "roadscoop: --replay: %s\n", error.c_str());
+            return 2;
+        }
+        // The run is replayed as it was made: its seed, start time and remote values.
+        opt.seed = play->recording.seed;
+        opt.now = play->recording.now;
+        opt.nowSeconds = opt.now.empty() ? std::nullopt : GameClock::ParseLocal(opt.now);
+        opt.remote = play->recording.remote;
+    }
     if (opt.nowSeconds) GameClock::StartAt(*opt.nowSeconds);
     engine::World world;
     ApplyCommonFlags(opt, world);
@@ -235,16 +321,10 @@ int RunGame(const AppOptions& opt) {
         }
     });
     BuildBootScene(world);
-    if (opt.autoplay) {
-        // The bot's finger: a short sideways drag every second.
-        world.GetInput().SetScript([](uint64_t frame, engine::Input::PointerSample& s) {
-            uint64_t t = frame % 60;
-            s.held = t >= 10 && t < 16;
-            s.pos = {300.f + float(t) * 8.f, 700.f};
-            return true;
-        });
-    }
+    InstallPlay(world, opt, play);
     int rc = RunLoop(world, opt);
+    afterFrame = nullptr;
+    ReportPlay(world, opt, *play);
     StopOutsideServices();
     if (rc == 0 && opt.headless && !savedOnQuit) {
         std::fprintf(stderr, "roadscoop: the progress of this run could not be saved in %s\n",

@@ -8,6 +8,7 @@
 #include "actors/Blender.h"
 #include "actors/City.h"
 #include "actors/Door.h"
+#include "actors/DoorPit.h"
 #include "actors/Drone.h"
 #include "actors/Enemy.h"
 #include "actors/Fruit.h"
@@ -100,6 +101,7 @@ void LevelContent::Register() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<Level>("Level");
     ComponentRegistry::Register<Door>("Door");
+    ComponentRegistry::Register<DoorPit>("DoorPit");
     ComponentRegistry::Register<Ball>("Ball");
     ComponentRegistry::Register<Human>("Human");
     ComponentRegistry::Register<Drone>("Drone");

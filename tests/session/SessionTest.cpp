@@ -103,13 +103,16 @@ TEST(Session, TheBotFinishesTheFirstLevelAndIdleRunsNeverStartOne) {
     EXPECT_EQ(dir.Events().find("LevelStarted"), std::string::npos);
     EXPECT_EQ(dir.Save()["level"], 1);
     fs::remove(dir.path / "events.jsonl");
-    RunApp("--headless --autoplay --frames 3600" + dir.Flag());
+    // Until the endings exist the levels end with the tunnel. The bot may need a second try.
+    const std::string out =
+        RunApp("--headless --autoplay --levels 2 --remote happyEnding=false" + dir.Flag());
     const std::string events = dir.Events();
-    EXPECT_EQ(Count(events, "\"phase_passed\""), 3u) << events;
+    EXPECT_GE(Count(events, "\"phase_passed\""), 3u) << events;
     EXPECT_NE(events.find("\"call\":\"LevelCompleted\",\"client\":\"analytics\",\"level\":1,"),
               std::string::npos)
         << events;
-    EXPECT_EQ(dir.Save()["level"], 2);
+    EXPECT_NE(out.find("\"levelsCompleted\":"), std::string::npos) << out;
+    EXPECT_GE(dir.Save()["level"], 2);
 }
 
 TEST(Session, DailyCyclesFollowTheClockTheGameIsGiven) {
@@ -184,11 +187,36 @@ TEST(Session, DeveloperModeOpensEveryChallengeDayAndTheDeveloperLog) {
 }
 
 TEST(Session, RemoteValuesTuneTheGame) {
-    // At twice the default speed the bot finishes the first level in a time that is too short otherwise.
+    // At twice the default speed the bot plays the same two levels in much less simulated time.
     TempDir slow("slow"), fast("fast");
-    RunApp("--headless --autoplay --frames 2000" + slow.Flag());
-    RunApp("--headless --autoplay --frames 2000 --remote sweeperSpeed=11" + fast.Flag());
-    EXPECT_EQ(slow.Save()["level"], 1);
-    EXPECT_EQ(fast.Save()["level"], 2);
-    EXPECT_EQ(Count(fast.Events(), "\"LevelCompleted\""), 1u);
+    auto simSeconds = [](const std::string& out) {
+        const size_t at = out.find("\"simSeconds\":");
+        return at == std::string::npos ? -1.0 : std::stod(out.substr(at + 13));
+    };
+    const double slowTime =
+        simSeconds(RunApp("--headless --autoplay --levels 2 --remote happyEnding=false" + slow.Flag()));
+    const double fastTime = simSeconds(
+        RunApp("--headless --autoplay --levels 2 --remote happyEnding=false --remote sweeperSpeed=11" +
+               fast.Flag()));
+    ASSERT_GT(slowTime, 0);
+    ASSERT_GT(fastTime, 0);
+    EXPECT_LT(fastTime, slowTime * 0.8);
+}
+
+TEST(Session, AReplayReproducesTheRecordedRun) {
+    TempDir a("rec"), b("rep");
+    const std::string file = (a.path / "run.json").string();
+    const std::string recorded = RunApp(
+        "--headless --autoplay --frames 1500 --seed 7 --now 2026-02-03T09:00 --remote happyEnding=false "
+        "--record " +
+        file + a.Flag());
+    const std::string replayed = RunApp("--headless --frames 1500 --replay " + file + b.Flag());
+    ASSERT_NE(recorded.find("simulation hash "), std::string::npos) << recorded;
+    EXPECT_EQ(recorded, replayed);
+    EXPECT_EQ(a.Save()["score"], b.Save()["score"]);
+    // A file that is not a recording is refused before anything starts.
+    std::ofstream(a.path / "bad.json") << "{\"pointer\": [[1, 0, \"x\", 2]]}";
+    int rc = 0;
+    RunApp("--headless --frames 5 --replay " + (a.path / "bad.json").string() + b.Flag(), &rc);
+    EXPECT_EQ(rc, 2);
 }

@@ -27,8 +27,9 @@ WIDE_GOALS = [100, 200, 100, 200, 100, 100, 100, 100, 100, 100]
 
 # Component types the game registers for data files.
 KNOWN = {"Ball", "Human", "Drone", "Blender", "Truck", "Moving", "City", "Enemy", "PowerUp", "Key", "Fruit",
-         "Animal", "Door", "Level", "MeshRenderer", "ParticleSystem", "TextLabel3D", "Rigidbody", "BoxCollider",
-         "SphereCollider", "CapsuleCollider", "MeshCollider", "Animator", "AudioSource", "SplineFollower", "ShatteredBall"}
+         "Animal", "Door", "DoorPit", "Level", "MeshRenderer", "ParticleSystem", "TextLabel3D", "Rigidbody",
+         "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "Animator", "AudioSource", "SplineFollower",
+         "ShatteredBall"}
 
 
 def hexc(r, g, b):

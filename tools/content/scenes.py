@@ -31,6 +31,10 @@ def shoulders(z0, z1, half=2.5, x=0.0, material="Shoulder", prefix="Shoulder", y
     return out
 
 
+# Hands what falls into the pit to the gate.
+PIT = {"type": "DoorPit"}
+
+
 def gate(name, z, stage, half=2.5, x=0.0, no_goal=False, challenge=False, pit=4.0):
     """A stage gate: a pit across the road with its tray, barriers, side pieces and the counter."""
     w = 2 * half + 0.6
@@ -40,16 +44,14 @@ def gate(name, z, stage, half=2.5, x=0.0, no_goal=False, challenge=False, pit=4.
          "rndShoulders": ["@SideL", "@SideR"], "trnBarrier1": "@Barrier1", "trnBarrier2": "@Barrier2",
          "anim": "@", "cllDoor": "@", "asSuccess": "@", "goal": 10},
         box((w, 3, 0.6), trigger=True, center=(0, 1.5, 0.3)),
-        # A body of its own, so what falls onto the tray or the pit's sides reaches the gate.
-        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "Animator", "controller": "Gates/Door", "enabled": False},
-        {"type": "AudioSource", "clip": "success", "playOnAwake": False}],
+        {"type": "AudioSource", "playOnAwake": False}],
         children=[
-            node("Tray", (0, -1.6, pit / 2), scale=(2 * half, 0.3, pit), components=[box(), mesh("Cube", "Tray")]),
+            node("Tray", (0, -1.6, pit / 2), scale=(2 * half, 0.3, pit), components=[box(), PIT, mesh("Cube", "Tray")]),
             # Faces kept off the road's and shoulders' planes: coplanar faces flicker.
-            node("SideL", (-half - 0.32, -0.6, pit / 2), scale=(0.62, 2.2, pit - 0.1), components=[box(), mesh("RoundedBox", "Shoulder")]),
-            node("SideR", (half + 0.32, -0.6, pit / 2), scale=(0.62, 2.2, pit - 0.1), components=[box(), mesh("RoundedBox", "Shoulder")]),
-            node("Back", (0, -0.35, pit + 0.3), scale=(w + 0.1, 2.6, 0.3), components=[box(), mesh("RoundedBox", "Shoulder")]),
+            node("SideL", (-half - 0.32, -0.6, pit / 2), scale=(0.62, 2.2, pit - 0.1), components=[box(), PIT, mesh("RoundedBox", "Shoulder")]),
+            node("SideR", (half + 0.32, -0.6, pit / 2), scale=(0.62, 2.2, pit - 0.1), components=[box(), PIT, mesh("RoundedBox", "Shoulder")]),
+            node("Back", (0, -0.35, pit + 0.3), scale=(w + 0.1, 2.6, 0.3), components=[box(), PIT, mesh("RoundedBox", "Shoulder")]),
             node("Barrier1", (-half, 0.7, 0.2), euler=(90, -90, -90), scale=(0.18, half, 0.18),
                  components=[mesh("Cylinder", "Barrier")]),
             node("Barrier2", (half, 0.7, 0.2), euler=(90, -90, -90), scale=(0.18, half, 0.18),

@@ -22,9 +22,9 @@ SCOOP = {"friction": 0.05, "bounciness": 0.0, "frictionCombine": "Minimum", "bou
 
 # Model shapes: scoop width, wall length, wall height, cab look, accent colour.
 MODELS = [
-    dict(width=1.5, depth=1.3, height=0.5, cab="RoundedBox", accent="#FFFFFF"),  # 0 basic
-    dict(width=2.2, depth=1.3, height=0.5, cab="RoundedBox", accent="#FFE14D"),  # 1 wide (start power-up)
-    dict(width=1.5, depth=2.0, height=0.5, cab="RoundedBox", accent="#7CF0FF"),  # 2 long (start power-up)
+    dict(width=2.0, depth=1.8, height=0.5, cab="RoundedBox", accent="#FFFFFF"),  # 0 basic
+    dict(width=2.4, depth=1.6, height=0.5, cab="RoundedBox", accent="#FFE14D"),  # 1 wide (start power-up)
+    dict(width=1.8, depth=2.4, height=0.5, cab="RoundedBox", accent="#7CF0FF"),  # 2 long (start power-up)
     dict(width=1.6, depth=1.4, height=0.55, cab="Capsule", accent="#FF7AB6"),
     dict(width=1.6, depth=1.4, height=0.45, cab="Sphere", accent="#9DFF6B"),
     dict(width=1.7, depth=1.3, height=0.6, cab="Cube", accent="#FFB020"),
@@ -199,7 +199,8 @@ def body_controller():
         {"name": "Reset", "length": 0.1, "tracks": show(set()) + [
             {"path": "", "property": "scale", "keys": [[0] + s0]}]},
     ]
-    triggers = ["Blade", "Blade2x", "Arm", "Magnet", "PowerUp", "Scale2x", "SizeUp1", "SizeUp2", "Reset"]
+    # Reset first: the magnet sets Reset and Magnet together and must end on Magnet.
+    triggers = ["Reset", "Blade", "Blade2x", "Arm", "Magnet", "PowerUp", "Scale2x", "SizeUp1", "SizeUp2"]
     return {
         "parameters": [{"name": t, "type": "trigger"} for t in triggers],
         "defaultState": "Plain",

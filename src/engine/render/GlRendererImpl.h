@@ -90,9 +90,12 @@ struct DrawKey {
     bool cull = true;
     bool lifted = false;  // polygon offset towards the camera (decals on the ground)
 
+    // Batches are ordered by the GL names, which follow the upload order, not by addresses, so the
+    // same scene draws in the same order every run (surfaces at equal depth resolve alike).
     auto Tie() const {
-        return std::tie(mesh, texture, unlit, fog, uvST.x, uvST.y, uvST.z, uvST.w, emission.x, emission.y,
-                        emission.z, blend, depthWrite, cull, lifted);
+        const GLuint vao = mesh ? mesh->vao : 0;
+        return std::make_tuple(vao, texture, unlit, fog, uvST.x, uvST.y, uvST.z, uvST.w, emission.x,
+                               emission.y, emission.z, blend, depthWrite, cull, lifted, mesh);
     }
     bool operator<(const DrawKey& o) const { return Tie() < o.Tie(); }
     bool operator==(const DrawKey& o) const { return Tie() == o.Tie(); }

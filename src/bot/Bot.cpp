@@ -1,0 +1,227 @@
+#include "bot/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "actors/Door.h"
+#include "actors/Sweeper.h"
+#include "core/GameManager.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
+#include "level/Level.h"
+#include "screens/UI.h"
+#include "screens/UIGame.h"
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace app {
+
+namespace {
+
+constexpr float kScreenMargin = 40;
+constexpr float kLookAhead = 9;  // world units of road the bot weighs
+
+bool Up(const GameManager& gm, const char* screen) {
+    const UI* ui = gm.ui.Get();
+    const engine::Object* o = ui ? ui->GetObject().FindChild(screen) : nullptr;
+    return o && !o->IsDestroyed();
+}
+
+// Every live object under `root` with one of the tags, depth first.
+void Collect(engine::Object* root, std::vector<engine::Object*>& balls,
+             std::vector<engine::Object*>& hazards) {
+    for (engine::Object* c : root->Children()) {
+        if (!c->ActiveSelf() || c->IsDestroyed()) continue;
+        if (c->tag == "Ball" || c->tag == "Human")
+            balls.push_back(c);
+        else if (c->tag == "Hole" || c->tag == "Enemy")
+            hazards.push_back(c);
+        Collect(c, balls, hazards);
+    }
+}
+
+}  // namespace
+
+void ScreenTaps::AfterFrame(engine::World& world) {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    const bool complete = Up(*gm, "UILevelComplete");
+    const bool over = Up(*gm, "UIGameOver");
+    if (complete && !completeUp_) ++levelsCompleted, waitFrames_ = 30;
+    if (over && !gameOverUp_) ++levelsFailed, waitFrames_ = 30;
+    completeUp_ = complete;
+    gameOverUp_ = over;
+    (void)world;
+    if (!complete && !over) return;
+    // A moment on screen, as a player reads it, then the button's handler.
+    if (waitFrames_ > 0 && --waitFrames_ > 0) return;
+    if (complete) {
+        if (!gm->ShowReward()) gm->StartNextLevel();
+    } else {
+        gm->RestartGame();
+    }
+}
+
+float Bot::TargetX(engine::World& world, const Vec3& at) const {
+    GameManager* gm = GameManager::Instance;
+    std::vector<engine::Object*> balls, hazards;
+    for (engine::Object* root : world.Roots())
+        if (root->name == "Levels") Collect(root, balls, hazards);
+    const Sweeper* s = gm->sweeper.Get();
+    const float limit = s ? s->LateralLimit() : 1.8f;
+    const float centre = s ? s->initX : 0.f;
+    const float reach = 0.85f;  // half the scoop's mouth
+    float best = at.x, bestScore = -1e9f;
+    for (float off = -limit; off <= limit + 1e-3f; off += 0.1f) {
+        const float x = centre + off;
+        float score = -0.05f * std::abs(x - at.x);  // prefer staying put
+        for (engine::Object* b : balls) {
+            const Vec3 p = b->Position();
+            const float dz = p.z - at.z;
+            // Not what the scoop already carries, nor what lies in a pit.
+            if (dz < 1.9f || dz > kLookAhead || p.y < 0.05f) continue;
+            if (std::abs(p.x - x) < reach) score += 1.f / (1.f + 0.25f * dz);
+        }
+        for (engine::Object* h : hazards) {
+            const Vec3 p = h->Position();
+            const float dz = p.z - at.z;
+            if (dz < -1.5f || dz > 6.f) continue;
+            const float half = std::max(0.5f, h->LocalScale().x * 0.5f) + 0.8f;
+            if (std::abs(p.x - x) < half) score -= 8.f / (1.f + 0.3f * std::max(dz, 0.f));
+        }
+        if (score > bestScore) bestScore = score, best = x;
+    }
+    return best;
+}
+
+void Bot::Sample(engine::World& world, engine::Input::PointerSample& out) {
+    GameManager* gm = GameManager::Instance;
+    Sweeper* s = gm ? gm->sweeper.Get() : nullptr;
+    const UIGame* hud = gm ? gm->uiGame.Get() : nullptr;
+    const bool waiting = s && gm->isPlayable && !gm->isPlaying && !s->play && hud &&
+                         !Up(*gm, "UILevelComplete") && !Up(*gm, "UIGameOver") && !Up(*gm, "UIUnlock") &&
+                         !Up(*gm, "UIChest");
+    const bool steering = s && gm->isPlayable && s->isPlayable && s->play;
+    const bool atGate = s && gm->isPlaying && !s->play;
+    if (releaseFrames_ > 0) {
+        --releaseFrames_;
+        held_ = false;
+    } else if (waiting) {
+        // A sideways drag: press, then 12 px a frame.
+        if (!held_) {
+            held_ = true;
+            pos_ = {240, 800};
+            startFrames_ = 6;
+        } else if (startFrames_ > 0) {
+            --startFrames_;
+            pos_.x += 12;
+        }
+    } else if (steering) {
+        if (!held_) {
+            held_ = true;
+            pos_ = {300, 800};
+        }
+        const Vec3 at = s->GetObject().Position();
+        const float err = TargetX(world, at) - at.x;
+        const float v = std::clamp(5.f * err, -8.f, 8.f);  // units per second wanted
+        const float pxPerUnit = float(std::max(gm->screenWidth, 1)) / (std::max(s->thrust, 0.1f) * 100.f);
+        pos_.x += v * pxPerUnit * (50.f / 60.f);
+        if (pos_.x < kScreenMargin || pos_.x > float(gm->screenWidth) - kScreenMargin) releaseFrames_ = 1;
+    } else if (atGate) {
+        // Keep the finger still while the gate decides.
+    } else {
+        held_ = false;
+    }
+    out.held = held_;
+    out.pos = pos_;
+}
+
+bool Recording::Write(const std::string& path, std::string* error) const {
+    nlohmann::json j;
+    j["seed"] = seed;
+    j["now"] = now;
+    j["remote"] = remote;
+    // Runs of equal frames: [count, held, x, y].
+    nlohmann::json runs = nlohmann::json::array();
+    for (size_t i = 0; i < frames.size();) {
+        size_t k = i + 1;
+        while (k < frames.size() && frames[k].held == frames[i].held && frames[k].x == frames[i].x &&
+               frames[k].y == frames[i].y)
+            ++k;
+        runs.push_back({k - i, frames[i].held ? 1 : 0, frames[i].x, frames[i].y});
+        i = k;
+    }
+    j["pointer"] = runs;
+    std::ofstream f(path, std::ios::trunc);
+    f << j.dump() << "\n";
+    if (!f) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool Recording::Read(const std::string& path, Recording& out, std::string* error) {
+    std::ifstream f(path);
+    std::stringstream text;
+    text << f.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    auto fail = [&](const std::string& why) {
+        if (error) *error = path + ": " + why;
+        return false;
+    };
+    if (!f.good() && !f.eof()) return fail("cannot be read");
+    if (!j.is_object() || !j.contains("pointer") || !j["pointer"].is_array()) return fail("not a recording");
+    out = {};
+    if (j.contains("seed") && j["seed"].is_number_unsigned()) out.seed = j["seed"].get<uint64_t>();
+    if (j.contains("now") && j["now"].is_string()) out.now = j["now"].get<std::string>();
+    if (j.contains("remote") && j["remote"].is_array())
+        for (const auto& r : j["remote"])
+            if (r.is_string()) out.remote.push_back(r.get<std::string>());
+    constexpr size_t kMaxFrames = size_t(1) << 26;  // about 13 days at 60 frames a second
+    for (const auto& run : j["pointer"]) {
+        if (!run.is_array() || run.size() != 4 || !run[0].is_number_unsigned() || !run[2].is_number() ||
+            !run[3].is_number())
+            return fail("a pointer entry is not [count, held, x, y]");
+        const size_t n = run[0].get<size_t>();
+        if (n > kMaxFrames || out.frames.size() + n > kMaxFrames) return fail("too many frames");
+        PointerFrame p{run[1] == 1, run[2].get<float>(), run[3].get<float>()};
+        out.frames.insert(out.frames.end(), n, p);
+    }
+    return true;
+}
+
+uint64_t SimulationHash(engine::World& world) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over the values' bytes
+    auto mix = [&h](const void* data, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto mixF = [&](float f) { mix(&f, sizeof f); };
+    auto mixI = [&](int i) { mix(&i, sizeof i); };
+    auto mixV = [&](const Vec3& v) { mixF(v.x), mixF(v.y), mixF(v.z); };
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return h;
+    for (int v : {gm->level, gm->score, gm->levelScore, gm->stage, gm->key, int(gm->isPlaying),
+                  gm->levelWithFail, gm->levelWithoutFail})
+        mixI(v);
+    if (Sweeper* s = gm->sweeper.Get()) {
+        mixV(s->GetObject().Position());
+        mixF(s->speed);
+        mixI(s->play);
+    }
+    std::vector<engine::Object*> balls, hazards;
+    for (engine::Object* root : world.Roots())
+        if (root->name == "Levels") Collect(root, balls, hazards);
+    for (engine::Object* b : balls) mixV(b->Position());
+    if (Level* l = gm->currentLevel.Get())
+        for (size_t i = 0; i < l->trnDoors.size(); ++i)
+            if (Door* d = l->GetDoor(i)) mixI(d->collected), mixI(d->goal), mixI(d->isEnded);
+    return h;
+}
+
+}  // namespace app

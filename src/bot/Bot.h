@@ -1,0 +1,69 @@
+#pragma once
+// The autoplay bot, the screen taps it stands in for, and the record and replay of a run's
+// pointer input.
+//
+// The bot steers only through the pointer, as a finger would: it presses, drags sideways to start
+// a level and then slides the finger towards the balls ahead and away from holes and saws. It
+// reads the scene to decide, never to steer. Where a screen asks for a tap and has no buttons yet
+// (level complete, game over), `ScreenTaps` calls the handler the button would call.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+// Levels finished so far and what stands on screen, advanced once a frame.
+class ScreenTaps {
+  public:
+    int levelsCompleted = 0;
+    int levelsFailed = 0;
+    // Answers the level-complete and game-over screens; call after each frame.
+    void AfterFrame(engine::World& world);
+
+  private:
+    bool completeUp_ = false, gameOverUp_ = false;
+    int waitFrames_ = 0;
+};
+
+class Bot {
+  public:
+    // The pointer for this frame, from the scene as the last frame left it.
+    void Sample(engine::World& world, engine::Input::PointerSample& out);
+
+  private:
+    float TargetX(engine::World& world, const engine::Vec3& at) const;
+    bool held_ = false;
+    engine::Vec2 pos_{300, 800};
+    int startFrames_ = 0;  // frames left of the starting drag
+    int releaseFrames_ = 0;
+};
+
+// One frame's pointer, as recorded.
+struct PointerFrame {
+    bool held = false;
+    float x = 0, y = 0;
+};
+
+// A run's input: the seed, the start time and the pointer of every frame.
+struct Recording {
+    uint64_t seed = 1;
+    std::string now;
+    std::vector<std::string> remote;
+    std::vector<PointerFrame> frames;
+    bool Write(const std::string& path, std::string* error) const;
+    static bool Read(const std::string& path, Recording& out, std::string* error);
+};
+
+// A hash of the simulation's state: the sweeper, every ball, the gates and the game manager's
+// progress, so a replay on the same build can be compared with its run.
+uint64_t SimulationHash(engine::World& world);
+
+}  // namespace app
