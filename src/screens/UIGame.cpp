@@ -267,7 +267,7 @@ void UIGame::SetNewSigns() {
 void UIGame::SetButtons() {
     GameManager* gm = Game();
     Sweeper* sw = gm ? gm->sweeper.Get() : nullptr;
-    if (sw && !sw->driving && screens::IsShown(btnSkipLevel)) SetActive(btnSkipLevel, false);
+    if (sw && !sw->play && screens::IsShown(btnSkipLevel)) SetActive(btnSkipLevel, false);
 }
 
 void UIGame::setEnergyLevel() {

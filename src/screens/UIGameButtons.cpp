@@ -158,7 +158,7 @@ void UIGame::OnClickSkipLevel() {
     GameManager* gm = Game();
     if (!gm || pendingVideo_) return;
     Sweeper* sw = gm->sweeper.Get();
-    const bool wasDriving = sw && sw->driving;
+    const bool wasDriving = sw && sw->play;
     if (!AskVideo(14, "SkipRewardCallback")) return;
     if (sw && wasDriving) sw->Stop();
     screens::SetActive(btnSkipLevel, false);

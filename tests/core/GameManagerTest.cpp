@@ -144,7 +144,8 @@ TEST_F(Game, StartsOnTheHomeScreenWithTheFirstLevelBuilt) {
 TEST_F(Game, RemovingTheLevelsStopsWhatFollowedTheirRoads) {
     Start();
     auto road = std::make_shared<engine::Spline>(std::vector<engine::Vec3>{{0, 0, 0}, {0, 0, 50}});
-    auto* onSweeper = gm->sweeper->GetObject().AddComponent<engine::SplineFollower>();
+    auto* onSweeper = gm->sweeper->GetObject().GetComponent<engine::SplineFollower>();
+    if (!onSweeper) onSweeper = gm->sweeper->GetObject().AddComponent<engine::SplineFollower>();
     engine::Object* cameraRig = world->CreateObject("CameraRig");
     cameraRig->SetPosition({3, 0, 40});
     auto* onCamera = cameraRig->AddComponent<engine::SplineFollower>();
@@ -179,8 +180,10 @@ TEST_F(Game, ALevelPlayedThroughAdvancesAndReportsTheFinishedNumber) {
     auto done = Events("LevelCompleted");
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0]["level"], 1);
-    EXPECT_EQ(Events("Event").size(), 3u);  // phase_passed for each gate
-    EXPECT_FALSE(gm->ShowReward());         // level 2: nothing to unlock yet
+    size_t passed = 0;  // the sweeper drives between the gates and may meet pickups, which report too
+    for (auto& e : Events("Event")) passed += e["name"] == "phase_passed";
+    EXPECT_EQ(passed, 3u);           // phase_passed for each gate
+    EXPECT_FALSE(gm->ShowReward());  // level 2: nothing to unlock yet
     gm->StartNextLevel();
     EXPECT_EQ(gm->uiGame->type, UIGame::Type::Start);
     EXPECT_TRUE(gm->IsPlayable());
