@@ -401,9 +401,9 @@ TEST_F(Loop, SkipLevelOfferStopsTheSweeperUntilTheVideoAnswers) {
     Seconds(1.1);
     ASSERT_TRUE(Shown(hud->btnSkipLevel));
     Click(hud->btnSkipLevel);
-    EXPECT_FALSE(gm->sweeper->driving);
+    EXPECT_FALSE(gm->sweeper->play);
     Seconds(1.5);  // no video: the sweeper drives on
-    EXPECT_TRUE(gm->sweeper->driving);
+    EXPECT_TRUE(gm->sweeper->play);
     EXPECT_EQ(gm->level, 1);
 
     OXAdvertisementManager::Instance().SetMode(Mode::Finished);

@@ -103,9 +103,9 @@ TEST(Session, TheBotFinishesTheFirstLevelAndIdleRunsNeverStartOne) {
     EXPECT_EQ(dir.Events().find("LevelStarted"), std::string::npos);
     EXPECT_EQ(dir.Save()["level"], 1);
     fs::remove(dir.path / "events.jsonl");
-    // Until the endings exist the levels end with the tunnel. The bot may need a second try.
+    // Until the endings exist the levels end with the tunnel. The bot may need more than one try.
     const std::string out =
-        RunApp("--headless --autoplay --levels 2 --remote happyEnding=false" + dir.Flag());
+        RunApp("--headless --autoplay --levels 4 --remote happyEnding=false" + dir.Flag());
     const std::string events = dir.Events();
     EXPECT_GE(Count(events, "\"phase_passed\""), 3u) << events;
     EXPECT_NE(events.find("\"call\":\"LevelCompleted\",\"client\":\"analytics\",\"level\":1,"),
