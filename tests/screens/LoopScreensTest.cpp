@@ -10,6 +10,7 @@
 #include "boot/Scenes.h"
 #include "core/GameClock.h"
 #include "core/GameManager.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
@@ -511,4 +512,28 @@ TEST_F(Loop, KeysFlyToTheirOwnSlotsAndEndingDiamondsPayOnce) {
     Seconds(2);
     EXPECT_EQ(gm->score, before + 250);
     for (auto& star : hud->starPool) EXPECT_FALSE(star.Get()->ActiveSelf());
+}
+
+TEST_F(Loop, AMissingScreenFileLogsOnceAndItsBareScreenStillMovesOn) {
+    std::vector<std::string> warnings;
+    engine::LogSink previous = engine::SetLogSink([&](engine::LogLevel level, const std::string& m) {
+        if (level == engine::LogLevel::Warn) warnings.push_back(m);
+    });
+    engine::TemplatePtr bare =
+        screens::LoadScreen("UILevelComplete-missing", [](engine::World& w, Object* parent) {
+            Object* root = engine::CreateUiObject(w, "UILevelComplete", parent);
+            root->AddComponent<UILevelComplete>();
+            return root;
+        });
+    engine::SetLogSink(previous);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Screens/UILevelComplete-missing"), std::string::npos);
+    Ui().preLevelComplete = bare;
+    gm->level = 5;
+    gm->score = 0;
+    gm->levelScore = 12;
+    Ui().ShowLevelComplete();
+    Seconds(4);
+    EXPECT_EQ(gm->score, 12);
+    EXPECT_EQ(gm->uiGame->type, UIGame::Type::Start);
 }
