@@ -113,6 +113,7 @@ struct Item {
     Instance inst;
     float depth = 0;  // distance along the view, for sorting blended things
     int order = 0;
+    uint32_t seq = 0;  // place in its list when sorted, which breaks ties
 };
 
 void PutMatrix(Instance& inst, const Mat4& m, const Color& c);

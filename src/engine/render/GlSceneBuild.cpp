@@ -51,18 +51,25 @@ DrawKey GlRenderer::Impl::EffectKey(const MeshPtr& mesh, const TexturePtr& tex, 
 }
 
 // Appends `list` as instanced draws: sorted by key, runs of one key becoming one draw. Blended lists
-// (`sortByDepth`) keep their order far to near instead, by sorting order first.
+// (`sortByDepth`) keep their order far to near instead, by sorting order first. Ties keep the order
+// they were gathered in (the place in the list breaks them, so the sort needs no buffer of its own).
 void GlRenderer::Impl::AddItems(std::vector<Item>& list, bool sortByDepth) {
     if (list.empty()) return;
+    for (size_t i = 0; i < list.size(); ++i) {
+        list[i].seq = uint32_t(i);
+        if (std::isnan(list[i].depth)) list[i].depth = 0;  // keeps the order below a strict one
+    }
     if (sortByDepth)
-        std::stable_sort(list.begin(), list.end(), [](const Item& a, const Item& b) {
+        std::sort(list.begin(), list.end(), [](const Item& a, const Item& b) {
             if (a.order != b.order) return a.order < b.order;
-            return a.depth > b.depth;  // far first
+            if (a.depth != b.depth) return a.depth > b.depth;  // far first
+            return a.seq < b.seq;
         });
     else
-        std::stable_sort(list.begin(), list.end(), [](const Item& a, const Item& b) {
-            if (a.key == b.key) return a.depth < b.depth;  // near first within a draw
-            return a.key < b.key;
+        std::sort(list.begin(), list.end(), [](const Item& a, const Item& b) {
+            if (!(a.key == b.key)) return a.key < b.key;
+            if (a.depth != b.depth) return a.depth < b.depth;  // near first within a draw
+            return a.seq < b.seq;
         });
     for (const Item& it : list) {
         if (!cmds.empty() && cmds.back().key == it.key &&
@@ -117,8 +124,10 @@ void GlRenderer::Impl::BuildScene(World& world, const Camera& cam) {
     AddItems(opaque, false);
     // Opaque draws near to far, so the depth test spares the pixels behind them the shading (what a
     // software GL spends most of a frame on).
-    std::stable_sort(cmds.begin(), cmds.end(),
-                     [](const glr::DrawCmd& a, const glr::DrawCmd& b) { return a.depth < b.depth; });
+    // (`first` is unique and rises in the order the draws were made: ties keep that order.)
+    std::sort(cmds.begin(), cmds.end(), [](const glr::DrawCmd& a, const glr::DrawCmd& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.first < b.first;
+    });
     AddBlobShadows(rs.shadowStrength);
     AddItems(blended, true);
 }
