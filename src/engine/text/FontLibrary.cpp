@@ -95,12 +95,6 @@ FontLibrary::~FontLibrary() {
     if (ttfReady_) TTF_Quit();
 }
 
-void FontLibrary::ReloadNames() {
-    names_ = ReadNameTable();
-    choices_.clear();
-    charFaces_.clear();
-}
-
 int FontLibrary::AddFace(const std::string& file, int index, FcCharSet* charset) {
     auto key = std::make_pair(file, index);
     auto it = faceIds_.find(key);

@@ -41,9 +41,6 @@ class FontLibrary {
     // An open font for a face at a pixel size; null when the file cannot be opened (logged once).
     TTF_Font* Open(int face, int pixelSize, int outline, bool bold);
 
-    // Reads the name table (assets/fonts/fonts.txt) again; used by tests that point the assets elsewhere.
-    void ReloadNames();
-
   private:
     FontLibrary();
     int FaceFromPattern(const std::string& pattern, bool warnIfMissing);
