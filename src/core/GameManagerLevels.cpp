@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "level/Level.h"
 #include "screens/UI.h"
@@ -82,9 +83,9 @@ void GameManager::AddLevel(bool isOldLevel) {
     }
     if (pick == preLevel) {
         if (remote->rampEnding)
-            pick = preLevelRamp;
+            pick = EndingTemplate(preLevelRamp, "RampEnding");
         else if (remote->happyEnding)
-            pick = preLevelHappy;
+            pick = EndingTemplate(preLevelHappy, "HappyEnding");
     }
     Level* previous = oldLevel.Get();
     engine::Vec3 pos{previous ? previous->xPos : 0.f, 0.f, previous ? previous->zScale : 0.f};
@@ -96,6 +97,16 @@ void GameManager::AddLevel(bool isOldLevel) {
     }
     built->stageIds = stageIds;
     built->Build(remote->GetLevelId(level - 1), this, isOldLevel);
+}
+
+engine::TemplatePtr GameManager::EndingTemplate(const engine::TemplatePtr& ending, const char* endingType) {
+    if (ending && engine::ComponentRegistry::Find(endingType)) return ending;
+    static bool told = false;
+    if (!told) {
+        engine::LogInfo(std::string("level: no ") + endingType + " in this build; levels end in the tunnel");
+        told = true;
+    }
+    return preLevel;
 }
 
 void GameManager::RemoveOldLevel() {

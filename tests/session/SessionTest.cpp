@@ -115,6 +115,15 @@ TEST(Session, TheBotFinishesTheFirstLevelAndIdleRunsNeverStartOne) {
     EXPECT_GE(dir.Save()["level"], 2);
 }
 
+// With the default remote values a level whose ending this build cannot play ends in the tunnel
+// instead, so the first finished level is never the last.
+TEST(Session, DefaultRemoteValuesFinishLevelsWhateverEndingsTheBuildHas) {
+    TempDir dir;
+    const std::string out = RunApp("--headless --autoplay --levels 4" + dir.Flag());
+    EXPECT_NE(dir.Events().find("\"call\":\"LevelCompleted\""), std::string::npos) << out;
+    EXPECT_GE(dir.Save()["level"], 2) << out;
+}
+
 TEST(Session, DailyCyclesFollowTheClockTheGameIsGiven) {
     TempDir dir;
     auto run = [&](const std::string& now) {
