@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "core/EngineConfig.h"
 #include "core/GameManager.h"
@@ -272,6 +274,11 @@ bool Database::Save() {
         Log("save skipped: nothing has been loaded yet");
         return false;
     }
+    if (keepInPlace) {
+        if (!keepInPlaceSaid) Log("save skipped: the unreadable save file %s is kept as it is", path.c_str());
+        keepInPlaceSaid = true;
+        return false;
+    }
     Map root;
     root.entries.reserve(21);
     auto add = [&root](const char* key, Value value) {
@@ -418,7 +425,15 @@ std::string Database::MoveAside() {
     for (int n = 1; std::filesystem::exists(target, ec); ++n)
         target = path + ".broken-" + std::to_string(clock()) + "-" + std::to_string(n);
     std::filesystem::rename(path, target, ec);
-    return ec ? "cannot be moved aside (" + ec.message() + ")" : "moved to " + target;
+    if (!ec) return "moved to " + target;
+    // Where it cannot be renamed, a copy keeps its bytes; failing that the file stays where it is and
+    // this run writes nothing over it.
+    std::string why = ec.message();
+    std::string copyError;
+    std::optional<std::vector<uint8_t>> bytes = engine::ReadFile(path, engine::kReadLimit, &copyError);
+    if (bytes && engine::WriteFileAtomic(target, *bytes, &copyError)) return "copied to " + target;
+    keepInPlace = true;
+    return "cannot be moved aside (" + why + ") nor copied (" + copyError + "), so it is not saved over";
 }
 
 void Database::ApplyRoot(const Map& root) {

@@ -64,10 +64,14 @@ class Database {
     // Takes the loaded values (when given) and rewrites the file from them.
     void Finish(const nrbf::Map& root);
     void Finish();
-    // Renames the unreadable save file out of the way; says where to, for the log.
+    // Renames the unreadable save file out of the way (or copies it, or else stops saves over it);
+    // says what became of it, for the log.
     std::string MoveAside();
 
     std::string path;
     // Set once Load or Create has filled the fields: until then Save would write an empty state.
     bool ready = false;
+    // An unreadable file that could be neither moved nor copied aside: saves must not replace it.
+    bool keepInPlace = false;
+    bool keepInPlaceSaid = false;
 };

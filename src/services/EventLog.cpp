@@ -1,6 +1,7 @@
 #include "services/EventLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -30,10 +32,17 @@ json ToJson(const Params& p) {
 
 EventLog::EventLog(std::string path, std::function<double()> clock)
     : path_(std::move(path)), clock_(std::move(clock)) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Non-blocking, and only a regular file is kept: a FIFO or device there would block every report.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    std::string why = fd_ < 0 ? std::strerror(errno) : std::string();
+    struct stat st {};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+        why = "not a regular file";
+        ::close(fd_);
+        fd_ = -1;
+    }
     if (fd_ < 0)
-        engine::LogWarn("events file " + path_ + " cannot be opened (" + std::strerror(errno) +
-                        "); reports are not recorded");
+        engine::LogWarn("events file " + path_ + " cannot be opened (" + why + "); reports are not recorded");
 }
 
 EventLog::~EventLog() {

@@ -3,20 +3,20 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
 
 using nlohmann::json;
 
 namespace {
 
 // Remote values are a few hundred bytes; refuse anything that could not be one.
-constexpr std::streamoff kMaxFileBytes = 1 << 20;
+constexpr size_t kMaxFileBytes = size_t(1) << 20;
 
 bool ParseInt(const std::string& s, int* out) {
     if (s.empty()) return false;
@@ -159,26 +159,18 @@ void RemoteConfig::Load(const std::string& file, bool fileRequired,
                         const std::vector<std::string>& overrides) {
     Clear();
     if (!file.empty()) {
-        std::error_code ec;
-        const bool regular = std::filesystem::is_regular_file(file, ec);
-        std::ifstream in;
-        if (regular) in.open(file, std::ios::binary);
-        if (!regular && !std::filesystem::exists(file, ec)) {
+        // One open of the path, non-blocking and checked on the opened descriptor, so that a FIFO or
+        // device put there (even between a check and the read) is refused instead of blocking the start.
+        std::string why;
+        std::optional<std::vector<uint8_t>> bytes = engine::ReadFile(file, kMaxFileBytes, &why);
+        if (!bytes && why.empty()) {
             if (fileRequired) engine::LogWarn("remote values file " + file + " is missing; defaults apply");
-        } else if (!regular || !in) {
-            // There but not a readable file (a folder, no permission): worth a line even by default.
-            engine::LogWarn("remote values file " + file + " cannot be read; defaults apply");
+        } else if (!bytes) {
+            // There but not a readable file (a folder, a FIFO, no permission, too large): worth a line
+            // even by default.
+            engine::LogWarn("remote values file " + file + " cannot be read (" + why + "); defaults apply");
         } else {
-            in.seekg(0, std::ios::end);
-            std::streamoff size = in.tellg();
-            in.seekg(0);
-            if (size < 0 || size > kMaxFileBytes) {
-                engine::LogWarn("remote values file " + file + " is too large; remote values are ignored");
-            } else {
-                std::ostringstream text;
-                text << in.rdbuf();
-                LoadText(text.str(), "remote values file " + file);
-            }
+            LoadText(std::string(bytes->begin(), bytes->end()), "remote values file " + file);
         }
     }
     for (const std::string& pair : overrides) {

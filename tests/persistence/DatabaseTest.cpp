@@ -627,6 +627,34 @@ TEST_F(DatabaseTest, MissingFileWithASoundBackupTakesTheBackup) {
     EXPECT_TRUE(BrokenFiles().empty());
 }
 
+// A damaged file that can be neither renamed nor copied aside (here: its aside name would exceed the
+// longest path the system takes, while the save's own temporary name still fits) is never saved over.
+TEST_F(DatabaseTest, ADamagedFileThatCannotBeSetAsideIsNotSavedOver) {
+    constexpr int64_t kFar = 1000000000000000;  // sixteen digits in the aside name
+    const size_t savePathLength = 4095 - (std::string(".broken-") + std::to_string(kFar)).size() + 1;
+    const size_t deepLength = savePathLength - 1 - std::string(Global::DbFile).size();
+    std::string deep = dir;
+    while (deepLength - deep.size() > 202) deep += "/" + std::string(200, 'd');
+    deep += "/" + std::string(deepLength - deep.size() - 1, 'e');
+    ASSERT_EQ(deep.size() + 1 + std::string(Global::DbFile).size(), savePathLength);
+    fs::create_directories(deep);
+    const std::string save = deep + "/" + Global::DbFile;
+    const std::vector<uint8_t> broken(300, 0xA7);
+    WriteRaw(save, broken);
+
+    auto game = std::make_unique<GameManager>();
+    game->db = std::make_unique<Database>(game.get(), deep, prefs.get());
+    game->db->clock = [] { return kFar; };
+    LogLines log;
+    game->db->Load();
+    game->level = 5;
+    EXPECT_FALSE(game->db->Save());
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find("not saved over"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[1].find("save skipped"), std::string::npos) << log.lines[1];
+    EXPECT_EQ(engine::ReadFile(save), broken);
+}
+
 // Special, oversized and hostile files in the data directory: the start neither blocks, nor reads
 // them whole, nor takes memory out of proportion; each is set aside and the backup taken.
 TEST_F(DatabaseTest, FifoOversizedOrHostileSaveIsSetAside) {

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -123,6 +125,34 @@ TEST(EventLog, AnUnwritablePathIsLoggedOnceAndReportsAreDropped) {
     EXPECT_NE(log.lines[0].find("/nonexistent-dir/events.jsonl"), std::string::npos);
 }
 
+// A FIFO or folder named like the events file is refused at once: appending to a FIFO whose reader
+// never reads would block the game.
+TEST(EventLog, OnlyARegularFileIsAppendedTo) {
+    TempDir dir;
+    const std::string fifo = (dir.path / "fifo.jsonl").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (dir.path / "folder.jsonl").string();
+    fs::create_directories(folder);
+    struct Case {
+        const char* name;
+        std::string path;
+        bool reader;  // a reader that never reads holds the FIFO open
+    };
+    for (const Case& c :
+         {Case{"fifo", fifo, false}, Case{"fifo with reader", fifo, true}, Case{"folder", folder, false}}) {
+        int readerFd = c.reader ? ::open(c.path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        LogLines log;
+        auto events = std::make_shared<EventLog>(c.path);
+        EXPECT_FALSE(events->Ok()) << c.name;
+        Services::Install(MakeLogAnalytics(events), nullptr, nullptr);
+        for (int i = 0; i < 5000; ++i) Services::Analytics().Event("x", 1, std::nullopt);
+        Services::Clear();
+        ASSERT_EQ(log.lines.size(), 1u) << c.name;
+        EXPECT_NE(log.lines[0].find(c.path), std::string::npos) << log.lines[0];
+        if (readerFd >= 0) ::close(readerFd);
+    }
+}
+
 TEST(Services, AClientThatThrowsIsLoggedAndTheGameGoesOn) {
     struct Throwing : SocialClient {
         void Init() override { throw std::runtime_error("no network"); }
@@ -222,12 +252,19 @@ TEST(RemoteConfig, AMalformedOrMissingFileIsLoggedOnceAndIgnored) {
         {"missing-default", nullptr, false, 0},
         {"dir", "", true, 1, "cannot be read"},
         {"dir-default", "", false, 1, "cannot be read"},
+        {"fifo", "", false, 1, "not a regular file"},
+        {"huge", "", false, 1, "larger than"},
     };
     for (const Case& c : cases) {
         fs::path file = dir.path / c.name;
         if (std::string(c.name).rfind("dir", 0) == 0)
             fs::create_directories(file);
-        else if (c.text)
+        else if (std::string(c.name) == "fifo")
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);  // no writer: a blocking open would hang here
+        else if (std::string(c.name) == "huge") {
+            std::ofstream(file) << "{}";
+            fs::resize_file(file, 8 << 20);  // sparse: larger than any values file, nothing written
+        } else if (c.text)
             std::ofstream(file) << c.text;
         RemoteConfig rc;
         LogLines log;

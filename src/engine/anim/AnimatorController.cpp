@@ -1,12 +1,13 @@
 #include "engine/anim/AnimatorController.h"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
 #include "engine/scene/Assets.h"
 
 namespace engine {
@@ -223,14 +224,15 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& path,
                                                                  std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
+    // Controllers are a few kilobytes: the cap only keeps a wrong file from being read whole.
+    constexpr size_t kMaxBytes = size_t(4) << 20;
+    std::string why;
+    std::optional<std::vector<uint8_t>> bytes = ReadFile(path, kMaxBytes, &why);
+    if (!bytes) {
+        if (error) *error = "cannot open " + path + (why.empty() ? std::string() : " (" + why + ")");
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return FromJson(text.str(), error);
+    return FromJson(std::string(bytes->begin(), bytes->end()), error);
 }
 
 }  // namespace engine

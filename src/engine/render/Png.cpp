@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
 #include "engine/render/TextureGen.h"
 
 namespace engine {
@@ -107,8 +110,13 @@ TexturePtr ReadPng(const std::string& path, std::string* error) {
         if (error) *error = why;
         return nullptr;
     };
+    // Read through the one checked read (regular files only, size cap), then decode from memory.
+    std::string readWhy;
+    std::optional<std::vector<uint8_t>> bytes = ReadFile(path, kReadLimit, &readWhy);
+    if (!bytes) return fail(readWhy.empty() ? std::string(std::strerror(ENOENT)) : readWhy);
+    if (bytes->size() < 8) return fail("not a PNG file");
     File file;
-    file.f = std::fopen(path.c_str(), "rb");
+    file.f = fmemopen(bytes->data(), bytes->size(), "rb");
     if (!file.f) return fail(std::strerror(errno));
     png_byte sig[8];
     if (std::fread(sig, 1, 8, file.f) != 8 || png_sig_cmp(sig, 0, 8) != 0) return fail("not a PNG file");

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <cmath>
 #include <limits>
@@ -280,6 +284,27 @@ TEST(AnimatorController, MalformedJsonIsRefusedWithAReason) {
         EXPECT_EQ(AnimatorController::FromJson(text, &error), nullptr) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
+}
+
+// Controller files are read only when regular and small: a FIFO would block, a huge file be read whole.
+TEST(AnimatorController, LoadFileReadsOnlySmallRegularFiles) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "rs_anim_load";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string good = (dir / "good.json").string(), fifo = (dir / "fifo.json").string(),
+                      huge = (dir / "huge.json").string();
+    std::ofstream(good) << kGateJson;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(huge) << kGateJson;
+    std::filesystem::resize_file(huge, 64 << 20);  // sparse
+    std::string error;
+    EXPECT_NE(AnimatorController::LoadFile(good, &error), nullptr) << error;
+    for (const std::string& path : {fifo, huge, (dir / "missing.json").string()}) {
+        error.clear();
+        EXPECT_EQ(AnimatorController::LoadFile(path, &error), nullptr) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // A misspelt event method is reported when the controller first runs, long before its clip plays.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
 #include "engine/render/Png.h"
 #include "engine/render/TextureGen.h"
 
@@ -51,7 +53,17 @@ TEST(Png, MissingOrBrokenFilesGiveThePlaceholderAndOneLogLine) {
         std::ofstream f(notPng);
         f << "hello";
     }
-    for (const std::string& path : {TempPath("does-not-exist.png"), broken, notPng}) {
+    // A FIFO no one writes to would block a plain read; a sparse file larger than any picture.
+    std::string fifo = TempPath("fifo.png");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string huge = TempPath("huge.png");
+    {
+        std::ofstream f(huge, std::ios::binary);
+        f << "\x89PNG\r\n\x1a\n";
+    }
+    std::filesystem::resize_file(huge, std::uintmax_t(kReadLimit) + 1);
+    for (const std::string& path : {TempPath("does-not-exist.png"), broken, notPng, fifo, huge}) {
         SCOPED_TRACE(path);
         LogCapture log;
         TexturePtr t = LoadPng(path);
@@ -66,8 +78,7 @@ TEST(Png, MissingOrBrokenFilesGiveThePlaceholderAndOneLogLine) {
         EXPECT_NE(log.lines[0].find(path), std::string::npos);
     }
     EXPECT_EQ(ReadPng(TempPath("does-not-exist.png")), nullptr);
-    std::filesystem::remove(broken);
-    std::filesystem::remove(notPng);
+    for (const std::string& path : {broken, notPng, fifo, huge}) std::filesystem::remove(path);
 }
 
 TEST(TextureGen, PatternsHaveTheirColours) {
