@@ -142,7 +142,9 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, size_t max
     };
     // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return fail(errno == ENOENT ? std::string() : std::string(std::strerror(errno)));
+    // A path through something that is not a folder names no file either.
+    if (fd < 0)
+        return fail(errno == ENOENT || errno == ENOTDIR ? std::string() : std::string(std::strerror(errno)));
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         std::string why = std::strerror(errno);

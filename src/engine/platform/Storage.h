@@ -31,7 +31,8 @@ inline constexpr size_t kReadLimit = size_t(64) << 20;
 
 // The whole content of a regular file of at most `maxBytes` bytes, or nothing (with the reason in
 // `*error`) when it is missing, is not a regular file (a FIFO or device would block or never end),
-// is larger, or cannot be read. A file that does not exist leaves `*error` empty.
+// is larger, or cannot be read. A file that does not exist (nor a folder on its path) leaves `*error`
+// empty.
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, size_t maxBytes = kReadLimit,
                                              std::string* error = nullptr);
 
