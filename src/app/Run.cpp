@@ -17,6 +17,7 @@
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/LocalNotification.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Display.h"
@@ -138,6 +139,8 @@ int RunPresented(engine::World& world, const AppOptions& opt) {
                      "roadscoop: OpenGL ES 3.0 is not usable here. Use --headless to run without it.\n");
         return 2;
     }
+    // Windowed play is heard; pictures and headless runs stay silent (their sources run on timers).
+    const bool heard = !shot && engine::Audio::OpenDevice();
     if (opt.msaa >= 0) gl.SetMsaaSamples(opt.msaa);
     engine::LogInfo("GL renderer: " + gl.GlRendererName() + ", msaa " + std::to_string(gl.MsaaSamples()));
     const int64_t frames = opt.frames >= 0 ? opt.frames : (shot ? 1 : -1);
@@ -183,6 +186,7 @@ int RunPresented(engine::World& world, const AppOptions& opt) {
     }
     for (auto& fn : world.onQuit) fn();
     gl.ReleaseGpu();  // before the window's context goes
+    if (heard) engine::Audio::CloseDevice();
     return rc;
 }
 
