@@ -1,6 +1,7 @@
 #include "screens/UI.h"
 
 #include "engine/scene/World.h"
+#include "screens/ScreenNotBuilt.h"
 #include "screens/UIAd.h"
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
@@ -10,8 +11,13 @@ using engine::TemplatePtr;
 
 namespace {
 
-// An empty screen object named after its screen class, for screens the game does not build yet.
+// Full screens the game does not build yet: a stand-in that moves the player on.
 TemplatePtr EmptyScreen(const std::string& name) {
+    return ScreenNotBuilt::Template(name);
+}
+
+// Overlays the game does not build yet: an empty object named after the screen class.
+TemplatePtr EmptyOverlay(const std::string& name) {
     return engine::Template::FromFactory(
         name, [name](engine::World& world, Object* parent) { return world.CreateObject(name, parent); });
 }
@@ -26,13 +32,13 @@ UI::UI() {
     preStore = EmptyScreen("UIStore");
     preVip = EmptyScreen("UIVip");
     preChallenge = EmptyScreen("UIChallenge");
-    preBonus = EmptyScreen("UIBonus");
-    preChallengeSpot = EmptyScreen("UIChallengeSpot");
+    preBonus = EmptyOverlay("UIBonus");
+    preChallengeSpot = EmptyOverlay("UIChallengeSpot");
     preAd = UIAd::Template();
-    preUpdate = EmptyScreen("UIUpdate");
+    preUpdate = EmptyOverlay("UIUpdate");
     preChest = EmptyScreen("UIChest");
     preGDPR = EmptyScreen("UIGDPR");
-    preAndroidRate = EmptyScreen("UIAndroidRate");
+    preAndroidRate = EmptyOverlay("UIAndroidRate");
     preMission = EmptyScreen("UIMission");
 }
 

@@ -484,3 +484,19 @@ TEST_F(Game, ResetStartsANewPlayerInAFreshMainScene) {
     EXPECT_EQ(fresh->uiGame->type, UIGame::Type::Home);
     EXPECT_EQ(world->FindAllWithTag("Sweeper").size(), 1u);
 }
+
+// A full screen the game does not build yet never strands the player: the reward screens move on to
+// the next level, the menus go back to the start screen.
+TEST_F(Game, ScreensNotBuiltYetMoveThePlayerOn) {
+    Start();
+    gm->level = 4;  // every third level offers an unlock
+    ASSERT_TRUE(gm->ShowReward());
+    EXPECT_EQ(Up(), "UIUnlock");
+    Frames(3);
+    EXPECT_EQ(Up(), "UIGame");
+    EXPECT_TRUE(gm->isPlayable);
+    gm->ui->ShowStore();
+    Frames(3);
+    EXPECT_EQ(Up(), "UIGame");
+    EXPECT_TRUE(gm->isPlayable);
+}
