@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
 #include "level/Level.h"
+#include "screens/ScreenKit.h"
 #include "screens/UI.h"
 #include "screens/UIGame.h"
 
@@ -57,8 +58,13 @@ void ScreenTaps::AfterFrame(engine::World& world) {
     gameOverUp_ = over;
     (void)world;
     if (!complete && !over) return;
-    // A moment on screen, as a player reads it, then the button's handler.
-    if (waitFrames_ > 0 && --waitFrames_ > 0) return;
+    // The bot taps the screen's main button; should a screen stay up long after that (a button that
+    // is not where the screen says), its handler is called so an unattended run never stalls.
+    if (waitFrames_ > -kTapGrace) {
+        --waitFrames_;
+        return;
+    }
+    waitFrames_ = 30;
     if (complete) {
         if (!gm->ShowReward()) gm->StartNextLevel();
     } else {
@@ -107,7 +113,16 @@ void Bot::Sample(engine::World& world, engine::Input::PointerSample& out) {
                          !Up(*gm, "UIChest");
     const bool steering = s && gm->isPlayable && s->isPlayable && s->play;
     const bool atGate = s && gm->isPlaying && !s->play;
-    if (releaseFrames_ > 0) {
+    const engine::RectF tap = screens::LoopTapTarget(world);
+    const bool screenUp = tap.width > 0 && tap.height > 0;
+    if (!screenUp) tapFrames_ = 0;
+    if (screenUp) {
+        // A moment on screen, as a player reads it, then a tap (press, release) on the main button.
+        ++tapFrames_;
+        const int phase = tapFrames_ % 90;
+        held_ = phase >= 30 && phase < 33;
+        if (phase >= 30) pos_ = tap.Center();
+    } else if (releaseFrames_ > 0) {
         --releaseFrames_;
         held_ = false;
     } else if (waiting) {

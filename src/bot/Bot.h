@@ -4,8 +4,9 @@
 //
 // The bot steers only through the pointer, as a finger would: it presses, drags sideways to start
 // a level and then slides the finger towards the balls ahead and away from holes and saws. It
-// reads the scene to decide, never to steer. Where a screen asks for a tap and has no buttons yet
-// (level complete, game over), `ScreenTaps` calls the handler the button would call.
+// reads the scene to decide, never to steer. On the level-complete and game-over screens it taps the
+// main button where the screen says it is; `ScreenTaps` counts the finished levels and calls the
+// button's handler only should a screen outstay the taps.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ class ScreenTaps {
     void AfterFrame(engine::World& world);
 
   private:
+    static constexpr int kTapGrace = 600;  // frames a screen may outstay the bot's taps
     bool completeUp_ = false, gameOverUp_ = false;
     int waitFrames_ = 0;
 };
@@ -44,6 +46,7 @@ class Bot {
     engine::Vec2 pos_{300, 800};
     int startFrames_ = 0;  // frames left of the starting drag
     int releaseFrames_ = 0;
+    int tapFrames_ = 0;  // frames a loop screen has been up
 };
 
 // One frame's pointer, as recorded.
