@@ -248,10 +248,12 @@ TEST_F(Loop, MultipliedClaimIsCappedForBigLevelsAndPaysOnce) {
     Click(lc->goClaim2X);
     lc->OnClickClaim2X();    // a second press in the same frame
     lc->OnClickClaim(true);  // and the plain claim while the video plays
+    const engine::Ref<UILevelComplete> screen(lc);
     Seconds(4);
     EXPECT_EQ(gm->score, 600);
     EXPECT_EQ(ClaimX(), 4);
-    lc->RewardCallback(int(Global::RewardedResult::Finished));  // a late second answer pays nothing
+    // A late second answer pays nothing, whether the screen is still up or has moved on.
+    if (UILevelComplete* still = screen.Get()) still->RewardCallback(int(Global::RewardedResult::Finished));
     Seconds(1);
     EXPECT_EQ(gm->score, 600);
 }

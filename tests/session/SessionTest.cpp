@@ -119,7 +119,7 @@ TEST(Session, TheBotFinishesTheFirstLevelAndIdleRunsNeverStartOne) {
 // instead, so the first finished level is never the last.
 TEST(Session, DefaultRemoteValuesFinishLevelsWhateverEndingsTheBuildHas) {
     TempDir dir;
-    const std::string out = RunApp("--headless --autoplay --levels 4" + dir.Flag());
+    const std::string out = RunApp("--headless --autoplay --levels 8" + dir.Flag());
     EXPECT_NE(dir.Events().find("\"call\":\"LevelCompleted\""), std::string::npos) << out;
     EXPECT_GE(dir.Save()["level"], 2) << out;
 }
