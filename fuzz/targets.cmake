@@ -42,4 +42,5 @@ roadscoop_fuzz(animator fuzz/animator/AnimatorFuzz.cpp ${anim_sources} ${scene_c
 roadscoop_fuzz(language fuzz/language/LanguageFuzz.cpp src/localisation/LanguageTable.cpp)
 
 # Remote values (a JSON object, and override texts).
-roadscoop_fuzz(remote fuzz/remote/RemoteFuzz.cpp src/services/RemoteConfig.cpp src/engine/core/Log.cpp)
+roadscoop_fuzz(remote fuzz/remote/RemoteFuzz.cpp src/services/RemoteConfig.cpp src/engine/core/Log.cpp
+  src/engine/platform/Storage.cpp pkg:sdl2)
