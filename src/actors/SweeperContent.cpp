@@ -5,6 +5,7 @@
 
 #include "actors/Sweeper.h"
 #include "actors/SweeperCatcher.h"
+#include "core/ContentLooks.h"
 #include "core/GameManager.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -23,38 +24,16 @@ namespace {
 
 const char* const kHeroes[] = {"Cow", "Pig", "Monkey", "Lion", "Zebra", "Rabbit"};
 
-engine::Color ColorOr(const json& node, const char* key, engine::Color fallback) {
-    engine::Color c = fallback;
-    if (auto it = node.find(key); it != node.end()) engine::ParseColor(*it, c);
-    return c;
-}
-
 void AddTextures(const json& textures) {
     if (!textures.is_object()) return;
     for (const auto& [name, t] : textures.items()) {
         if (!t.is_object()) continue;
-        const engine::Color a = ColorOr(t, "a", engine::Color(1, 1, 1, 1));
-        const engine::Color b = ColorOr(t, "b", engine::Color(0, 0, 0, 1));
+        const engine::Color a = content::ColorOr(t, "a", engine::Color(1, 1, 1, 1));
+        const engine::Color b = content::ColorOr(t, "b", engine::Color(0, 0, 0, 1));
         const int count = t.value("count", 8);
         const std::string kind = t.value("kind", std::string("Stripes"));
         engine::Assets<engine::Texture>::Add(name, kind == "Checker" ? engine::texgen::Checker(a, b, count)
                                                                      : engine::texgen::Stripes(a, b, count));
-    }
-}
-
-void AddMaterials(const json& materials) {
-    if (!materials.is_object()) return;
-    for (const auto& [name, m] : materials.items()) {
-        if (!m.is_object()) continue;
-        auto mat = std::make_shared<engine::Material>(ColorOr(m, "color", engine::Color(1, 1, 1, 1)), name);
-        if (auto t = m.find("texture"); t != m.end() && t->is_string())
-            mat->mainTexture = engine::Assets<engine::Texture>::Find(t->get<std::string>());
-        if (auto u = m.find("unlit"); u != m.end() && u->is_boolean()) mat->unlit = u->get<bool>();
-        if (auto e = m.find("emission"); e != m.end() && e->is_number()) {
-            const float k = e->get<float>();
-            mat->emission = engine::Color(mat->color.r * k, mat->color.g * k, mat->color.b * k, 0);
-        }
-        engine::Assets<engine::Material>::Add(name, mat);
     }
 }
 
@@ -68,7 +47,7 @@ void LoadLooks() {
         return;
     }
     if (auto t = j.find("textures"); t != j.end()) AddTextures(*t);
-    if (auto m = j.find("materials"); m != j.end()) AddMaterials(*m);
+    if (auto m = j.find("materials"); m != j.end()) content::AddMaterials(*m);
 }
 
 engine::TemplatePtr Load(const std::string& path) {

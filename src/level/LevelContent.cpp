@@ -18,6 +18,7 @@
 #include "actors/PowerUp.h"
 #include "actors/ShatteredBall.h"
 #include "actors/Truck.h"
+#include "core/ContentLooks.h"
 #include "core/GameManager.h"
 #include "core/GameSounds.h"
 #include "engine/EngineComponents.h"
@@ -33,38 +34,13 @@ namespace {
 
 using nlohmann::json;
 
-engine::Color ColorOr(const json& node, const char* key, engine::Color fallback) {
-    engine::Color c = fallback;
-    if (auto it = node.find(key); it != node.end()) engine::ParseColor(*it, c);
-    return c;
-}
-
 void AddTextures(const json& textures) {
     if (!textures.is_object()) return;
     for (const auto& [name, t] : textures.items()) {
         if (!t.is_object()) continue;
-        const engine::Color deep = ColorOr(t, "deep", engine::Color::Bytes(20, 110, 200));
-        const engine::Color light = ColorOr(t, "light", engine::Color::Bytes(90, 200, 255));
+        const engine::Color deep = content::ColorOr(t, "deep", engine::Color::Bytes(20, 110, 200));
+        const engine::Color light = content::ColorOr(t, "light", engine::Color::Bytes(90, 200, 255));
         engine::Assets<engine::Texture>::Add(name, engine::texgen::OceanWaves(deep, light));
-    }
-}
-
-void AddMaterials(const json& materials) {
-    if (!materials.is_object()) return;
-    for (const auto& [name, m] : materials.items()) {
-        if (!m.is_object()) continue;
-        auto mat = std::make_shared<engine::Material>(ColorOr(m, "color", engine::Color(1, 1, 1, 1)), name);
-        if (auto t = m.find("texture"); t != m.end() && t->is_string())
-            mat->mainTexture = engine::Assets<engine::Texture>::Find(t->get<std::string>());
-        if (auto s = m.find("textureScale");
-            s != m.end() && s->is_array() && s->size() == 2 && (*s)[0].is_number() && (*s)[1].is_number())
-            mat->textureScale = {(*s)[0].get<float>(), (*s)[1].get<float>()};
-        if (auto u = m.find("unlit"); u != m.end() && u->is_boolean()) mat->unlit = u->get<bool>();
-        if (auto e = m.find("emission"); e != m.end() && e->is_number()) {
-            const float k = e->get<float>();
-            mat->emission = engine::Color(mat->color.r * k, mat->color.g * k, mat->color.b * k, 0);
-        }
-        engine::Assets<engine::Material>::Add(name, mat);
     }
 }
 
@@ -82,7 +58,7 @@ void LoadMaterials() {
         return;
     }
     if (auto t = j.find("textures"); t != j.end()) AddTextures(*t);
-    if (auto m = j.find("materials"); m != j.end()) AddMaterials(*m);
+    if (auto m = j.find("materials"); m != j.end()) content::AddMaterials(*m);
 }
 
 engine::TemplatePtr Load(const std::string& path) {
