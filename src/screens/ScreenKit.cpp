@@ -12,6 +12,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "localisation/Language.h"
+#include "screens/ScrollSanp.h"
 #include "screens/UIGame.h"
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
@@ -24,6 +25,7 @@ namespace {
 
 void RegisterScreenComponents() {
     static const bool once = [] {
+        engine::ComponentRegistry::Register<ScrollSanp>("ScrollSanp");
         engine::ComponentRegistry::Register<UIGame>("UIGame");
         engine::ComponentRegistry::Register<UIGameOver>("UIGameOver");
         engine::ComponentRegistry::Register<UILevelComplete>("UILevelComplete");

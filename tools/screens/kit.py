@@ -89,3 +89,22 @@ def write(path, tree):
     with open(path, "w") as f:
         json.dump(tree, f, indent=1)
         f.write("\n")
+
+
+def pager(name, rt, path, pages, spacing, owner_key="store", owner="", page_size=None):
+    """A paging scroll view (ScrollSanp): `pages` are lists of child nodes, one list per page, laid
+    side by side `spacing` apart; `path` is this node's path from the screen root, `owner` the path of
+    the screen told of page changes (as `owner_key`: "store" or "vip")."""
+    w, h = page_size or rt["sizeDelta"]
+    page_nodes = [node("Page%d" % i, rect((0.5, 0.5), (spacing * i, 0), (w, h)), [], kids)
+                  for i, kids in enumerate(pages)]
+    content = node("Content", rect((0.5, 0.5), (0, 0), (w, h)), [], page_nodes)
+    drag = lambda method: [{"target": path, "method": method}]
+    snap = {"type": "ScrollSanp", "scrollPanel": path + "/Content",
+            "pages": ["%s/Content/Page%d" % (path, i) for i in range(len(pages))],
+            "center": path + "/Center", owner_key: owner}
+    scroll = {"type": "ScrollRect", "content": path + "/Content", "horizontal": True, "vertical": False,
+              "inertia": False, "movement": "Unrestricted", "onBeginDrag": drag("OnBeginDrag"),
+              "onEndDrag": drag("OnEndDrag")}
+    return node(name, rt, [image(color="#00000001", raycast=True), {"type": "RectMask"}, scroll, snap],
+                [content, node("Center", rect((0.5, 0.5), (0, 0), (10, 10)))])
