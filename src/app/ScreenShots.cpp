@@ -43,8 +43,84 @@ void ClickMain(GameManager& gm, const char* screen) {
     if (auto* lc = up->GetComponent<UILevelComplete>()) screens::ClickIfShown(lc->goContinue);
 }
 
-std::vector<Shot> Shots() {
+void SetMission(GameManager& gm, int kind, int count, bool done) {
+    static const char* const kDone[3] = {"DoneFruit", "DoneLevel", "DoneObject"};
+    gm.mission->Set(Database::MissionKey(kind), nrbf::Value(int32_t(count)));
+    screens::SetRecordBool(gm.mission, kDone[kind], done);
+}
+
+void SetDays(GameManager& gm, int unlocked, int completed) {
+    for (size_t d = 0; d < gm.challengeUnlocked->size(); ++d) (*gm.challengeUnlocked)[d] = int(d) < unlocked;
+    for (size_t d = 0; d < gm.challengeCompleted->size(); ++d)
+        (*gm.challengeCompleted)[d] = int(d) < completed;
+}
+
+// The missions, the challenges list, the two banners and the progress strip.
+std::vector<Shot> MenuShots() {
     return {
+        {"UIMission-open",
+         [](GameManager& gm) {
+             gm.isChallenging = false;
+             SetMission(gm, 0, 2, false);
+             SetMission(gm, 1, 7, false);
+             SetMission(gm, 2, 340, false);
+             Screens(gm).ShowMission();
+         },
+         30},
+        {"UIMission-done",
+         [](GameManager& gm) {
+             Screens(gm).ShowStart();
+             SetMission(gm, 0, 5, true);
+             SetMission(gm, 1, 12, true);
+             SetMission(gm, 2, 1000, false);
+         },
+         2},
+        {"UIMission-done", [](GameManager& gm) { Screens(gm).ShowMission(); }, 30},
+        {"UIChallenge-locked",
+         [](GameManager& gm) {
+             SetDays(gm, 1, 0);
+             Screens(gm).ShowChallenge();
+         },
+         30},
+        {"UIChallenge-unlocked",
+         [](GameManager& gm) {
+             Screens(gm).ShowStart();
+             SetDays(gm, 5, 0);
+         },
+         2},
+        {"UIChallenge-unlocked", [](GameManager& gm) { Screens(gm).ShowChallenge(); }, 30},
+        {"UIChallenge-done",
+         [](GameManager& gm) {
+             Screens(gm).ShowStart();
+             SetDays(gm, 9, 4);
+         },
+         2},
+        {"UIChallenge-done", [](GameManager& gm) { Screens(gm).ShowChallenge(); }, 30},
+        {"UIBonus",
+         [](GameManager& gm) {
+             Screens(gm).ShowGame();
+             Screens(gm).ShowBonus();
+         },
+         30},
+        {"UIChallengeSpot",
+         [](GameManager& gm) {
+             Screens(gm).ShowGame();
+             Screens(gm).ShowChallengeSpot();
+         },
+         30},
+        {"UICompletedItem-strip",
+         [](GameManager& gm) {
+             Screens(gm).HideAll();
+             gm.level = 7;  // level 6 just completed: slots 1-7, six ticked, the gift on 3 and 6
+             gm.levelScore = 20;
+         },
+         2},
+        {"UICompletedItem-strip", [](GameManager& gm) { Screens(gm).ShowLevelComplete(); }, 40},
+    };
+}
+
+std::vector<Shot> Shots() {
+    std::vector<Shot> shots = {
         {"UIGame-home",
          [](GameManager& gm) {
              gm.level = 5;
@@ -110,6 +186,8 @@ std::vector<Shot> Shots() {
          1},
         {"UIGameOver-challenge", [](GameManager& gm) { Screens(gm).ShowGameOver(); }, 30},
     };
+    for (Shot& s : MenuShots()) shots.push_back(std::move(s));
+    return shots;
 }
 
 }  // namespace

@@ -53,6 +53,15 @@ const Recipe kRecipes[] = {
          const double notes[] = {783.99, 987.77, 1174.66, 1567.98, 1975.5};
          for (int i = 0; i < 5; ++i) b.Bell(0.16 + 0.07 * i, notes[i], 0.35, 0.3, 2, 1.2);
      }},
+    {"fanfare", 1.2,
+     [](SynthBuffer& b) {  // a banner's entrance: a whoosh up, then a short brassy call
+         b.Glide(0, 220, 880, 0.18, 0.35, 0.12);
+         b.Noise(0, 0.25, 0.08, 13);
+         const double notes[] = {392.0, 523.25, 659.25, 783.99};
+         for (int i = 0; i < 3; ++i) b.Chip(0.16 + 0.1 * i, 0.09, notes[i], 0.3, 0.1);
+         b.Chip(0.46, 0.5, notes[3], 0.35, 0.3);
+         b.Bell(0.46, 1567.98, 0.2, 0.35, 3, 0.8);
+     }},
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <vector>
 
 // The names the game's sounds are played by: "contact", "pop", "success", "coin", "key", "click",
-// "chest".
+// "chest", "fanfare".
 const std::vector<std::string>& GameSoundNames();
 // Registers every game sound with the engine's audio (made on first use).
 void RegisterGameSounds();

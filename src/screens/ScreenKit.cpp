@@ -13,9 +13,16 @@
 #include "engine/ui/UiSystem.h"
 #include "localisation/Language.h"
 #include "screens/ScrollSanp.h"
+#include "screens/UIBonus.h"
+#include "screens/UIChallenge.h"
+#include "screens/UIChallengeItem.h"
+#include "screens/UIChallengeSpot.h"
+#include "screens/UICompletedItem.h"
 #include "screens/UIGame.h"
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
+#include "screens/UIMission.h"
+#include "screens/UIMissionItem.h"
 
 using engine::Object;
 
@@ -29,6 +36,13 @@ void RegisterScreenComponents() {
         engine::ComponentRegistry::Register<UIGame>("UIGame");
         engine::ComponentRegistry::Register<UIGameOver>("UIGameOver");
         engine::ComponentRegistry::Register<UILevelComplete>("UILevelComplete");
+        engine::ComponentRegistry::Register<UIMission>("UIMission");
+        engine::ComponentRegistry::Register<UIMissionItem>("UIMissionItem");
+        engine::ComponentRegistry::Register<UIChallenge>("UIChallenge");
+        engine::ComponentRegistry::Register<UIChallengeItem>("UIChallengeItem");
+        engine::ComponentRegistry::Register<UIBonus>("UIBonus");
+        engine::ComponentRegistry::Register<UIChallengeSpot>("UIChallengeSpot");
+        engine::ComponentRegistry::Register<UICompletedItem>("UICompletedItem");
         return true;
     }();
     (void)once;
@@ -119,6 +133,11 @@ engine::RectF LoopTapTarget(engine::World& world) {
         if (!over->GetObject().IsDestroyed()) return over->MainButtonRect();
     if (auto* done = world.FindComponent<UILevelComplete>())
         if (!done->GetObject().IsDestroyed()) return done->MainButtonRect();
+    // A menu screen the loop may end on (a won challenge ends on the challenges list): its close button.
+    if (auto* list = world.FindComponent<UIChallenge>())
+        if (!list->GetObject().IsDestroyed()) return list->MainButtonRect();
+    if (auto* missions = world.FindComponent<UIMission>())
+        if (!missions->GetObject().IsDestroyed()) return missions->MainButtonRect();
     return {};
 }
 

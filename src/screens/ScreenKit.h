@@ -49,7 +49,8 @@ void SetRecordInt(const nrbf::MapPtr& map, const std::string& key, int value);
 bool ArrayBool(const nrbf::BoolArray& array, size_t index);
 
 // Where a finger would tap to move the level loop on from the screen that is up: the level-complete
-// claim, the game-over continue / try again (pointer pixels); empty when neither screen waits.
+// claim, the game-over continue / try again, the close button of the challenges or missions screen
+// (pointer pixels); empty when none of them waits.
 engine::RectF LoopTapTarget(engine::World& world);
 
 // Lets one action through per frame: a button pressed twice in one frame acts once.

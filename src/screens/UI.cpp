@@ -3,8 +3,12 @@
 #include "engine/scene/World.h"
 #include "screens/ScreenNotBuilt.h"
 #include "screens/UIAd.h"
+#include "screens/UIBonus.h"
+#include "screens/UIChallenge.h"
+#include "screens/UIChallengeSpot.h"
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
+#include "screens/UIMission.h"
 
 using engine::Object;
 using engine::TemplatePtr;
@@ -31,15 +35,15 @@ UI::UI() {
     preUnlock = EmptyScreen("UIUnlock");
     preStore = EmptyScreen("UIStore");
     preVip = EmptyScreen("UIVip");
-    preChallenge = EmptyScreen("UIChallenge");
-    preBonus = EmptyOverlay("UIBonus");
-    preChallengeSpot = EmptyOverlay("UIChallengeSpot");
+    preChallenge = UIChallenge::Template();
+    preBonus = UIBonus::Template();
+    preChallengeSpot = UIChallengeSpot::Template();
     preAd = UIAd::Template();
     preUpdate = EmptyOverlay("UIUpdate");
     preChest = EmptyScreen("UIChest");
     preGDPR = EmptyScreen("UIGDPR");
     preAndroidRate = EmptyOverlay("UIAndroidRate");
-    preMission = EmptyScreen("UIMission");
+    preMission = UIMission::Template();
 }
 
 bool UI::IsOverlay(const TemplatePtr& ui) const {

@@ -12,8 +12,10 @@
 #include "engine/scene/World.h"
 #include "engine/time/Tween.h"
 #include "level/Level.h"
+#include "localisation/Language.h"
 #include "persistence/Database.h"
 #include "screens/UI.h"
+#include "screens/UIMissionItem.h"
 #include "services/Services.h"
 
 using namespace engine;
@@ -121,21 +123,23 @@ std::pair<float, int> UILevelComplete::GiftProgress(int level) {
 void UILevelComplete::Awake() {
     game = GameManager::Instance;
     gameRef_ = game;
+    // The mission rows (UIMissionItem: title, bar and count) by kind; the reward they count down
+    // while paying, and its diamond, the picture that flies.
     for (int i = 0; i < 3; ++i) {
         Object* row = trnMissions.Get() ? trnMissions.Get()->FindChild("Row" + std::to_string(i)) : nullptr;
         goMissionItem[i] = row;
-        goDiamond[i] = row ? row->FindChild("Diamond") : nullptr;
-        Object* coin = row ? row->FindChild("lblCoin") : nullptr;
-        lblCoin[i] = coin ? coin->GetComponent<Label>() : nullptr;
+        const UIMissionItem* item = row ? row->GetComponent<UIMissionItem>() : nullptr;
+        lblCoin[i] = item ? item->lblCoin : nullptr;
+        Object* reward = item ? item->lyrScore.Get() : nullptr;
+        goDiamond[i] = reward ? reward->FindChild("Diamond") : nullptr;
     }
+    // "MISSION COMPLETED" keeps the screen's own display face where the language is written in Latin.
+    Object* completed = lyrMission.Get() ? lyrMission.Get()->FindChild("txtMissionCompleted") : nullptr;
+    Label* completedLabel = completed ? completed->GetComponent<Label>() : nullptr;
+    const std::string ownFont = completedLabel ? completedLabel->font : std::string();
     screens::LocaliseLabels(GetObject());
-    // The mission rows' goals read "Collect %X% Fruits" and the like: the limit goes in.
-    for (int i = 0; i < 3; ++i)
-        if (Object* row = goMissionItem[i].Get())
-            if (Object* goal = row->FindChild("txtGoal"))
-                if (auto* l = goal->GetComponent<Label>())
-                    if (size_t at = l->text.find("%X%"); at != std::string::npos)
-                        l->text.replace(at, 3, std::to_string(Global::MissionLimit[size_t(i)]));
+    if (const Language* lang = screens::FindLanguage(GetWorld()); completedLabel && lang && lang->isLatinFont)
+        completedLabel->font = ownFont;
     for (const ObjRef* o :
          {&goGift, &goContinue, &goClaim2X, &goClaim, &goGetNewSkin, &goGetNewTheme, &goWithoutSkin})
         SetActive(*o, false);

@@ -33,7 +33,7 @@ TEST(GameSounds, EverySoundIsRegisteredAudibleAndDistinct) {
         for (const auto& other : clips) EXPECT_NE(other->samples, c->samples);
         clips.push_back(c);
     }
-    EXPECT_EQ(clips.size(), 7u);
+    EXPECT_EQ(clips.size(), 8u);
 }
 
 #include "core/EngineConfig.h"

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the screen templates of the level loop into assets/Screens/ (run from anywhere)."""
+"""Writes the screen templates into assets/Screens/ and the menus' pictures into assets/ui/ (run from
+anywhere)."""
 import os
 
+import menu_art
+import menus
 from kit import (GOLD, INK, WHITE, big_button, button, image, label, node, rect, round_button, screen, stretch,
                  text, write)
 
@@ -138,21 +141,16 @@ def ui_level_complete():
             node("lblGiftLevel", stretch(0, 0, 60, 0), [label("%0", 34)]),
             node("Gift", rect((1, 0.5), (-30, 0), (76, 76)), [image("icon_gift")]),
         ]),
-        node("imgCurrentTheme", rect((0.5, 0.5), (-220, -105), (84, 84)), [image("icon_check")]),
-        node("rtBar", rect((0.5, 0.5), (0, -105), (320, 12)), [image(color="#9FB3E8")]),
-        node("imgNextTheme", rect((0.5, 0.5), (220, -105), (84, 84)), [image("lock")]),
+        node("imgCurrentTheme", rect((0.5, 0.5), (-245, -105), (84, 84)), [image("icon_check")]),
+        node("rtBar", rect((0.5, 0.5), (0, -105), (340, 12)), [image(color="#9FB3E8")]),
+        menus.completed_strip(rect((0.5, 0.5), (0, -105), (360, 60))),
+        node("imgNextTheme", rect((0.5, 0.5), (245, -105), (84, 84)), [image("lock")]),
         node("imgEmoji", rect((0.5, 0.5), (-262, 140), (96, 96)), [image("star")]),
     ])
-    rows = [node("Row%d" % k, rect((0.5, 0.5), (0, 70 - 95 * k), (540, 84)), [image("tab", kind="Sliced",
-                                                                                    color="#3D57B8")], [
-        text("Goal", ("Collect %X% Fruits", "Pass %X% Levels", "Collect %X% Objects")[k],
-             stretch(20, 6, 200, 6), 32, align="MiddleLeft"),
-        node("Diamond", rect((1, 0.5), (-160, 0), (60, 60)), [image("diamond")]),
-        node("lblCoin", rect((1, 0.5), (-70, 0), (120, 70)), [label(str((600, 900, 1000)[k]), 38, color=GOLD)]),
-    ]) for k in range(3)]
+    rows = [menus.mission_row(k, rect((0.5, 0.5), (0, 70 - 95 * k), (540, 84)), title_size=28) for k in range(3)]
     mission_panel = node("lyrMission", at(0.55, size=(600, 400)), [image("panel", kind="Sliced")], [
         text("MissionCompleted", "MISSION COMPLETED", rect((0.5, 1), (0, -44), (540, 70)), 44, color=INK,
-             outline=0),
+             outline=0, font="Title"),
         node("trnMissions", rect((0.5, 0.5), (0, -20), (560, 320)), [], rows),
     ], active=False)
     claim = node("lyrClaim", stretch(), [], [
@@ -188,7 +186,7 @@ def ui_level_complete():
         "lyrClaim": "lyrClaim", "lyrMission": "lyrMission", "trnMissions": "lyrMission/trnMissions",
         "goStar": "lyrLevel/goStar", "rtStar": "lyrScore/rtStar", "asClaim": "asClaim",
         "imgEmoji": "lyrLevel/imgEmoji"}
-    return screen("UILevelComplete", dict(type="UILevelComplete", **refs), children, veil=True)
+    return menus.rooted(screen("UILevelComplete", dict(type="UILevelComplete", **refs), children, veil=True))
 
 
 def ui_game_over():
@@ -219,6 +217,12 @@ def main():
     write(os.path.join(OUT, "UIGame.json"), ui_game())
     write(os.path.join(OUT, "UILevelComplete.json"), ui_level_complete())
     write(os.path.join(OUT, "UIGameOver.json"), ui_game_over())
+    write(os.path.join(OUT, "UIMission.json"), menus.ui_mission())
+    write(os.path.join(OUT, "UIChallenge.json"), menus.ui_challenge())
+    write(os.path.join(OUT, "UIBonus.json"), menus.ui_bonus())
+    write(os.path.join(OUT, "UIChallengeSpot.json"), menus.ui_challenge_spot())
+    write(os.path.join(OUT, "Banner.json"), menus.banner_controller())
+    menu_art.write_all()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,79 @@
+#include "screens/UIChallenge.h"
+
+#include "core/GameManager.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Selectable.h"
+#include "screens/UI.h"
+#include "screens/UIChallengeItem.h"
+
+using namespace engine;
+
+UIChallenge::UIChallenge() {
+    Bind("OnClickClose", &UIChallenge::OnClickClose);
+}
+
+const FieldList* UIChallenge::Fields() const {
+    static const auto fields = FieldSet<UIChallenge>()
+                                   .Path("btnClose", &UIChallenge::btnClose)
+                                   .Path("trnDays", &UIChallenge::trnDays);
+    return &fields;
+}
+
+void UIChallenge::Awake() {
+    screens::LocaliseLabels(GetObject());
+    // The latest unlocked day is today's: it carries the highlight and is what Enter plays.
+    UIChallengeItem* latest = nullptr;
+    if (Object* days = trnDays.Get())
+        for (Object* row : days->Children())
+            if (auto* item = row->GetComponent<UIChallengeItem>()) {
+                item->selected = false;
+                if (item->IsUnlocked() && (!latest || item->id > latest->id)) latest = item;
+            }
+    if (latest) latest->selected = true;
+}
+
+void UIChallenge::Start() {
+    if (GameManager* gm = GameManager::Instance) screens::SetRecordBool(gm->tip, "NewChallenge", false);
+    // A bare screen (its template missing) has no close button: it goes back by itself, a moment
+    // later so that the screen it replaced has gone.
+    if (!btnClose.Get()) Invoke("OnClickClose", 0.1);
+}
+
+UIChallengeItem* UIChallenge::SelectedItem() const {
+    if (Object* days = trnDays.Get())
+        for (Object* row : days->Children())
+            if (auto* item = row->GetComponent<UIChallengeItem>(); item && item->selected) return item;
+    return nullptr;
+}
+
+void UIChallenge::Update() {
+    World& w = GetWorld();
+    if (screens::BackPressed(w)) {
+        OnClickClose();
+    } else if (screens::MainPressed(w)) {
+        if (UIChallengeItem* day = SelectedItem()) day->OnClick();
+    }
+}
+
+bool UIChallenge::TakeAction() {
+    if (done_ || !once_.Take(GetTime().frameCount)) return false;
+    done_ = true;
+    return true;
+}
+
+void UIChallenge::OnClickClose() {
+    GameManager* gm = GameManager::Instance;
+    UI* ui = gm ? gm->ui.Get() : nullptr;
+    if (!ui || !TakeAction()) return;
+    ui->ShowStart();
+}
+
+TemplatePtr UIChallenge::Template() {
+    return screens::LoadScreen("UIChallenge", [](World& world, Object* parent) {
+        Object* root = CreateUiObject(world, "UIChallenge", parent);
+        root->GetComponent<RectTransform>()->SetStretch();
+        root->AddComponent<UIChallenge>();
+        return root;
+    });
+}
