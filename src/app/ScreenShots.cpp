@@ -20,6 +20,8 @@
 #include "engine/scene/World.h"
 #include "persistence/Database.h"
 #include "screens/UI.h"
+#include "screens/UIAndroidRate.h"
+#include "screens/UIGDPR.h"
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
 
@@ -41,6 +43,17 @@ void ClickMain(GameManager& gm, const char* screen) {
     engine::Object* up = Screens(gm).FindScreen(screen);
     if (!up) return;
     if (auto* lc = up->GetComponent<UILevelComplete>()) screens::ClickIfShown(lc->goContinue);
+}
+
+void ClickStar(GameManager& gm, int rating) {
+    if (engine::Object* up = Screens(gm).FindScreen("UIAndroidRate"))
+        if (auto* rate = up->GetComponent<UIAndroidRate>()) rate->OnClickStar(rating);
+}
+
+void CheckConsent(GameManager& gm) {
+    if (engine::Object* up = Screens(gm).FindScreen("UIGDPR"))
+        if (auto* gdpr = up->GetComponent<UIGDPR>())
+            if (engine::Toggle* box = gdpr->tglConsent.Get()) box->SetIsOn(true);
 }
 
 void SetMission(GameManager& gm, int kind, int count, bool done) {
@@ -185,6 +198,32 @@ std::vector<Shot> Shots() {
          },
          1},
         {"UIGameOver-challenge", [](GameManager& gm) { Screens(gm).ShowGameOver(); }, 30},
+        {"UIAd-loading",
+         [](GameManager& gm) {
+             gm.isChallenging = false;
+             Screens(gm).ShowStart();
+             Screens(gm).ShowAd(true);
+         },
+         20},
+        {"UIAd-failed", [](GameManager& gm) { Screens(gm).HideAd(); }, 1},
+        {"UIAd-failed", [](GameManager& gm) { Screens(gm).ShowAd(false); }, 20},
+        // The rating prompt over the level-complete screen of the first level, as a player meets it.
+        {"UIAndroidRate",
+         [](GameManager& gm) {
+             gm.level = 2;
+             gm.levelScore = 40;
+             Screens(gm).ShowLevelComplete();
+         },
+         40},
+        {"UIAndroidRate-rated", [](GameManager& gm) { ClickStar(gm, 3); }, 12},
+        {"UIUpdate",
+         [](GameManager& gm) {
+             Screens(gm).ShowStart();
+             Screens(gm).ShowUpdate();
+         },
+         30},
+        {"UIGDPR", [](GameManager& gm) { Screens(gm).ShowGDPR(); }, 30},
+        {"UIGDPR-checked", [](GameManager& gm) { CheckConsent(gm); }, 8 * 60 + 10},
     };
     for (Shot& s : MenuShots()) shots.push_back(std::move(s));
     return shots;

@@ -40,6 +40,12 @@ std::vector<std::string> Strings(const nlohmann::json& j, const char* key) {
         if (v.is_string()) out.push_back(v.get<std::string>());
     return out;
 }
+
+// A text entry; anything else (missing, a number) reads as empty.
+std::string Text(const nlohmann::json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
 }  // namespace
 
 const std::array<Vec3, 17> Global::ballScaleFact{kOne,
@@ -109,7 +115,8 @@ bool Global::ReadConfig(const std::string& jsonText, std::string* error) {
     std::vector<std::string> tokens = Strings(att, "eventTokens");
     for (size_t i = 0; i < attributionToken.size(); ++i)
         attributionToken[i] = i < tokens.size() ? tokens[i] : "";
-    IosUrl = j.value("storeUrl", std::string());
+    IosUrl = Text(j, "storeUrl");
+    PrivacyUrl = Text(j, "privacyUrl");
     developerDevices = Strings(j, "developerDevices");
     if (tokens.size() != attributionToken.size())
         *error = "expected " + std::to_string(attributionToken.size()) + " attribution event tokens, found " +

@@ -77,6 +77,7 @@ struct Global {
     // Configuration values (assets/config/game.json; the ad ids are in assets/config/ads.json).
     static inline std::string AttributionSdkKey;  // attribution app token, 12 characters
     static inline std::string IosUrl;             // the app's store page
+    static inline std::string PrivacyUrl;         // the privacy policy (the consent dialog's link)
     static inline std::array<std::string, AttributionTokenCount> attributionToken;
     static inline std::vector<std::string> developerDevices;
 

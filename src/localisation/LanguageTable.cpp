@@ -141,6 +141,11 @@ const std::vector<std::string>& Language::Keys() {
         "New balls are ready, pick up NOW!",
         "Hey! take a break and pick up the balls NOW!",
         "Lots of balls are waiting for you, pick up NOW!",
+        "RATE US",
+        "Do you like the game?",
+        "NEW VERSION",
+        "UPDATE",
+        "Privacy Policy",
     };
     return keys;
 }

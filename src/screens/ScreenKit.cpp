@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Resources.h"
@@ -13,6 +14,8 @@
 #include "engine/ui/UiSystem.h"
 #include "localisation/Language.h"
 #include "screens/ScrollSanp.h"
+#include "screens/UIAd.h"
+#include "screens/UIAndroidRate.h"
 #include "screens/UIBonus.h"
 #include "screens/UIChallenge.h"
 #include "screens/UIChallengeItem.h"
@@ -32,6 +35,8 @@ namespace {
 
 void RegisterScreenComponents() {
     static const bool once = [] {
+        // The screens' files name the engine's UI, audio and effect types.
+        engine::RegisterEngineComponents();
         engine::ComponentRegistry::Register<ScrollSanp>("ScrollSanp");
         engine::ComponentRegistry::Register<UIGame>("UIGame");
         engine::ComponentRegistry::Register<UIGameOver>("UIGameOver");
@@ -61,6 +66,15 @@ engine::TemplatePtr LoadScreen(const std::string& name, engine::Template::Factor
         engine::LogWarn("screen '" + path + "' is missing; drawing a bare screen");
     }
     return engine::Template::FromFactory(name, std::move(fallback));
+}
+
+engine::TemplatePtr LoadScreen(const std::string& name, std::function<void(Object&)> add) {
+    return LoadScreen(name, [name, add](engine::World& world, Object* parent) {
+        Object* root = engine::CreateUiObject(world, name, parent);
+        root->GetComponent<engine::RectTransform>()->SetStretch();
+        add(*root);
+        return root;
+    });
 }
 
 const Language* FindLanguage(engine::World& world) {
@@ -129,6 +143,12 @@ engine::RectF PointerRect(const engine::Ref<Object>& obj) {
 }
 
 engine::RectF LoopTapTarget(engine::World& world) {
+    // Over the loop's screens: the rating prompt is closed first; while the ad notice is up a finger
+    // waits for it to go.
+    if (auto* rate = world.FindComponent<UIAndroidRate>())
+        if (!rate->GetObject().IsDestroyed()) return rate->CloseButtonRect();
+    if (auto* ad = world.FindComponent<UIAd>())
+        if (!ad->GetObject().IsDestroyed()) return {};
     if (auto* over = world.FindComponent<UIGameOver>())
         if (!over->GetObject().IsDestroyed()) return over->MainButtonRect();
     if (auto* done = world.FindComponent<UILevelComplete>())

@@ -2,6 +2,7 @@
 // Helpers the screens share: translated labels, desktop shortcuts, one action per frame, and the
 // on-screen rectangle of a control (for the autoplay bot, which taps by position).
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -17,6 +18,8 @@ namespace screens {
 // The screen template of this class name: the data file "Screens/<name>", read once; when it is
 // missing or broken, one log line and `fallback` (a bare screen that still works).
 engine::TemplatePtr LoadScreen(const std::string& name, engine::Template::Factory fallback);
+// The same with a bare screen of that name filling the canvas, given its screen component by `add`.
+engine::TemplatePtr LoadScreen(const std::string& name, std::function<void(engine::Object&)> add);
 
 // The game's language table, if the scene has one.
 const Language* FindLanguage(engine::World& world);

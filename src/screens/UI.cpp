@@ -3,12 +3,15 @@
 #include "engine/scene/World.h"
 #include "screens/ScreenNotBuilt.h"
 #include "screens/UIAd.h"
+#include "screens/UIAndroidRate.h"
 #include "screens/UIBonus.h"
 #include "screens/UIChallenge.h"
 #include "screens/UIChallengeSpot.h"
+#include "screens/UIGDPR.h"
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
 #include "screens/UIMission.h"
+#include "screens/UIUpdate.h"
 
 using engine::Object;
 using engine::TemplatePtr;
@@ -39,10 +42,10 @@ UI::UI() {
     preBonus = UIBonus::Template();
     preChallengeSpot = UIChallengeSpot::Template();
     preAd = UIAd::Template();
-    preUpdate = EmptyOverlay("UIUpdate");
+    preUpdate = UIUpdate::Template();
     preChest = EmptyScreen("UIChest");
-    preGDPR = EmptyScreen("UIGDPR");
-    preAndroidRate = EmptyOverlay("UIAndroidRate");
+    preGDPR = UIGDPR::Template();
+    preAndroidRate = UIAndroidRate::Template();
     preMission = UIMission::Template();
 }
 

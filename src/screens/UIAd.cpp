@@ -1,43 +1,46 @@
 #include "screens/UIAd.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "localisation/Language.h"
+#include "screens/ScreenKit.h"
 
 using namespace engine;
-
-namespace {
-
-const Language* FindLanguage(World& world) {
-    return world.FindComponent<Language>();
-}
-
-}  // namespace
 
 UIAd::UIAd() {
     Bind("Close", &UIAd::Close);
 }
 
+const FieldList* UIAd::Fields() const {
+    static const auto fields =
+        FieldSet<UIAd>().Path("lblTitle", &UIAd::lblTitle).Path("goSpinner", &UIAd::goSpinner);
+    return &fields;
+}
+
 void UIAd::Awake() {
-    Label* title = lblTitle.Get();
-    if (!title) return;
-    if (const Language* lang = FindLanguage(GetWorld())) {
-        title->font = lang->font;
-        title->text = lang->Get(title->text);
+    screens::LocaliseLabels(GetObject());
+    // The title is a key of its own (not a "txt" label): translated here.
+    if (Label* title = lblTitle.Get()) title->text = screens::Tr(GetWorld(), title->text);
+}
+
+void UIAd::Update() {
+    if (Object* s = goSpinner.Get(); s && s->ActiveSelf()) {
+        spin_ = std::fmod(spin_ - SpinSpeed * GetTime().deltaTime, 360.f);
+        s->SetLocalEuler(Vec3(0, 0, spin_));
     }
 }
 
 void UIAd::SetSuccess(bool isSuccess) {
-    if (!isSuccess)
-        if (Label* title = lblTitle.Get()) {
-            const Language* lang = FindLanguage(GetWorld());
-            title->text =
-                (lang ? lang->Get("AD FAILED TO LOAD") : std::string("AD FAILED TO LOAD")) + " \n:(";
-        }
+    if (!isSuccess) {
+        if (Label* title = lblTitle.Get())
+            title->text = screens::Tr(GetWorld(), "AD FAILED TO LOAD") + " \n:(";
+        screens::SetActive(goSpinner, false);
+    }
     // A later call may shorten the notice's life, never lengthen it.
     double now = GetTime().time;
     double at = now + (isSuccess ? SuccessLifetime : FailureLifetime);
@@ -47,34 +50,30 @@ void UIAd::SetSuccess(bool isSuccess) {
     Invoke("Close", std::max(0.0, at - now));
 }
 
+double UIAd::TimeLeft() const {
+    return closeAt_ < 0 ? -1 : std::max(0.0, closeAt_ - GetTime().time);
+}
+
 void UIAd::Close() {
     GetWorld().Destroy(&GetObject());
 }
 
 TemplatePtr UIAd::Template() {
-    return Template::FromFactory("UIAd", [](World& world, Object* parent) {
+    ComponentRegistry::Register<UIAd>("UIAd");
+    return screens::LoadScreen("UIAd", [](World& world, Object* parent) {
         world.Sys<UiSystem>();
         Object* root = CreateUiObject(world, "UIAd", parent);
+        root->GetComponent<RectTransform>()->SetStretch();
         auto* canvas = root->AddComponent<Canvas>();
         canvas->referenceResolution = {720, 1280};
         canvas->sortingOrder = 100;  // over the screen it is laid on
-
-        Object* panel = CreateUiObject(world, "imgPanel", root);
-        panel->GetComponent<RectTransform>()->SetFixed({0.5f, 0.5f}, {0, 0}, {560, 260});
-        auto* img = panel->AddComponent<Image>();
-        img->SetSprite("panel");
-        img->type = Image::Type::Sliced;
-        img->color = Color::Bytes(40, 44, 70, 230);
-
-        Object* title = CreateUiObject(world, "lblTitle", panel);
-        title->GetComponent<RectTransform>()->SetStretch(20, 20, 20, 20);
+        Object* title = CreateUiObject(world, "lblTitle", root);
+        title->GetComponent<RectTransform>()->SetFixed({0.5f, 0.5f}, {0, 0}, {560, 260});
         auto* label = title->AddComponent<Label>();
         label->text = "LOADING AD...";
         label->fontSize = 48;
         label->outline = 3;
-        label->outlineColor = Color::Bytes(20, 24, 50);
-        auto* ad = root->AddComponent<UIAd>();
-        ad->lblTitle = label;
+        root->AddComponent<UIAd>()->lblTitle = label;
         return root;
     });
 }

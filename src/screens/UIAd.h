@@ -1,7 +1,8 @@
 #pragma once
-// The ad notice, an overlay: "LOADING AD..." while a rewarded video is fetched, or the failed-to-load
-// notice. It removes itself after 2 s (loading) or 1 s (failed); a later call never lengthens the
-// time left.
+// The ad notice, an overlay: "LOADING AD..." with a turning wheel while a rewarded video is fetched,
+// or "AD FAILED TO LOAD" and ":(" below it when none can be shown. It removes itself after 2 s
+// (loading) or 1 s (failed); a later call never lengthens the time left, so a failure reported while
+// the loading notice is up ends with the shorter of the two remaining times.
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Graphic.h"
@@ -9,21 +10,27 @@
 class UIAd : public engine::ComponentOf<UIAd> {
   public:
     engine::Ref<engine::Label> lblTitle;
+    engine::Ref<engine::Object> goSpinner;  // the loading wheel, hidden on failure
 
     static constexpr double SuccessLifetime = 2.0;  // seconds of game time
     static constexpr double FailureLifetime = 1.0;
+    static constexpr float SpinSpeed = 360.f;  // degrees a second
 
     UIAd();
     const char* TypeName() const override { return "UIAd"; }
+    const engine::FieldList* Fields() const override;
     void Awake() override;
-    void RemapRefs(const engine::CloneMap& map) override { lblTitle = map.Map(lblTitle); }
+    void Update() override;
 
     void SetSuccess(bool isSuccess);
     // Removes the notice.
     void Close();
+    // Seconds of game time until the notice goes; < 0 when none is scheduled.
+    double TimeLeft() const;
 
     static engine::TemplatePtr Template();
 
   private:
     double closeAt_ = -1;  // game time at which the notice goes; < 0 none scheduled
+    float spin_ = 0;       // the wheel's angle, degrees
 };

@@ -28,7 +28,8 @@ TEST(ScreensShot, EveryLoopScreenStateIsPictured) {
     for (const char* name :
          {"UIGame-home", "UIGame-vipgift", "UIGame-start", "UIGame-challenge", "UIGame-game",
           "UILevelComplete-offer", "UILevelComplete-claimed", "UILevelComplete-mission", "UIGameOver-free",
-          "UIGameOver-video", "UIGameOver-challenge"}) {
+          "UIGameOver-video", "UIGameOver-challenge", "UIAd-loading", "UIAd-failed", "UIAndroidRate",
+          "UIAndroidRate-rated", "UIUpdate", "UIGDPR", "UIGDPR-checked"}) {
         std::string why;
         engine::TexturePtr shot = engine::ReadPng((out / (std::string(name) + ".png")).string(), &why);
         ASSERT_TRUE(shot) << name << ": " << why;

@@ -3,6 +3,7 @@
 anywhere)."""
 import os
 
+import dialogs
 import menu_art
 import menus
 from kit import (GOLD, INK, WHITE, big_button, button, image, label, node, rect, round_button, screen, stretch,
@@ -223,6 +224,8 @@ def main():
     write(os.path.join(OUT, "UIChallengeSpot.json"), menus.ui_challenge_spot())
     write(os.path.join(OUT, "Banner.json"), menus.banner_controller())
     menu_art.write_all()
+    for name, build in dialogs.SCREENS.items():
+        write(os.path.join(OUT, name + ".json"), build())
 
 
 if __name__ == "__main__":

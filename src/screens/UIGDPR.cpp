@@ -1,0 +1,102 @@
+#include "screens/UIGDPR.h"
+
+#include "core/GameManager.h"
+#include "core/Global.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/World.h"
+#include "engine/time/Tween.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "screens/UI.h"
+
+using namespace engine;
+
+UIGDPR::UIGDPR() {
+    Bind("OnClickToggle", &UIGDPR::OnClickToggle);
+    Bind("OnClickOk", &UIGDPR::OnClickOk);
+    Bind("OnClickClose", &UIGDPR::OnClickClose);
+    Bind("OnClickPrivacy", &UIGDPR::OnClickPrivacy);
+    Bind("ShowClose", &UIGDPR::ShowClose);
+}
+
+const FieldList* UIGDPR::Fields() const {
+    static const auto fields = FieldSet<UIGDPR>()
+                                   .Path("btnOk", &UIGDPR::btnOk)
+                                   .Path("goClose", &UIGDPR::goClose)
+                                   .Path("goPanel", &UIGDPR::goPanel)
+                                   .Path("tglConsent", &UIGDPR::tglConsent);
+    return &fields;
+}
+
+void UIGDPR::Awake() {
+    screens::LocaliseLabels(GetObject());
+    if (Object* p = goPanel.Get()) {
+        p->SetLocalScale(Vec3(0.8f));
+        Tweens::Of(GetWorld()).Scale(p, 1.f, 0.25f).SetEase(Ease::OutBack);
+    }
+}
+
+void UIGDPR::Start() {
+    screens::SetActive(goClose, false);
+    OnClickToggle(tglConsent.Get() && tglConsent.Get()->isOn);
+    Invoke("ShowClose", CloseDelay);
+    // A bare dialog (its template missing) has nothing to press: it goes on to the home screen.
+    if (!btnOk.Get() && !goClose.Get()) Close();
+}
+
+void UIGDPR::Update() {
+    World& w = GetWorld();
+    if (screens::MainPressed(w)) {
+        if (Button* ok = btnOk.Get(); ok && ok->IsInteractable()) ok->Click();
+    } else if (screens::BackPressed(w)) {
+        screens::ClickIfShown(goClose);
+    }
+}
+
+void UIGDPR::OnClickToggle(bool isOn) {
+    Button* ok = btnOk.Get();
+    if (!ok) return;
+    ok->interactable = isOn;
+    // The disabled button is grey, so the box reads as the thing to do first.
+    if (auto* img = ok->GetObject().GetComponent<Image>())
+        img->SetSprite(isOn ? "button_green" : "button_grey");
+    ok->UpdateLook();
+}
+
+void UIGDPR::OnClickOk() {
+    // The button's own interactable flag keeps taps out; a direct call is checked the same way.
+    if (Button* ok = btnOk.Get(); ok && !ok->interactable) return;
+    Close();
+}
+
+void UIGDPR::OnClickClose() {
+    Close();
+}
+
+void UIGDPR::OnClickPrivacy() {
+    if (Global::PrivacyUrl.empty())
+        LogWarn("the privacy policy address is not configured (config/game.json \"privacyUrl\")");
+    else
+        Device::OpenURL(Global::PrivacyUrl);
+}
+
+void UIGDPR::ShowClose() {
+    screens::SetActive(goClose, true);
+}
+
+void UIGDPR::Close() {
+    if (closed_) return;
+    closed_ = true;
+    GameManager* gm = GameManager::Instance;
+    if (UI* ui = gm ? gm->ui.Get() : nullptr)
+        gm->uiGame = ui->ShowHome();
+    else
+        GetWorld().Destroy(&GetObject());
+}
+
+TemplatePtr UIGDPR::Template() {
+    ComponentRegistry::Register<UIGDPR>("UIGDPR");
+    return screens::LoadScreen("UIGDPR", [](Object& root) { root.AddComponent<UIGDPR>(); });
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The consent dialog, a full screen: OK can be pressed only while the consent box is checked; a
+// close button appears after 8 s; a link opens the privacy policy (its address is configuration).
+// OK and close both end on the home screen; the dialog stores nothing.
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Selectable.h"
+#include "screens/ScreenKit.h"
+
+class UIGDPR : public engine::ComponentOf<UIGDPR> {
+  public:
+    using ObjRef = engine::Ref<engine::Object>;
+    engine::Ref<engine::Button> btnOk;
+    ObjRef goClose, goPanel;
+    engine::Ref<engine::Toggle> tglConsent;
+
+    static constexpr double CloseDelay = 8.0;  // seconds before the close button shows
+
+    UIGDPR();
+    const char* TypeName() const override { return "UIGDPR"; }
+    const engine::FieldList* Fields() const override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void OnClickToggle(bool isOn);
+    void OnClickOk();
+    void OnClickClose();
+    void OnClickPrivacy();
+    void ShowClose();
+    // The home screen replaces the dialog.
+    void Close();
+
+    static engine::TemplatePtr Template();
+
+  private:
+    bool closed_ = false;
+};

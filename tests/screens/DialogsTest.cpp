@@ -1,0 +1,274 @@
+// The small dialogs in the main scene: the ad notice's texts and lifetimes, the rating prompt, the
+// update notice's pause and the consent dialog, driven by taps at their controls' positions.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ads/OXAdvertisementManager.h"
+#include "boot/Scenes.h"
+#include "core/GameClock.h"
+#include "core/GameManager.h"
+#include "core/Global.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Storage.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Selectable.h"
+#include "screens/UI.h"
+#include "screens/UIAd.h"
+#include "screens/UIAndroidRate.h"
+#include "screens/UIGDPR.h"
+#include "screens/UIUpdate.h"
+#include "services/EventLog.h"
+#include "services/RemoteConfig.h"
+#include "services/Services.h"
+
+namespace fs = std::filesystem;
+using engine::Object;
+
+namespace {
+
+struct Dialogs : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("rs-dialogs-" + std::to_string(::getpid()));
+    std::unique_ptr<engine::World> world;
+    GameManager* gm = nullptr;
+    std::vector<std::string> opened;  // URLs handed to the platform's opener
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        engine::SetDataDirOverride(dir.string());
+        engine::Device::SetOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        RemoteConfig::GetInstance().Clear();
+        auto log = std::make_shared<EventLog>((dir / "events.jsonl").string());
+        Services::Install(MakeLogAnalytics(log), MakeLogAttribution(log), MakeLogSocial(log));
+        GameClock::StartAt(*GameClock::ParseLocal("2026-02-03T09:00"));
+        world = std::make_unique<engine::World>();
+        OXAdvertisementManager::Instance().SetWorld(world.get());
+        OXAdvertisementManager::Instance().SetMode(OXAdvertisementManager::Mode::Finished);
+        RegisterGameScenes(*world);
+        BuildMainScene(*world);
+        Frames(2);
+        gm = GameManager::Instance;
+        ASSERT_NE(gm, nullptr);
+    }
+    void TearDown() override {
+        world.reset();
+        GameManager::Instance = nullptr;
+        engine::Device::SetOpener(nullptr);
+        Services::Clear();
+        OXAdvertisementManager::Instance().Reset();
+        GameClock::UseSystem();
+        fs::remove_all(dir);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Frame(1.f / 60.f);
+    }
+    void Seconds(double s) { Frames(int(s * 60 + 0.5)); }
+    UI& Ui() { return *gm->ui.Get(); }
+    template <class T>
+    T* Up(const char* name) {
+        Object* o = Ui().FindScreen(name);
+        return o && !o->IsDestroyed() ? o->GetComponent<T>() : nullptr;
+    }
+    // A finger's tap at the middle of a control.
+    void Tap(const engine::Ref<Object>& control) {
+        const engine::RectF r = screens::PointerRect(control);
+        ASSERT_GT(r.width, 0.f) << "the control is not on screen";
+        world->GetInput().FeedPointer(true, r.Center());
+        Frames(2);
+        world->GetInput().FeedPointer(false, r.Center());
+        Frames(1);
+    }
+    void Press(int32_t key) {
+        world->GetInput().FeedKey(key, true);
+        Frames(1);
+        world->GetInput().FeedKey(key, false);
+        Frames(1);
+    }
+    std::string Events() const {
+        std::ifstream in(dir / "events.jsonl");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+}  // namespace
+
+TEST_F(Dialogs, AdNoticeTextsAndLifetimes) {
+    // (first call, second call and when it came, when the notice must be gone), seconds.
+    struct Case {
+        bool first;
+        bool second;
+        double secondAt;
+        double goneAt;
+    };
+    const Case cases[] = {
+        {true, true, -1, 2.0},    // loading alone: 2 s
+        {false, false, -1, 1.0},  // failed alone: 1 s
+        {true, false, 0.5, 1.5},  // a failure 0.5 s into loading: 1 s more (shorter than 1.5 s left)
+        {true, false, 1.5, 2.0},  // a failure 1.5 s into loading: the 0.5 s left of loading
+    };
+    for (const Case& c : cases) {
+        Ui().ShowStart();
+        Frames(2);
+        double t = 0;
+        Ui().ShowAd(c.first);
+        if (c.secondAt >= 0) {
+            Seconds(c.secondAt);
+            t = c.secondAt;
+            Ui().ShowAd(c.second);
+        }
+        UIAd* ad = Up<UIAd>("UIAd");
+        ASSERT_NE(ad, nullptr);
+        if (!c.second || !c.first) {
+            EXPECT_EQ(ad->lblTitle->text, "AD FAILED TO LOAD \n:(");  // one line, then ":(" below
+            EXPECT_FALSE(screens::IsShown(ad->goSpinner));
+        } else {
+            EXPECT_EQ(ad->lblTitle->text, "LOADING AD...");
+        }
+        Seconds(c.goneAt - t - 0.1);
+        EXPECT_NE(Up<UIAd>("UIAd"), nullptr) << "gone too soon, case gone at " << c.goneAt;
+        Seconds(0.2);
+        EXPECT_EQ(Up<UIAd>("UIAd"), nullptr) << "still up, case gone at " << c.goneAt;
+    }
+}
+
+TEST_F(Dialogs, RatingOpensTheStoreFromFourStarsAndClosesHalfASecondLater) {
+    for (int rating : {3, 4, 5}) {
+        opened.clear();
+        Ui().ShowAndroidRate();
+        Frames(20);
+        UIAndroidRate* rate = Up<UIAndroidRate>("UIAndroidRate");
+        ASSERT_NE(rate, nullptr);
+        Object* star = rate->trnStars->FindChild("Star" + std::to_string(rating));
+        ASSERT_NE(star, nullptr);
+        Tap(star);
+        Tap(rate->trnStars->FindChild("Star1"));  // a second tap changes nothing
+        EXPECT_EQ(rate->selectedStar, rating);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(screens::IsShown(rate->goStar[size_t(i)]), i < rating);
+        if (rating >= 4)
+            EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=" + engine::Device::PackageId()});
+        else
+            EXPECT_TRUE(opened.empty());
+        Seconds(0.3);
+        EXPECT_NE(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+        Seconds(0.3);
+        EXPECT_EQ(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+    }
+    Ui().ShowAndroidRate();
+    Frames(2);
+    Press(engine::Input::kKeyEscape);
+    EXPECT_EQ(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+    EXPECT_TRUE(opened.empty() || opened.size() == 1);
+}
+
+TEST_F(Dialogs, TheFirstLevelsCompleteScreenAsksForARatingAndTheBotClosesIt) {
+    gm->level = 3;
+    gm->levelScore = 20;
+    Ui().ShowLevelComplete();
+    Frames(2);
+    EXPECT_EQ(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+
+    gm->level = 2;
+    Ui().HideAll();
+    Frames(1);
+    Ui().ShowLevelComplete();
+    Frames(20);
+    UIAndroidRate* rate = Up<UIAndroidRate>("UIAndroidRate");
+    ASSERT_NE(rate, nullptr);
+    // The prompt lies over the claim: a finger goes to its close button first, then to the claim.
+    const engine::RectF target = screens::LoopTapTarget(*world);
+    EXPECT_EQ(target.x, rate->CloseButtonRect().x);
+    world->GetInput().FeedPointer(true, target.Center());
+    Frames(2);
+    world->GetInput().FeedPointer(false, target.Center());
+    Frames(2);
+    EXPECT_EQ(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_GT(screens::LoopTapTarget(*world).width, 0.f);
+}
+
+TEST_F(Dialogs, UpdateNoticeStopsGameTimeWhileItIsUp) {
+    Ui().ShowStart();
+    Frames(2);
+    Ui().ShowUpdate();
+    Frames(2);
+    UIUpdate* notice = Up<UIUpdate>("UIUpdate");
+    ASSERT_NE(notice, nullptr);
+    const double t = world->GetTime().time;
+    Seconds(1);
+    EXPECT_EQ(world->GetTime().timeScale, 0.f);
+    EXPECT_EQ(world->GetTime().time, t) << "game time stands still";
+    Tap(notice->goClose);
+    Frames(1);
+    EXPECT_EQ(Up<UIUpdate>("UIUpdate"), nullptr);
+    EXPECT_EQ(world->GetTime().timeScale, 1.f);
+    EXPECT_TRUE(opened.empty());
+
+    // The store button (Enter) reports the click with the version and opens the configured page.
+    gm->version = "1.4.2";
+    Ui().ShowUpdate();
+    Frames(2);
+    Press(engine::Input::kKeyReturn);
+    EXPECT_EQ(Up<UIUpdate>("UIUpdate"), nullptr);
+    EXPECT_EQ(world->GetTime().timeScale, 1.f);
+    EXPECT_EQ(opened, std::vector<std::string>{Global::IosUrl});
+    EXPECT_FALSE(Global::IosUrl.empty());
+    EXPECT_NE(Events().find("\"ClickUpdate\""), std::string::npos) << Events();
+    EXPECT_NE(Events().find("1.4.2"), std::string::npos);
+
+    // A full screen that replaces the notice ends the pause too.
+    Ui().ShowUpdate();
+    Frames(2);
+    Ui().ShowGameOver();
+    Frames(2);
+    EXPECT_EQ(world->GetTime().timeScale, 1.f);
+}
+
+TEST_F(Dialogs, ConsentNeedsTheBoxAndOffersCloseAfterEightSeconds) {
+    Ui().ShowGDPR();
+    Frames(20);
+    UIGDPR* gdpr = Up<UIGDPR>("UIGDPR");
+    ASSERT_NE(gdpr, nullptr);
+    ASSERT_NE(gdpr->btnOk.Get(), nullptr);
+    Tap(&gdpr->btnOk->GetObject());  // not yet: the box is empty
+    Press(engine::Input::kKeyReturn);
+    Press(engine::Input::kKeyEscape);  // no close button yet
+    EXPECT_EQ(Up<UIGDPR>("UIGDPR"), gdpr);
+    EXPECT_FALSE(screens::IsShown(gdpr->goClose));
+
+    Tap(&gdpr->tglConsent->GetObject());
+    EXPECT_TRUE(gdpr->btnOk->interactable);
+    Tap(&gdpr->tglConsent->GetObject());  // unchecked again
+    EXPECT_FALSE(gdpr->btnOk->interactable);
+
+    Tap(gdpr->GetObject().FindChild("imgPanel")->FindChild("btnPrivacy"));
+    EXPECT_EQ(opened, std::vector<std::string>{Global::PrivacyUrl});
+    EXPECT_FALSE(Global::PrivacyUrl.empty());
+
+    Seconds(8);
+    EXPECT_TRUE(screens::IsShown(gdpr->goClose));
+    Tap(gdpr->goClose);
+    Frames(1);
+    EXPECT_EQ(Up<UIGDPR>("UIGDPR"), nullptr);
+    ASSERT_NE(gm->uiGame.Get(), nullptr);
+    EXPECT_EQ(gm->uiGame->type, UIGame::Type::Home);
+
+    Ui().ShowGDPR();
+    Frames(2);
+    gdpr = Up<UIGDPR>("UIGDPR");
+    ASSERT_NE(gdpr, nullptr);
+    Tap(&gdpr->tglConsent->GetObject());
+    Press(engine::Input::kKeyReturn);  // Enter presses OK once it can be pressed
+    Frames(1);
+    EXPECT_EQ(Up<UIGDPR>("UIGDPR"), nullptr);
+    EXPECT_EQ(gm->uiGame->type, UIGame::Type::Home);
+}
