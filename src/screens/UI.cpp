@@ -23,12 +23,6 @@ TemplatePtr EmptyScreen(const std::string& name) {
     return ScreenNotBuilt::Template(name);
 }
 
-// Overlays the game does not build yet: an empty object named after the screen class.
-TemplatePtr EmptyOverlay(const std::string& name) {
-    return engine::Template::FromFactory(
-        name, [name](engine::World& world, Object* parent) { return world.CreateObject(name, parent); });
-}
-
 }  // namespace
 
 UI::UI() {

@@ -13,8 +13,8 @@
 
 class UI : public engine::ComponentOf<UI> {
   public:
-    // Screen templates, in declaration order. Each starts as the game's built-in screen (or an empty
-    // screen object named after the screen class where that screen is not built yet).
+    // Screen templates, in declaration order. Each starts as the game's built-in screen (or a
+    // stand-in that moves the player on where that screen is not built yet).
     engine::TemplatePtr preGame;
     engine::TemplatePtr preGameOver;
     engine::TemplatePtr preLevelComplete;
