@@ -19,7 +19,7 @@
 namespace {
 
 // The child of a side marker ("Left1".."Right4") that the marker shows.
-constexpr const char* kSideMarkerChild = "Sign";
+constexpr const char* kSideMarkerChild = "Pop";
 
 const char* const kBodyTriggers[] = {"Blade",   "Blade2x", "Arm",    "Scale2x",
                                      "SizeUp1", "SizeUp2", "Magnet", "PowerUp"};

@@ -24,25 +24,11 @@ namespace app {
 namespace {
 
 constexpr float kScreenMargin = 40;
-constexpr float kLookAhead = 9;  // world units of road the bot weighs
 
 bool Up(const GameManager& gm, const char* screen) {
     const UI* ui = gm.ui.Get();
     const engine::Object* o = ui ? ui->GetObject().FindChild(screen) : nullptr;
     return o && !o->IsDestroyed();
-}
-
-// Every live object under `root` with one of the tags, depth first.
-void Collect(engine::Object* root, std::vector<engine::Object*>& balls,
-             std::vector<engine::Object*>& hazards) {
-    for (engine::Object* c : root->Children()) {
-        if (!c->ActiveSelf() || c->IsDestroyed()) continue;
-        if (c->tag == "Ball" || c->tag == "Human")
-            balls.push_back(c);
-        else if (c->tag == "Hole" || c->tag == "Enemy")
-            hazards.push_back(c);
-        Collect(c, balls, hazards);
-    }
 }
 
 }  // namespace
@@ -70,38 +56,6 @@ void ScreenTaps::AfterFrame(engine::World& world) {
     } else {
         gm->RestartGame();
     }
-}
-
-float Bot::TargetX(engine::World& world, const Vec3& at) const {
-    GameManager* gm = GameManager::Instance;
-    std::vector<engine::Object*> balls, hazards;
-    for (engine::Object* root : world.Roots())
-        if (root->name == "Levels") Collect(root, balls, hazards);
-    const Sweeper* s = gm->sweeper.Get();
-    const float limit = s ? s->LateralLimit() : 1.8f;
-    const float centre = s ? s->initX : 0.f;
-    const float reach = 0.85f;  // half the scoop's mouth
-    float best = at.x, bestScore = -1e9f;
-    for (float off = -limit; off <= limit + 1e-3f; off += 0.1f) {
-        const float x = centre + off;
-        float score = -0.05f * std::abs(x - at.x);  // prefer staying put
-        for (engine::Object* b : balls) {
-            const Vec3 p = b->Position();
-            const float dz = p.z - at.z;
-            // Not what the scoop already carries, nor what lies in a pit.
-            if (dz < 1.9f || dz > kLookAhead || p.y < 0.05f) continue;
-            if (std::abs(p.x - x) < reach) score += 1.f / (1.f + 0.25f * dz);
-        }
-        for (engine::Object* h : hazards) {
-            const Vec3 p = h->Position();
-            const float dz = p.z - at.z;
-            if (dz < -1.5f || dz > 6.f) continue;
-            const float half = std::max(0.5f, h->LocalScale().x * 0.5f) + 0.8f;
-            if (std::abs(p.x - x) < half) score -= 8.f / (1.f + 0.3f * std::max(dz, 0.f));
-        }
-        if (score > bestScore) bestScore = score, best = x;
-    }
-    return best;
 }
 
 void Bot::Sample(engine::World& world, engine::Input::PointerSample& out) {
@@ -140,9 +94,7 @@ void Bot::Sample(engine::World& world, engine::Input::PointerSample& out) {
             held_ = true;
             pos_ = {300, 800};
         }
-        const Vec3 at = s->GetObject().Position();
-        const float err = TargetX(world, at) - at.x;
-        const float v = std::clamp(5.f * err, -8.f, 8.f);  // units per second wanted
+        const float v = SteerSpeed(world, *s);
         const float pxPerUnit = float(std::max(gm->screenWidth, 1)) / (std::max(s->thrust, 0.1f) * 100.f);
         pos_.x += v * pxPerUnit * (50.f / 60.f);
         if (pos_.x < kScreenMargin || pos_.x > float(gm->screenWidth) - kScreenMargin) releaseFrames_ = 1;
@@ -229,10 +181,9 @@ uint64_t SimulationHash(engine::World& world) {
         mixF(s->speed);
         mixI(s->play);
     }
-    std::vector<engine::Object*> balls, hazards;
-    for (engine::Object* root : world.Roots())
-        if (root->name == "Levels") Collect(root, balls, hazards);
-    for (engine::Object* b : balls) mixV(b->Position());
+    RoadThings things;
+    things.Look(world);
+    for (engine::Object* b : things.balls) mixV(b->Position());
     if (Level* l = gm->currentLevel.Get())
         for (size_t i = 0; i < l->trnDoors.size(); ++i)
             if (Door* d = l->GetDoor(i)) mixI(d->collected), mixI(d->goal), mixI(d->isEnded);

@@ -16,8 +16,11 @@
 #include "engine/input/Input.h"
 
 namespace engine {
+class Object;
 class World;
-}
+}  // namespace engine
+class Drone;
+class Sweeper;
 
 namespace app {
 
@@ -35,13 +38,33 @@ class ScreenTaps {
     int waitFrames_ = 0;
 };
 
+// What lies in the level layer, as the bot sees it: balls and walkers, holes and saws, drones.
+struct RoadThings {
+    std::vector<engine::Object*> balls, hazards;
+    std::vector<Drone*> drones;
+    void Look(engine::World& world);
+
+  private:
+    void Gather(engine::Object* root);
+};
+
 class Bot {
   public:
     // The pointer for this frame, from the scene as the last frame left it.
     void Sample(engine::World& world, engine::Input::PointerSample& out);
 
   private:
-    float TargetX(engine::World& world, const engine::Vec3& at) const;
+    // Sideways speed the bot wants of the sweeper, units per second (BotSteering.cpp).
+    float SteerSpeed(engine::World& world, const Sweeper& s);
+    struct Target {
+        float side, along, worth;  // across and ahead on the road; balls it stands for
+    };
+    struct Danger {
+        float side, half, along;
+    };
+    RoadThings seen_;
+    std::vector<Target> targets_;
+    std::vector<Danger> dangers_;
     bool held_ = false;
     engine::Vec2 pos_{300, 800};
     int startFrames_ = 0;  // frames left of the starting drag

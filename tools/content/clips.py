@@ -2,13 +2,20 @@
 five flight patterns and the walkers' walk and dance."""
 import math
 
-# A flight, relative to where the drone hovers: it rises a little (0..0.4 s), flies ahead of the
-# sweeper for DROP seconds while the pattern sweeps it across the road and the balls fall (StartBall
-# .. StopBall), then climbs away and ends (EndDrone).
+# A flight, relative to where the drone hovers: it rises a little and darts ahead (0..0.4 s), flies
+# ahead of the sweeper for DROP seconds while the pattern sweeps it across the road and the balls fall
+# (StartBall .. StopBall), then climbs away and ends (EndDrone).
+#
+# The drone wakes when the sweeper is 8 away (about 7.3 along the road at its height); a ball takes
+# about 0.8 s to fall, in which the sweeper drives some 4.4. Darting LEAD ahead and then keeping a
+# little faster than the sweeper (5.5 a second) lays the whole stream on the road 2.5 to 3.5 in front
+# of the scoop, where it is swept up; a slower drone would drop its second half onto the cab and
+# behind the sweeper.
 RISE = 0.4
 DROP = 3.2
 AWAY = 1.2
-AHEAD = 4.6   # forward speed while dropping, a little slower than the sweeper: the stream lands ahead
+LEAD = 2.4    # forward dart during the rise
+AHEAD = 5.8   # forward speed while dropping
 HALF = 1.7    # sideways reach over a road of half width 2.5
 
 
@@ -32,14 +39,14 @@ def pattern(mode, u):
 
 
 def flight(mode, drops=True):
-    keys = [[0.0, 0.0, 0.0, 0.0], [RISE, pattern(mode, 0), 0.4, 0.6]]
+    keys = [[0.0, 0.0, 0.0, 0.0], [RISE, pattern(mode, 0), 0.4, LEAD]]
     steps = 24
     for i in range(1, steps + 1):
         u = i / steps
         t = RISE + DROP * u
-        keys.append([round(t, 3), round(pattern(mode, u), 3), 0.4, round(0.6 + AHEAD * DROP * u, 3)])
+        keys.append([round(t, 3), round(pattern(mode, u), 3), 0.4, round(LEAD + AHEAD * DROP * u, 3)])
     end = RISE + DROP
-    keys.append([round(end + AWAY, 3), 0.0, 6.0, round(0.6 + AHEAD * DROP + 6, 3)])
+    keys.append([round(end + AWAY, 3), 0.0, 6.0, round(LEAD + AHEAD * DROP + 6, 3)])
     events = [{"time": RISE, "method": "StartBall"}, {"time": round(end, 3), "method": "StopBall"},
               {"time": round(end + AWAY, 3), "method": "EndDrone"}]
     return {"name": mode, "length": round(end + AWAY, 3), "loop": False,

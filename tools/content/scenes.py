@@ -178,23 +178,39 @@ def curly_path(side):
     return [[side * curly_shift(z), 0.0, float(z)] for z in range(0, 221, 5)]
 
 
+CURLY_GATE = 196.0
+PIT_DEPTH = 4.0
+
+
+def curly_spans(z0, z1):
+    """The parts of the road between z0 and z1 that are not the gate's pit."""
+    g0, g1 = CURLY_GATE, CURLY_GATE + PIT_DEPTH
+    if z1 <= g0 or z0 >= g1:
+        return [(z0, z1)]
+    return [(a, b) for a, b in ((z0, g0), (g1, z1)) if b - a > 0.05]
+
+
 def curly_level(name, side):
     pts = curly_path(side)
     kids = [o.marker("Started", 1.5, size=(6, 3, 1))]
-    # road laid as short boxes along the centre line
+    # road laid as short boxes along the centre line, open over the gate's pit
     for (x0, _, z0), (x1, _, z1) in zip(pts, pts[1:]):
-        yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
-        seg = math.hypot(x1 - x0, z1 - z0) + 0.3
-        mid = ((x0 + x1) / 2, (z0 + z1) / 2)
         if z1 > 212:
             continue
-        kids.append(node("Road", (mid[0], -0.25, mid[1]), tag="Road", euler=(0, yaw, 0), scale=(5, 0.5, seg),
-                         components=[box(), mesh("Cube", "Road")]))
-        kids += shoulders(mid[1] - seg / 2, mid[1] + seg / 2, 2.5, mid[0], prefix="Shoulder", yaw=yaw)
+        yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
+        for a, b in curly_spans(z0, z1):
+            t0, t1 = (a - z0) / (z1 - z0), (b - z0) / (z1 - z0)
+            xa, xb = x0 + (x1 - x0) * t0, x0 + (x1 - x0) * t1
+            # whole segments overlap a little so the joins in the bends close; cut ends meet the pit exactly
+            seg = math.hypot(xb - xa, b - a) + (0.3 if (a, b) == (z0, z1) else 0.0)
+            mid = ((xa + xb) / 2, (a + b) / 2)
+            kids.append(node("Road", (mid[0], -0.25, mid[1]), tag="Road", euler=(0, yaw, 0), scale=(5, 0.5, seg),
+                             components=[box(), mesh("Cube", "Road")]))
+            kids += shoulders(mid[1] - seg / 2, mid[1] + seg / 2, 2.5, mid[0], prefix="Shoulder", yaw=yaw)
     for i, z in enumerate((4.0, 76.0, 148.0)):
         kids.append(node("Stage%d" % (i + 1), (side * 8.0 * i, 0, z)))
     end_x = side * 16.0
-    kids.append(gate("Gate1", 196.0, 1, x=end_x))
+    kids.append(gate("Gate1", CURLY_GATE, 1, x=end_x, pit=PIT_DEPTH))
     kids += [dict(m, position=[end_x, 1, m["position"][2]]) for m in
              [o.marker("FinishLevel", 202), o.marker("InTunnel", 208), o.marker("OutTunnel", 214)]]
     kids.append(node("Tunnel", (end_x, 0, 210), children=[

@@ -1,0 +1,167 @@
+// Bot: where it steers. It looks at the road ahead as a player would (the balls and walkers on it,
+// balls falling from a drone, the drone about to drop, holes and saws) and picks the lane worth the
+// most, then slides the finger towards it at a speed the scoop's load can follow.
+#include <algorithm>
+#include <cmath>
+
+#include "actors/Drone.h"
+#include "actors/Sweeper.h"
+#include "bot/Bot.h"
+#include "core/GameManager.h"
+#include "engine/path/Spline.h"
+#include "engine/path/SplineFollower.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/World.h"
+#include "level/Level.h"
+
+using engine::Vec3;
+
+namespace app {
+
+namespace {
+
+constexpr float kLookAhead = 14;     // road ahead the bot weighs, world units
+constexpr float kBaseScale = 0.4f;   // a sweeper model's scale before any size-up
+constexpr float kMouthHalf = 0.85f;  // half the basic scoop's inner width at base scale
+constexpr float kMouthDepth = 1.5f;  // its walls' reach ahead of the blade at base scale
+constexpr float kLateralSpeed = 8;   // the fastest sideways slide the bot asks for, units per second
+
+// Where a point stands on the road the sweeper drives: across it and along it.
+struct Spot {
+    float side = 0;   // from the road's centre line, to the right
+    float along = 0;  // distance along the road
+};
+
+// The road as the sweeper meets it: a straight line down +z, or the level's curve while the
+// sweeper rides it.
+struct Road {
+    const engine::Spline* spline = nullptr;
+    const engine::Object* space = nullptr;
+    float centreX = 0;
+
+    Spot At(const Vec3& world) const {
+        if (!spline) return {world.x - centreX, world.z};
+        const Vec3 p = space ? space->InverseTransformPoint(world) : world;
+        const double d = spline->Project(p);
+        const engine::PathSample s = spline->Evaluate(d);
+        return {glm::dot(p - s.position, s.Right()), float(d)};
+    }
+};
+
+Road RoadOf(const Sweeper& s, const Level* level) {
+    Road r;
+    r.centreX = s.initX;
+    const engine::SplineFollower* f = s.splineFollower.Get();
+    if (level && level->type == Level::Type::Curly && level->splineComputer && f && f->Enabled()) {
+        r.spline = level->splineComputer.get();
+        r.space = &level->GetObject();
+    }
+    return r;
+}
+
+// Half the width across the road of a hazard, from what it shows.
+float HalfWidth(engine::Object& h) {
+    float half = 0.3f;
+    for (auto* r : h.GetComponentsInChildren<engine::MeshRenderer>()) {
+        const engine::Bounds b = r->WorldBounds();
+        if (!b.valid) continue;
+        half = std::max(half, 0.5f * (b.max.x - b.min.x));
+    }
+    return half;
+}
+
+}  // namespace
+
+void RoadThings::Look(engine::World& world) {
+    balls.clear();
+    hazards.clear();
+    drones.clear();
+    for (engine::Object* root : world.Roots())
+        if (root->name == "Levels") Gather(root);
+}
+
+void RoadThings::Gather(engine::Object* root) {
+    for (engine::Object* c : root->Children()) {
+        if (!c->ActiveSelf() || c->IsDestroyed()) continue;
+        if (c->tag == "Ball" || c->tag == "Human")
+            balls.push_back(c);
+        else if (c->tag == "Hole" || c->tag == "Enemy")
+            hazards.push_back(c);
+        else if (auto* d = c->GetComponent<Drone>())
+            drones.push_back(d);
+        Gather(c);
+    }
+}
+
+float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
+    GameManager* gm = GameManager::Instance;
+    const Level* level = gm ? gm->currentLevel.Get() : nullptr;
+    seen_.Look(world);
+    const Road road = RoadOf(s, level);
+    const Vec3 at = s.GetObject().Position();
+    const Spot me = road.At(at);
+    const float grow = std::max(s.GetObject().LocalScale().x / kBaseScale, 0.5f);
+    const float reach = kMouthHalf * grow;  // a ball this near the scoop's line goes in
+    const float mouth = kMouthDepth * grow;
+    const float wall = (kMouthHalf + 0.15f) * grow;
+    const float limit = s.LateralLimit();
+    const float speed = std::max(s.speed, 1.f);
+
+    // What the scoop carries now: the more, the more a hazard would cost.
+    int carried = 0;
+    targets_.clear();
+    for (engine::Object* b : seen_.balls) {
+        const Vec3 p = b->Position();
+        if (p.y < -0.3f || std::abs(p.z - at.z) > kLookAhead + 4) continue;  // in a pit, or far away
+        const Spot o = road.At(p);
+        const float ahead = o.along - me.along;
+        if (ahead > -0.3f && ahead < mouth + 0.3f && std::abs(o.side - me.side) < reach + 0.2f) {
+            ++carried;
+            continue;
+        }
+        if (ahead < mouth || ahead > kLookAhead) continue;
+        targets_.push_back({o.side, ahead, 1.f});
+    }
+    for (Drone* d : seen_.drones) {
+        // A drone ahead rains many balls where it flies: worth heading under it.
+        if (d->poolIndex >= Drone::MaxDrops) continue;
+        const engine::Object* fly = d->trnDrone.Get();
+        const Vec3 p = fly ? fly->Position() : d->GetObject().Position();
+        const Spot o = road.At(p);
+        const float ahead = o.along - me.along;
+        if (ahead > 0 && ahead < kLookAhead) targets_.push_back({o.side, ahead + 2.f, 6.f});
+    }
+    dangers_.clear();
+    for (engine::Object* h : seen_.hazards) {
+        const Vec3 p = h->Position();
+        if (std::abs(p.z - at.z) > kLookAhead) continue;
+        const Spot o = road.At(p);
+        const float ahead = o.along - me.along;
+        if (ahead < -mouth || ahead > 9) continue;
+        dangers_.push_back({o.side, HalfWidth(*h), ahead});
+    }
+
+    const float worthLoad = std::max(4.f, float(carried));
+    float best = me.side, bestScore = -1e9f;
+    for (float u = -limit; u <= limit + 1e-3f; u += 0.1f) {
+        float score = -0.04f * std::abs(u - me.side);  // prefer staying put
+        for (const Target& t : targets_) {
+            // A ball counts for a lane the scoop can still slide to before it gets there.
+            const float time = t.along / speed;
+            if (std::abs(u - me.side) > kLateralSpeed * 0.8f * time + reach) continue;
+            const float off = std::abs(t.side - u);
+            const float cover = off < reach ? 1.f : std::max(0.f, 1.f - (off - reach) / 0.4f);
+            score += t.worth * cover / (1.f + 0.15f * t.along);
+        }
+        for (const Danger& d : dangers_) {
+            if (std::abs(d.side - u) >= d.half + wall) continue;
+            score -= worthLoad * 2.f / (1.f + 0.3f * std::max(d.along, 0.f));
+        }
+        if (score > bestScore) bestScore = score, best = u;
+    }
+    // Slide there briskly, slower near the lane so the load is not thrown against a wall.
+    const float err = best - me.side;
+    return std::clamp(6.f * err, -kLateralSpeed, kLateralSpeed);
+}
+
+}  // namespace app
