@@ -61,7 +61,8 @@ void UIMissionItem::Update() {
     if (!game) return;
     const nrbf::Value* v = game->mission ? game->mission->Find(Database::MissionKey(int32_t(type))) : nullptr;
     const int32_t* stored = v ? v->As<int32_t>() : nullptr;
-    const int count = stored ? *stored : 0;
+    // A damaged (negative) count reads as nothing done, so the row still shows its target.
+    const int count = stored ? std::max(*stored, 0) : 0;
     if (amount >= count) return;
     amount = count;
     if (Label* l = lblAmount.Get())

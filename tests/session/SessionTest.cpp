@@ -229,3 +229,45 @@ TEST(Session, AReplayReproducesTheRecordedRun) {
     RunApp("--headless --frames 5 --replay " + (a.path / "bad.json").string() + b.Flag(), &rc);
     EXPECT_EQ(rc, 2);
 }
+
+// A player opens the daily missions and the challenges list from the home screen with the pointer,
+// taps a locked day, then plays day 2. The taps are a hand-written recording replayed headless (the
+// game renders 600 px wide, 1066.7 high; the points are the middles of the controls in the layouts).
+TEST(Session, APlayerOpensTheMissionsAndPlaysAnUnlockedChallengeDay) {
+    TempDir dir("menus");
+    int rc = -1;
+    RunApp("--headless --frames 10 --now 2026-02-03T09:00" + dir.Flag(), &rc);
+    ASSERT_EQ(rc, 0);
+    auto save = dir.Save();
+    save["level"] = 5;  // the home screen shows its menu buttons from level 3 on
+    save["challengeUnloked"][1] = true;
+    std::ofstream(dir.path / "edit.json") << save.dump();
+    RunApp("save write " + (dir.path / "edit.json").string() + " " + (dir.path / "game.save").string(), &rc);
+    ASSERT_EQ(rc, 0);
+    fs::remove(dir.path / "events.jsonl");
+
+    const double missions[2] = {366.7, 954.2}, challenges[2] = {233.3, 954.2}, close[2] = {540, 61.7},
+                 day2[2] = {300, 312.5}, day5[2] = {300, 604.2};
+    nlohmann::json pointer = nlohmann::json::array({{240, 0, 0, 0}});
+    for (const double* at : {missions, close, challenges, day5, day2}) {
+        pointer.push_back({3, 1, at[0], at[1]});
+        pointer.push_back({90, 0, at[0], at[1]});
+    }
+    nlohmann::json recording = {
+        {"seed", 1}, {"now", "2026-02-03T09:00"}, {"remote", nlohmann::json::array()}, {"pointer", pointer}};
+    std::ofstream(dir.path / "taps.json") << recording.dump();
+    RunApp("--headless --frames 760 --replay " + (dir.path / "taps.json").string() + dir.Flag(), &rc);
+    ASSERT_EQ(rc, 0);
+
+    const std::string events = dir.Events();
+    EXPECT_EQ(Count(events, "\"name\":\"ClickMission\""), 1u) << events;
+    EXPECT_EQ(Count(events, "\"name\":\"ClickChallenge\""), 1u) << events;
+    // The locked day 5 starts nothing; day 2 (id 1) starts its challenge once.
+    EXPECT_EQ(Count(events, "\"name\":\"PlayChallenge\""), 1u) << events;
+    EXPECT_NE(events.find("\"name\":\"PlayChallenge\",\"params\":{\"Day\":\"1\"}"), std::string::npos)
+        << events;
+    const auto after = dir.Save();
+    EXPECT_EQ(after["tip"]["NewMission"], false);
+    EXPECT_EQ(after["tip"]["NewChallenge"], false);
+    EXPECT_EQ(after["level"], 5);  // a challenge leaves the level where it was
+}
