@@ -12,6 +12,7 @@
 #include "app/OutsideServices.h"
 #include "boot/Scenes.h"
 #include "core/GameManager.h"
+#include "core/Global.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
@@ -43,6 +44,12 @@ void ClickMain(GameManager& gm, const char* screen) {
     engine::Object* up = Screens(gm).FindScreen(screen);
     if (!up) return;
     if (auto* lc = up->GetComponent<UILevelComplete>()) screens::ClickIfShown(lc->goContinue);
+}
+
+// Turns developer mode on for a picture, and back to what it was.
+void DeveloperMode(bool on) {
+    static bool was = Global::debug;
+    Global::debug = on || was;
 }
 
 void ClickStar(GameManager& gm, int rating) {
@@ -198,8 +205,23 @@ std::vector<Shot> Shots() {
          },
          1},
         {"UIGameOver-challenge", [](GameManager& gm) { Screens(gm).ShowGameOver(); }, 30},
+        // The developer bar, and its level selector opened.
+        {"UIGame-developer",
+         [](GameManager& gm) {
+             gm.isChallenging = false;
+             DeveloperMode(true);
+             Screens(gm).ShowStart();
+         },
+         20},
+        {"UIGame-developer-levels",
+         [](GameManager& gm) {
+             if (engine::Object* up = Screens(gm).FindScreen("UIGame"))
+                 if (engine::Dropdown* d = up->GetComponent<UIGame>()->dropdownLevel.Get()) d->Show();
+         },
+         10},
         {"UIAd-loading",
          [](GameManager& gm) {
+             DeveloperMode(false);
              gm.isChallenging = false;
              Screens(gm).ShowStart();
              Screens(gm).ShowAd(true);

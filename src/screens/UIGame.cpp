@@ -92,7 +92,10 @@ const FieldList* UIGame::Fields() const {
                                    .Path("lblEnergyLevel", &UIGame::lblEnergyLevel)
                                    .Path("rtVipGift", &UIGame::rtVipGift)
                                    .Path("rtVipDiamond", &UIGame::rtVipDiamond)
-                                   .Path("goStar", &UIGame::goStar);
+                                   .Path("goStar", &UIGame::goStar)
+                                   .Path("lyrDeveloper", &UIGame::lyrDeveloper)
+                                   .Path("dropdown", &UIGame::dropdown)
+                                   .Path("dropdownLevel", &UIGame::dropdownLevel);
     return &fields;
 }
 
@@ -144,6 +147,7 @@ void UIGame::Start() {
             vipDioPool.push_back(o);
         }
     }
+    StartDeveloperTools();
     started_ = true;
 }
 
@@ -169,6 +173,8 @@ void UIGame::Reset() {
     if (Image* fill = energyLevel.Get()) fill->fillAmount = 0;
     for (const ObjRef* o : {&btnChallenge, &btnStore, &btnMission, &btnVip}) SetActive(*o, true);
     SetActive(btnReset, Global::debug);
+    if (Dropdown* d = dropdownLevel.Get()) d->GetObject().SetActive(false);
+    SetActive(lyrDeveloper, Global::debug);
 }
 
 void UIGame::Show(Type t) {
@@ -222,6 +228,7 @@ void UIGame::Show(Type t) {
             break;
     }
     if (Image* h = btnHaptic.Get()) h->color = _color[gm->haptic ? 1 : 0];
+    if (t == Type::Home || t == Type::Start) ShowDeveloperTools();
 }
 
 void UIGame::SetLabel() {

@@ -13,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 #include "engine/time/Routine.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "screens/ScreenKit.h"
 
@@ -43,6 +44,9 @@ class UIGame : public engine::ComponentOf<UIGame> {
     std::array<ObjRef, 3> trnMissionIcons;
     engine::Ref<engine::Label> lblLevel, lblNextLevel, lblScore, lblVipGift, lblEnergyLevel;
     ObjRef goVipLevels, rtVipGift, rtVipDiamond, goStar;
+    // Developer tools (shown in developer mode): the bar and its language and level selectors.
+    ObjRef lyrDeveloper;
+    engine::Ref<engine::Dropdown> dropdown, dropdownLevel;
 
     // Sprite names of the atlas.
     std::array<std::string, 3> sprStage{"stage_mark", "stage_mark_done", "stage_mark_vip"};
@@ -124,6 +128,14 @@ class UIGame : public engine::ComponentOf<UIGame> {
     void OnClickReset();
     void OnClickNextLevel();
     void OnClickPrevLevel();
+    // The developer selectors: a language stored in the save (then the progress is reset), a level
+    // id put first in the level order (then level 1 starts with it).
+    void OnSelectLanguage(int change);
+    void OnSelectLevel(int change);
+    // The level selector's options: C1-C21, B1-B10, W1-W4, X1-X57 and 1-57, with a separator
+    // between the groups (153 options).
+    static std::vector<std::string> LevelOptions();
+    static constexpr const char* LevelSeparator = "--------";
     // The analytics name of the offered start power-up ("" for none).
     std::string GetPowerUpName() const;
 
@@ -135,6 +147,8 @@ class UIGame : public engine::ComponentOf<UIGame> {
 
   private:
     void BindButtons();
+    void StartDeveloperTools();
+    void ShowDeveloperTools();
     // Asks for a rewarded video unless one is pending; false when one is.
     bool AskVideo(int placement, const char* callback);
     GameManager* Game() const;

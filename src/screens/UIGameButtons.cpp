@@ -54,6 +54,8 @@ void UIGame::BindButtons() {
     Bind("OnClickReset", &UIGame::OnClickReset);
     Bind("OnClickNextLevel", &UIGame::OnClickNextLevel);
     Bind("OnClickPrevLevel", &UIGame::OnClickPrevLevel);
+    Bind("OnSelectLanguage", &UIGame::OnSelectLanguage);
+    Bind("OnSelectLevel", &UIGame::OnSelectLevel);
 }
 
 bool UIGame::AskVideo(int placement, const char* callback) {

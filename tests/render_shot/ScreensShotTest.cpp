@@ -25,11 +25,26 @@ TEST(ScreensShot, EveryLoopScreenStateIsPictured) {
     while (size_t n = fread(buf.data(), 1, buf.size(), p)) output.append(buf.data(), n);
     const int status = pclose(p);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    for (const char* name :
-         {"UIGame-home", "UIGame-vipgift", "UIGame-start", "UIGame-challenge", "UIGame-game",
-          "UILevelComplete-offer", "UILevelComplete-claimed", "UILevelComplete-mission", "UIGameOver-free",
-          "UIGameOver-video", "UIGameOver-challenge", "UIAd-loading", "UIAd-failed", "UIAndroidRate",
-          "UIAndroidRate-rated", "UIUpdate", "UIGDPR", "UIGDPR-checked"}) {
+    for (const char* name : {"UIGame-home",
+                             "UIGame-vipgift",
+                             "UIGame-start",
+                             "UIGame-challenge",
+                             "UIGame-game",
+                             "UILevelComplete-offer",
+                             "UILevelComplete-claimed",
+                             "UILevelComplete-mission",
+                             "UIGameOver-free",
+                             "UIGameOver-video",
+                             "UIGameOver-challenge",
+                             "UIGame-developer",
+                             "UIGame-developer-levels",
+                             "UIAd-loading",
+                             "UIAd-failed",
+                             "UIAndroidRate",
+                             "UIAndroidRate-rated",
+                             "UIUpdate",
+                             "UIGDPR",
+                             "UIGDPR-checked"}) {
         std::string why;
         engine::TexturePtr shot = engine::ReadPng((out / (std::string(name) + ".png")).string(), &why);
         ASSERT_TRUE(shot) << name << ": " << why;

@@ -3,6 +3,7 @@
 anywhere)."""
 import os
 
+import developer
 import dialogs
 import menu_art
 import menus
@@ -98,8 +99,8 @@ def ui_game():
         *offers, vip_gift, hand,
         node("lyrTapHand", rect((0.5, 0.5), (0, -120), (110, 126)), [image("hand")], active=False),
         node("lyrPanel", rect((0, 0), (20, 20), (200, 80), (0, 0)), [image("panel", kind="Sliced")], active=False),
-        big_button("btnReset", "button_grey", "RESET", rect((0, 0), (20, 20), (160, 70), (0, 0)), "OnClickReset",
-                   size=28, active=False),
+        developer.developer_bar(),
+        developer.reset_button(),
     ]
     refs = {k: k for k in [
         "lyrStageBar", "lyrScore", "lyrButtons", "lyrSetting", "lyrLogo", "lyrHand", "lyrTapHand", "lyrStoreInfo",
@@ -116,7 +117,8 @@ def ui_game():
         "lblNextLevel": "lyrStageBar/trnBadges/Badge1/lblNextLevel", "lblScore": "lyrScore/lblScore",
         "goVipLevels": "lyrStageBar/goVipLevels", "lblVipGift": "lyrVipGift/lblVipGift",
         "lblEnergyLevel": "lyrEnergy/lblEnergyLevel", "rtVipGift": "lyrVipGift/rtVipGift",
-        "rtVipDiamond": "lyrVipGift/rtVipDiamond", "goStar": "lyrScore/goStar"})
+        "rtVipDiamond": "lyrVipGift/rtVipDiamond", "goStar": "lyrScore/goStar", "lyrDeveloper": "lyrDeveloper",
+        "dropdown": "lyrDeveloper/dropdown", "dropdownLevel": "lyrDeveloper/dropdownLevel"})
     return screen("UIGame", dict(type="UIGame", **refs), children)
 
 
