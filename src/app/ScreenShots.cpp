@@ -22,6 +22,8 @@
 #include "persistence/Database.h"
 #include "screens/UI.h"
 #include "screens/UIAndroidRate.h"
+#include "screens/UIChest.h"
+#include "screens/UIChestItem.h"
 #include "screens/UIGDPR.h"
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
@@ -139,6 +141,58 @@ std::vector<Shot> MenuShots() {
     };
 }
 
+// Opens the next `n` closed chests of the chest room, as taps would.
+void OpenChests(GameManager& gm, int n) {
+    engine::Object* up = Screens(gm).FindScreen("UIChest");
+    auto* room = up ? up->GetComponent<UIChest>() : nullptr;
+    if (!room) return;
+    for (UIChestItem* c : room->Chests())
+        if (n > 0 && !c->isOpened) c->OnClick(), --n;
+}
+
+// The unlock offer (the bar filling, half full, full with the decline shown; a theme, a hero) and the
+// chest room closed and with three chests open.
+std::vector<Shot> RewardShots() {
+    return {
+        {"UIUnlock-0",
+         [](GameManager& gm) {
+             Screens(gm).HideAll();
+             gm.isChallenging = false;
+             gm.level = 4;
+         },
+         1},
+        {"UIUnlock-0", [](GameManager& gm) { Screens(gm).ShowUnlock(); }, 2},
+        {"UIUnlock-50", [](GameManager&) {}, 17},
+        {"UIUnlock-100", [](GameManager&) {}, 150},
+        {"UIUnlock-theme",
+         [](GameManager& gm) {
+             Screens(gm).HideAll();
+             gm.level = 8;
+         },
+         1},
+        {"UIUnlock-theme", [](GameManager& gm) { Screens(gm).ShowUnlock(); }, 150},
+        {"UIUnlock-hero",
+         [](GameManager& gm) {
+             Screens(gm).HideAll();
+             gm.level = 7;
+             if (auto* v = gm.crm->Find(std::string("AskUnlockCount")))
+                 if (auto* a = v->As<nrbf::IntArray>(); a && *a && (*a)->size() > 0) (**a)[0] = 2;
+         },
+         1},
+        {"UIUnlock-hero", [](GameManager& gm) { Screens(gm).ShowUnlock(); }, 150},
+        {"UIChest-closed",
+         [](GameManager& gm) {
+             Screens(gm).HideAll();
+             gm.level = 5;
+             gm.key = 3;
+         },
+         1},
+        {"UIChest-closed", [](GameManager& gm) { Screens(gm).ShowChest(); }, 40},
+        {"UIChest-opened", [](GameManager& gm) { OpenChests(gm, 2); }, 30},
+        {"UIChest-opened", [](GameManager& gm) { OpenChests(gm, 1); }, 240},
+    };
+}
+
 std::vector<Shot> Shots() {
     std::vector<Shot> shots = {
         {"UIGame-home",
@@ -248,6 +302,7 @@ std::vector<Shot> Shots() {
         {"UIGDPR-checked", [](GameManager& gm) { CheckConsent(gm); }, 8 * 60 + 10},
     };
     for (Shot& s : MenuShots()) shots.push_back(std::move(s));
+    for (Shot& s : RewardShots()) shots.push_back(std::move(s));
     return shots;
 }
 

@@ -14,7 +14,9 @@
 #include "level/Level.h"
 #include "screens/ScreenKit.h"
 #include "screens/UI.h"
+#include "screens/UIChest.h"
 #include "screens/UIGame.h"
+#include "screens/UIUnlock.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -42,7 +44,14 @@ void ScreenTaps::AfterFrame(engine::World& world) {
     if (over && !gameOverUp_) ++levelsFailed, waitFrames_ = 30;
     completeUp_ = complete;
     gameOverUp_ = over;
-    (void)world;
+    // The unlock offer and the chest room that outstay the bot's taps are left as their decline would.
+    const bool reward = Up(*gm, "UIUnlock") || Up(*gm, "UIChest");
+    rewardFrames_ = reward ? rewardFrames_ + 1 : 0;
+    if (rewardFrames_ > kRewardGrace) {
+        rewardFrames_ = 0;
+        if (auto* u = world.FindComponent<UIUnlock>(); u && Up(*gm, "UIUnlock")) u->OnClickThanks();
+        if (auto* c = world.FindComponent<UIChest>(); c && Up(*gm, "UIChest")) c->Close(false);
+    }
     if (!complete && !over) return;
     // The bot taps the screen's main button; should a screen stay up long after that (a button that
     // is not where the screen says), its handler is called so an unattended run never stalls.

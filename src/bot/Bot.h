@@ -29,13 +29,15 @@ class ScreenTaps {
   public:
     int levelsCompleted = 0;
     int levelsFailed = 0;
-    // Answers the level-complete and game-over screens; call after each frame.
+    // Answers the level-complete, game-over and reward screens; call after each frame.
     void AfterFrame(engine::World& world);
 
   private:
-    static constexpr int kTapGrace = 600;  // frames a screen may outstay the bot's taps
+    static constexpr int kTapGrace = 600;      // frames a screen may outstay the bot's taps
+    static constexpr int kRewardGrace = 2400;  // the same for the unlock offer and the chest room
     bool completeUp_ = false, gameOverUp_ = false;
     int waitFrames_ = 0;
+    int rewardFrames_ = 0;
 };
 
 // What lies in the level layer, as the bot sees it: balls and walkers, holes and saws, drones.

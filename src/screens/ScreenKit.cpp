@@ -13,6 +13,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "localisation/Language.h"
+#include "screens/BtnUnlock.h"
+#include "screens/LandscapeRect.h"
 #include "screens/ScrollSanp.h"
 #include "screens/UIAd.h"
 #include "screens/UIAndroidRate.h"
@@ -20,12 +22,15 @@
 #include "screens/UIChallenge.h"
 #include "screens/UIChallengeItem.h"
 #include "screens/UIChallengeSpot.h"
+#include "screens/UIChest.h"
+#include "screens/UIChestItem.h"
 #include "screens/UICompletedItem.h"
 #include "screens/UIGame.h"
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
 #include "screens/UIMission.h"
 #include "screens/UIMissionItem.h"
+#include "screens/UIUnlock.h"
 
 using engine::Object;
 
@@ -48,6 +53,11 @@ void RegisterScreenComponents() {
         engine::ComponentRegistry::Register<UIBonus>("UIBonus");
         engine::ComponentRegistry::Register<UIChallengeSpot>("UIChallengeSpot");
         engine::ComponentRegistry::Register<UICompletedItem>("UICompletedItem");
+        engine::ComponentRegistry::Register<UIUnlock>("UIUnlock");
+        engine::ComponentRegistry::Register<UIChest>("UIChest");
+        engine::ComponentRegistry::Register<UIChestItem>("UIChestItem");
+        engine::ComponentRegistry::Register<BtnUnlock>("BtnUnlock");
+        engine::ComponentRegistry::Register<LandscapeRect>("LandscapeRect");
         return true;
     }();
     (void)once;
@@ -158,6 +168,10 @@ engine::RectF LoopTapTarget(engine::World& world) {
         if (!list->GetObject().IsDestroyed()) return list->MainButtonRect();
     if (auto* missions = world.FindComponent<UIMission>())
         if (!missions->GetObject().IsDestroyed()) return missions->MainButtonRect();
+    if (auto* unlock = world.FindComponent<UIUnlock>())
+        if (!unlock->GetObject().IsDestroyed()) return unlock->MainButtonRect();
+    if (auto* chest = world.FindComponent<UIChest>())
+        if (!chest->GetObject().IsDestroyed()) return chest->MainButtonRect();
     return {};
 }
 

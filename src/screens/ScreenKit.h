@@ -52,8 +52,9 @@ void SetRecordInt(const nrbf::MapPtr& map, const std::string& key, int value);
 bool ArrayBool(const nrbf::BoolArray& array, size_t index);
 
 // Where a finger would tap to move the level loop on from the screen that is up: the level-complete
-// claim, the game-over continue / try again, the close button of the challenges or missions screen
-// (pointer pixels); empty when none of them waits.
+// claim, the game-over continue / try again, the unlock offer's get it, the chest room's next closed
+// chest, key offer or continue, the close button of the challenges or missions screen (pointer
+// pixels); empty when none of them waits.
 engine::RectF LoopTapTarget(engine::World& world);
 
 // Lets one action through per frame: a button pressed twice in one frame acts once.

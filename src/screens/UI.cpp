@@ -7,10 +7,12 @@
 #include "screens/UIBonus.h"
 #include "screens/UIChallenge.h"
 #include "screens/UIChallengeSpot.h"
+#include "screens/UIChest.h"
 #include "screens/UIGDPR.h"
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
 #include "screens/UIMission.h"
+#include "screens/UIUnlock.h"
 #include "screens/UIUpdate.h"
 
 using engine::Object;
@@ -29,7 +31,7 @@ UI::UI() {
     preGame = UIGame::Template();
     preGameOver = UIGameOver::Template();
     preLevelComplete = UILevelComplete::Template();
-    preUnlock = EmptyScreen("UIUnlock");
+    preUnlock = UIUnlock::Template();
     preStore = EmptyScreen("UIStore");
     preVip = EmptyScreen("UIVip");
     preChallenge = UIChallenge::Template();
@@ -37,7 +39,7 @@ UI::UI() {
     preChallengeSpot = UIChallengeSpot::Template();
     preAd = UIAd::Template();
     preUpdate = UIUpdate::Template();
-    preChest = EmptyScreen("UIChest");
+    preChest = UIChest::Template();
     preGDPR = UIGDPR::Template();
     preAndroidRate = UIAndroidRate::Template();
     preMission = UIMission::Template();

@@ -52,7 +52,8 @@ class UIGame : public engine::ComponentOf<UIGame> {
     std::array<std::string, 3> sprStage{"stage_mark", "stage_mark_done", "stage_mark_vip"};
     std::array<std::string, 2> sprLevel{"badge_level", "badge_vip"};
     std::array<std::string, 2> sprLogo{"logo", "logo"};
-    std::array<std::string, 5> sprPowerUp{"icon_gift", "icon_gift", "icon_gift", "icon_gift", "icon_gift"};
+    std::array<std::string, 5> sprPowerUp{"powerup_scale2x", "powerup_fat", "powerup_long", "powerup_blade2x",
+                                          "powerup_blade"};
 
     // What was last shown; -1 until the first refresh writes every label.
     int level = -1;

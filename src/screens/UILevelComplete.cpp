@@ -199,6 +199,14 @@ void UILevelComplete::Start() {
         e->SetSprite(sprEmoji[size_t(GetWorld().GetRandom().Range(0, int(sprEmoji.size()) - 1))]);
     AddMission(game->mission, int(Global::Mission::Object), game->levelScore);
     AddMission(game->mission, int(Global::Mission::Level), 1);
+    const auto themePicture = [&](const Ref<Image>& img, int theme) {
+        if (Image* i = img.Get(); i && theme >= 0 && size_t(theme) < sprThemes.size())
+            i->SetSprite(sprThemes[size_t(theme)]);
+    };
+    if (nextTheme >= 0) {
+        themePicture(imgNextTheme, nextTheme);
+        themePicture(imgCurrentTheme, game->levelSkin);
+    }
     if (nextTheme >= 0 && (game->level - 1) % 7 == 0)
         if (Image* i = imgNextTheme.Get())
             Tweens::Of(GetWorld()).PunchScale(&i->GetObject(), Vec3(0.2f), 2, 3, 1).SetLoops(10);

@@ -25,6 +25,8 @@ class UILevelComplete : public engine::ComponentOf<UILevelComplete> {
     ObjRef trnMissions;
     std::array<ObjRef, 3> goMissionItem, goDiamond;
     std::array<engine::Ref<engine::Label>, 3> lblCoin;
+    // One picture per theme (levelSkin 0..5).
+    std::array<std::string, 6> sprThemes{"theme_0", "theme_1", "theme_2", "theme_3", "theme_4", "theme_5"};
     std::array<std::string, 5> sprEmoji{"star", "diamond", "icon_gift", "chest", "confetti"};
 
     GameManager* game = nullptr;

@@ -489,12 +489,6 @@ TEST_F(Game, ResetStartsANewPlayerInAFreshMainScene) {
 // the next level, the menus go back to the start screen.
 TEST_F(Game, ScreensNotBuiltYetMoveThePlayerOn) {
     Start();
-    gm->level = 4;  // every third level offers an unlock
-    ASSERT_TRUE(gm->ShowReward());
-    EXPECT_EQ(Up(), "UIUnlock");
-    Frames(3);
-    EXPECT_EQ(Up(), "UIGame");
-    EXPECT_TRUE(gm->isPlayable);
     gm->ui->ShowStore();
     Frames(3);
     EXPECT_EQ(Up(), "UIGame");

@@ -9,6 +9,7 @@ import menu_art
 import menus
 from kit import (GOLD, INK, WHITE, big_button, button, image, label, node, rect, round_button, screen, stretch,
                  text, write)
+from rewards import ui_chest, ui_unlock
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Screens")
 TOP, BOTTOM, LEFT, RIGHT = (0.5, 1), (0.5, 0), (0, 0.5), (1, 0.5)
@@ -46,7 +47,8 @@ def ui_game():
     ], active=False)
     fruits = node("trnFruits", rect((1, 1), (-40, -120), (60, 200), (1, 1)), [], [
         node("Fruit%d" % i, rect((0.5, 1), (0, -30 - 64 * i), (56, 56)),
-             [image("star", color=("#FF4D4D", "#FFA53A", "#F5E04A")[i])], active=False) for i in range(3)])
+             [image(("fruit_apple", "fruit_orange", "fruit_pine")[i], preserveAspect=True)], active=False)
+        for i in range(3)])
     new_sign = lambda name: node(name, rect((1, 1), (-6, -6), (56, 40)), [image("new_sign")], active=False)
     main_buttons = node("lyrButtons", rect(BOTTOM, (0, 70), (660, 130), (0.5, 0)), [], [
         round_button("btnStore", "icon_store", rect((0.5, 0.5), (-240, 0), (120, 124)), "OnClickStore",
@@ -144,10 +146,12 @@ def ui_level_complete():
             node("lblGiftLevel", stretch(0, 0, 60, 0), [label("%0", 34)]),
             node("Gift", rect((1, 0.5), (-30, 0), (76, 76)), [image("icon_gift")]),
         ]),
-        node("imgCurrentTheme", rect((0.5, 0.5), (-245, -105), (84, 84)), [image("icon_check")]),
+        node("imgCurrentTheme", rect((0.5, 0.5), (-245, -105), (104, 78)), [image("theme_0", preserveAspect=True)],
+             [node("Mark", rect((1, 0), (-4, 4), (40, 40)), [image("icon_check")])]),
         node("rtBar", rect((0.5, 0.5), (0, -105), (340, 12)), [image(color="#9FB3E8")]),
         menus.completed_strip(rect((0.5, 0.5), (0, -105), (360, 60))),
-        node("imgNextTheme", rect((0.5, 0.5), (245, -105), (84, 84)), [image("lock")]),
+        node("imgNextTheme", rect((0.5, 0.5), (245, -105), (104, 78)), [image("theme_1", preserveAspect=True)],
+             [node("Mark", rect((1, 0), (-4, 4), (40, 40)), [image("lock")])]),
         node("imgEmoji", rect((0.5, 0.5), (-262, 140), (96, 96)), [image("star")]),
     ])
     rows = [menus.mission_row(k, rect((0.5, 0.5), (0, 70 - 95 * k), (540, 84)), title_size=28) for k in range(3)]
@@ -228,6 +232,8 @@ def main():
     menu_art.write_all()
     for name, build in dialogs.SCREENS.items():
         write(os.path.join(OUT, name + ".json"), build())
+    write(os.path.join(OUT, "UIUnlock.json"), ui_unlock())
+    write(os.path.join(OUT, "UIChest.json"), ui_chest())
 
 
 if __name__ == "__main__":

@@ -1,0 +1,25 @@
+#pragma once
+// Places a screen part differently when the screen is wider than tall: its anchor (both corners),
+// anchored position and scale for landscape, written in the layout beside the portrait ones. The
+// portrait values are the rect's own, taken when the part is made; the part follows the screen when
+// it turns.
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+class LandscapeRect : public engine::ComponentOf<LandscapeRect> {
+  public:
+    engine::Vec2 anchor{0.5f, 0.5f};
+    engine::Vec2 position{0, 0};
+    float scale = 1;
+
+    const char* TypeName() const override { return "LandscapeRect"; }
+    const engine::FieldList* Fields() const override;
+    void Awake() override;
+    void Update() override;
+
+  private:
+    void Apply(bool landscape);
+    engine::Vec2 portraitMin_, portraitMax_, portraitPos_;
+    engine::Vec3 portraitScale_{1};
+    int shown_ = -1;  // the orientation applied: -1 none yet, 0 portrait, 1 landscape
+};

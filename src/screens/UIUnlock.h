@@ -1,0 +1,110 @@
+#pragma once
+// The unlock offer after every third finished level (and every seventh while a theme is left): one
+// new item, a power-up, skin, animal decoration, hero or theme, picked in a fixed rotation kept in
+// the crm record, given for a rewarded video (get it) or declined (lose it). Either way the next
+// level follows. The item is revealed by a filling bar; the get-it button pulses.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Graphic.h"
+#include "screens/ScreenKit.h"
+
+class GameManager;
+
+class UIUnlock : public engine::ComponentOf<UIUnlock> {
+  public:
+    using ObjRef = engine::Ref<engine::Object>;
+    enum class Type : int { PowerUp = 0, Skin = 1, Sweeper = 2, Hero = 3, Theme = 4 };
+
+    engine::Ref<engine::Label> lblTitle;
+    engine::Ref<engine::Image> imgReward, imgTheme;
+    ObjRef goNoThanks, goUnlock;
+    engine::Ref<engine::Image> imgUnlock;
+    // Entries 0..7 skins, 8..14 animal decorations 18..24.
+    std::array<std::string, 15> sprSkins{"skin_0",   "skin_1",   "skin_2",   "skin_3",   "skin_4",
+                                         "skin_5",   "skin_6",   "skin_7",   "animal_0", "animal_1",
+                                         "animal_2", "animal_3", "animal_4", "animal_5", "animal_6"};
+    // Blade, Magnet, Arm, Scale.
+    std::array<std::string, 4> sprPowerUps{"powerup_blade", "powerup_magnet", "powerup_arm",
+                                           "powerup_scale2x"};
+    // Entry t - 1 for theme t.
+    std::array<std::string, 5> sprThemes{"theme_1", "theme_2", "theme_3", "theme_4", "theme_5"};
+    // The hero figures' pictures, by hero 0..5 (cow, pig, monkey, lion, zebra, rabbit).
+    std::array<std::string, 6> sprHeroes{"hero_0", "hero_1", "hero_2", "hero_3", "hero_4", "hero_5"};
+    ObjRef lyrAnimals, lyrAnimal;
+    // The reveal: sun rays behind the item, the unlock bar and its percentage.
+    ObjRef goRays;
+    engine::Ref<engine::Image> imgBar;
+    engine::Ref<engine::Label> lblBar;
+    engine::Ref<engine::Image> imgLock;  // the bar's lock, a check once the bar is full
+
+    Type type = Type::PowerUp;
+    std::optional<std::string> powerUp;
+    int skin = -1;
+    int sweeper = -1;
+    int hero = -1;
+    int theme = -1;
+    GameManager* game = nullptr;
+    std::array<std::string, 10> titles;
+
+    // Seconds the bar takes to fill.
+    static constexpr float RevealTime = 1.0f;
+    // The power-ups in search order.
+    static constexpr std::array<const char*, 4> PowerUps{"Blade", "Arm", "Magnet", "Scale"};
+
+    UIUnlock();
+    const char* TypeName() const override { return "UIUnlock"; }
+    const engine::FieldList* Fields() const override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void OnClickAd();
+    void OnClickThanks();
+    void RewardCallback(int result);
+    void OnSunTrigger();
+    void OnAnimalTrigger();
+    void ShowNoThanks();
+
+    std::optional<std::string> GetUnlokedPowerUp();
+    int GetUnlokedSkin();
+    int GetUnlokedSweeper();
+    int GetUnlokedHero();
+    void SetReward();
+    // The analytics item name of the current offer ("Powerup_Blade", "Skin_3", ...).
+    std::string GetNameForMallow() const;
+
+    // Whether an offer is chosen and the screen waits for the player.
+    bool Offering() const { return chosen_ && !done_; }
+    // The fill of the unlock bar, 0..1.
+    float BarFill() const;
+    // The control the bot taps: get it (pointer pixels; empty when the screen does not wait).
+    engine::RectF MainButtonRect() const;
+    engine::RectF NoThanksRect() const;
+
+    static engine::TemplatePtr Template();
+
+    // What taking the offer grants: applied by the screen, or by the keeper of a video that is still
+    // playing when the screen goes.
+    struct Grant {
+        Type type = Type::PowerUp;
+        std::string powerUp;
+        int item = -1;  // store item id (skins, animals, heroes, themes)
+    };
+    static void Apply(GameManager& game, const Grant& grant);
+
+  private:
+    bool ChooseOffer();
+    Grant CurrentGrant() const;
+    void Reveal();
+    void Close();
+    engine::Ref<GameManager> gameRef_;
+    screens::OncePerFrame once_;
+    bool chosen_ = false;
+    bool videoPending_ = false;
+    bool done_ = false;  // the player moved on: the buttons do nothing more
+};
