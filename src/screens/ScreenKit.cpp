@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/GameManager.h"
 #include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -16,6 +17,7 @@
 #include "screens/BtnUnlock.h"
 #include "screens/LandscapeRect.h"
 #include "screens/ScrollSanp.h"
+#include "screens/UI.h"
 #include "screens/UIAd.h"
 #include "screens/UIAndroidRate.h"
 #include "screens/UIBonus.h"
@@ -152,26 +154,37 @@ engine::RectF PointerRect(const engine::Ref<Object>& obj) {
     return {minX, h - maxY, maxX - minX, maxY - minY};
 }
 
+namespace {
+// The screen of class T that is up, not being removed: looked up under the screen root, where every
+// screen is a direct child named after its class (asked every frame by the bot, so no walk through the
+// whole scene); a world without a game manager's screen root is searched.
+template <class T>
+T* ScreenUp(engine::World& world, const char* name) {
+    const GameManager* gm = GameManager::Instance;
+    const UI* ui = gm ? gm->ui.Get() : nullptr;
+    T* screen = nullptr;
+    if (ui) {
+        const Object* o = ui->FindScreen(name);
+        screen = o ? o->GetComponent<T>() : nullptr;
+    } else {
+        screen = world.FindComponent<T>();
+    }
+    return screen && !screen->GetObject().IsDestroyed() ? screen : nullptr;
+}
+}  // namespace
+
 engine::RectF LoopTapTarget(engine::World& world) {
     // Over the loop's screens: the rating prompt is closed first; while the ad notice is up a finger
     // waits for it to go.
-    if (auto* rate = world.FindComponent<UIAndroidRate>())
-        if (!rate->GetObject().IsDestroyed()) return rate->CloseButtonRect();
-    if (auto* ad = world.FindComponent<UIAd>())
-        if (!ad->GetObject().IsDestroyed()) return {};
-    if (auto* over = world.FindComponent<UIGameOver>())
-        if (!over->GetObject().IsDestroyed()) return over->MainButtonRect();
-    if (auto* done = world.FindComponent<UILevelComplete>())
-        if (!done->GetObject().IsDestroyed()) return done->MainButtonRect();
+    if (auto* rate = ScreenUp<UIAndroidRate>(world, "UIAndroidRate")) return rate->CloseButtonRect();
+    if (ScreenUp<UIAd>(world, "UIAd")) return {};
+    if (auto* over = ScreenUp<UIGameOver>(world, "UIGameOver")) return over->MainButtonRect();
+    if (auto* done = ScreenUp<UILevelComplete>(world, "UILevelComplete")) return done->MainButtonRect();
     // A menu screen the loop may end on (a won challenge ends on the challenges list): its close button.
-    if (auto* list = world.FindComponent<UIChallenge>())
-        if (!list->GetObject().IsDestroyed()) return list->MainButtonRect();
-    if (auto* missions = world.FindComponent<UIMission>())
-        if (!missions->GetObject().IsDestroyed()) return missions->MainButtonRect();
-    if (auto* unlock = world.FindComponent<UIUnlock>())
-        if (!unlock->GetObject().IsDestroyed()) return unlock->MainButtonRect();
-    if (auto* chest = world.FindComponent<UIChest>())
-        if (!chest->GetObject().IsDestroyed()) return chest->MainButtonRect();
+    if (auto* list = ScreenUp<UIChallenge>(world, "UIChallenge")) return list->MainButtonRect();
+    if (auto* missions = ScreenUp<UIMission>(world, "UIMission")) return missions->MainButtonRect();
+    if (auto* unlock = ScreenUp<UIUnlock>(world, "UIUnlock")) return unlock->MainButtonRect();
+    if (auto* chest = ScreenUp<UIChest>(world, "UIChest")) return chest->MainButtonRect();
     return {};
 }
 

@@ -213,19 +213,32 @@ TEST(Session, RemoteValuesTuneTheGame) {
 }
 
 TEST(Session, AReplayReproducesTheRecordedRun) {
+    // Level 51 opens with two drones dropping their balls and has blenders further on: thousands of
+    // frames of bodies made, touching and removed, where any order taken from memory addresses would
+    // make the two processes part.
     TempDir a("rec"), b("rep");
+    int rc = -1;
+    RunApp("--headless --frames 30" + a.Flag(), &rc);
+    ASSERT_EQ(rc, 0);
+    auto save = a.Save();
+    save["level"] = 51;
+    const std::string edit = (a.path / "edit.json").string();
+    std::ofstream(edit) << save.dump();
+    for (const TempDir* d : {&a, &b}) {
+        RunApp("save write " + edit + " " + (d->path / "game.save").string(), &rc);
+        ASSERT_EQ(rc, 0);
+    }
     const std::string file = (a.path / "run.json").string();
     const std::string recorded = RunApp(
-        "--headless --autoplay --frames 1500 --seed 7 --now 2026-02-03T09:00 --remote happyEnding=false "
+        "--headless --autoplay --frames 4000 --seed 7 --now 2026-02-03T09:00 --remote happyEnding=false "
         "--record " +
         file + a.Flag());
-    const std::string replayed = RunApp("--headless --frames 1500 --replay " + file + b.Flag());
+    const std::string replayed = RunApp("--headless --frames 4000 --replay " + file + b.Flag());
     ASSERT_NE(recorded.find("simulation hash "), std::string::npos) << recorded;
     EXPECT_EQ(recorded, replayed);
     EXPECT_EQ(a.Save()["score"], b.Save()["score"]);
     // A file that is not a recording is refused before anything starts.
     std::ofstream(a.path / "bad.json") << "{\"pointer\": [[1, 0, \"x\", 2]]}";
-    int rc = 0;
     RunApp("--headless --frames 5 --replay " + (a.path / "bad.json").string() + b.Flag(), &rc);
     EXPECT_EQ(rc, 2);
 }

@@ -3,8 +3,10 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "engine/physics/BulletInternal.h"
 #include "engine/render/Mesh.h"
@@ -154,8 +156,25 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<const Mesh> mesh) {
     mesh_ = std::move(mesh);
     std::vector<Vec3> points;
     if (mesh_) {
-        points.reserve(mesh_->vertices.size());
-        for (const Vertex& v : mesh_->vertices) points.push_back(v.position);
+        // A mesh repeats a position for each normal or texture coordinate it has there; the hull needs
+        // it once (Bullet scans every point for each support query). First occurrences keep their order.
+        const auto& verts = mesh_->vertices;
+        std::vector<uint32_t> order(verts.size());
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        auto bits = [&verts](uint32_t i) {  // by bit pattern: a total order even with NaNs
+            const Vec3& p = verts[i].position;
+            return std::tuple(std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y),
+                              std::bit_cast<uint32_t>(p.z));
+        };
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return std::tuple_cat(bits(a), std::tuple(a)) < std::tuple_cat(bits(b), std::tuple(b));
+        });
+        std::vector<bool> keep(verts.size(), false);
+        for (size_t k = 0; k < order.size(); ++k)
+            if (k == 0 || bits(order[k]) != bits(order[k - 1])) keep[order[k]] = true;
+        points.reserve(verts.size());
+        for (size_t i = 0; i < verts.size(); ++i)
+            if (keep[i]) points.push_back(verts[i].position);
     }
     points_ = std::make_shared<const std::vector<Vec3>>(std::move(points));
     GeometryChanged();

@@ -125,7 +125,7 @@ class MeshCollider final : public Collider {
     MeshCollider() : Collider(ColliderShape::ConvexMesh) {}
     explicit MeshCollider(std::vector<Vec3> points);
     explicit MeshCollider(std::shared_ptr<const Mesh> mesh, bool convex = true);
-    // The hull's points: the mesh's vertices when a mesh is set.
+    // The hull's points: the mesh's distinct vertex positions when a mesh is set.
     const std::vector<Vec3>& Points() const;
     // A hull of these points; drops the mesh.
     void SetPoints(std::vector<Vec3> points);

@@ -614,7 +614,10 @@ void WorldImpl::TakeOutHeld() {
     if (!heldObjects.empty()) {
         // Bullet searches every broadphase pair for each object it takes out; instead, drop the pairs
         // of all of them in one pass, then take them out with an empty pair cache in place.
-        std::sort(heldObjects.begin(), heldObjects.end());
+        // They leave in the order they were taken down: Bullet's object list and broadphase tree depend
+        // on that order, and the solver on those, so an order by address would differ from run to run.
+        std::vector<btCollisionObject*> sorted = heldObjects;
+        std::sort(sorted.begin(), sorted.end());
         std::vector<const btBroadphaseProxy*> proxies;
         proxies.reserve(heldObjects.size());
         for (btCollisionObject* o : heldObjects)
@@ -635,8 +638,7 @@ void WorldImpl::TakeOutHeld() {
         auto& moving = dyn.getNonStaticRigidBodies();
         int kept = 0;
         for (int i = 0; i < moving.size(); ++i)
-            if (!std::binary_search(heldObjects.begin(), heldObjects.end(),
-                                    static_cast<btCollisionObject*>(moving[i])))
+            if (!std::binary_search(sorted.begin(), sorted.end(), static_cast<btCollisionObject*>(moving[i])))
                 moving[kept++] = moving[i];
         moving.resize(kept);
         btNullPairCache none;
