@@ -81,17 +81,20 @@ void Sweeper::Start() {
     SetSpline();
 }
 
-void Sweeper::HandleMouse() {
-    deltaPos = Vec2(0);
-    const engine::Input& in = GetWorld().GetInput();
-    if (in.PointerHeld()) {
-        const Vec2 p = in.PointerPosition();
-        if (lastMousePos == Vec2(0)) lastMousePos = p;
-        deltaPos = p - lastMousePos;
-        lastMousePos = p;
-    } else {
+Vec2 Sweeper::PointerStep(const engine::Input& in, Vec2& lastMousePos) {
+    if (!in.PointerHeld()) {
         lastMousePos = Vec2(0);
+        return Vec2(0);
     }
+    const Vec2 p = in.PointerPosition();
+    if (lastMousePos == Vec2(0)) lastMousePos = p;
+    const Vec2 delta = p - lastMousePos;
+    lastMousePos = p;
+    return delta;
+}
+
+void Sweeper::HandleMouse() {
+    deltaPos = PointerStep(GetWorld().GetInput(), lastMousePos);
 }
 
 float Sweeper::LateralLimit() const {

@@ -16,6 +16,7 @@
 
 namespace engine {
 class Animator;
+class Input;
 class BoxCollider;
 class Collider;
 class Material;
@@ -96,6 +97,9 @@ class Sweeper : public engine::ComponentOf<Sweeper> {
     void DisableSpline();
     // Samples the pointer: deltaPos is its movement since the previous physics step.
     void HandleMouse();
+    // The pointer's movement since `lastMousePos` (zero on the first held step and while released),
+    // which it updates.
+    static engine::Vec2 PointerStep(const engine::Input& in, engine::Vec2& lastMousePos);
     // Coasts to a halt in steps of 0.1 every 0.023 s.
     void reduceSpeed();
     // The lateral limit for the current level and size.

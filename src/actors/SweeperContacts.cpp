@@ -7,6 +7,7 @@
 #include "actors/PowerUp.h"
 #include "actors/Sweeper.h"
 #include "core/GameManager.h"
+#include "endings/HappyEnding.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -97,11 +98,14 @@ void Sweeper::ApplyMarker(const std::string& n, engine::Object* other) {
         }
     } else if (n == "GoToRamp") {
         game->LevelIntro();
-    } else if (n == "RampStart" || n == "RampEnd" || n == "HappyStart") {
+    } else if (n == "HappyStart") {
+        if (const Level* old = game->oldLevel.Get())
+            if (HappyEnding* e = old->happyEnding.Get()) e->Play(this);
+    } else if (n == "RampStart" || n == "RampEnd") {
         // The endings take the sweeper by name; until a level carries one these markers are absent.
         const Level* old = game->oldLevel.Get();
         engine::Object* ending = nullptr;
-        if (old) ending = old->GetObject().FindChild(n == "HappyStart" ? "HappyEnding" : "RampEnding");
+        if (old) ending = old->GetObject().FindChild("RampEnding");
         const char* method = n == "RampEnd" ? "Throw" : "Play";
         if (ending)
             for (const auto& comp : ending->Components())

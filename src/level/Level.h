@@ -21,6 +21,7 @@ class Template;
 
 class Door;
 class GameManager;
+class HappyEnding;
 
 class Level : public engine::ComponentOf<Level> {
   public:
@@ -43,6 +44,7 @@ class Level : public engine::ComponentOf<Level> {
     engine::Ref<engine::Object> goConfetti;
     // Ocean texture per colour world.
     std::vector<engine::TexturePtr> txtOcean;
+    engine::Ref<HappyEnding> happyEnding;  // the prize drive of this level, if it has one
     // Road centre line of Curly levels, in the level's own space.
     std::shared_ptr<const engine::Spline> splineComputer;
     // Sideways position of the road's end: the next level is placed at this x.

@@ -21,6 +21,8 @@
 #include "core/ContentLooks.h"
 #include "core/GameManager.h"
 #include "core/GameSounds.h"
+#include "endings/HappyClaim.h"
+#include "endings/HappyEnding.h"
 #include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
@@ -91,6 +93,8 @@ void LevelContent::Register() {
     ComponentRegistry::Register<Fruit>("Fruit");
     ComponentRegistry::Register<Animal>("Animal");
     ComponentRegistry::Register<ShatteredBall>("ShatteredBall");
+    ComponentRegistry::Register<HappyEnding>("HappyEnding");
+    ComponentRegistry::Register<HappyClaim>("HappyClaim");
     RegisterGameSounds();  // the balls' and pickups' sounds
     BallKit::Register();
     PowerUp::Icons();

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/Door.h"
+#include "endings/HappyEnding.h"
 #include "engine/path/Spline.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Assets.h"
@@ -93,6 +94,7 @@ const engine::FieldList* Level::Fields() const {
             .Custom("doors", PathList<Door>(&Level::doors, "doors"))
             .Path("goConfetti", &Level::goConfetti)
             .Custom("txtOcean", ReadTextures)
+            .Path("happyEnding", &Level::happyEnding)
             .Custom("splineComputer", ReadSpline)
             .Value("xPos", &Level::xPos);
     return &fields;

@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import catalog  # noqa: E402
 import clips  # noqa: E402
+import happy  # noqa: E402
 import objects  # noqa: E402
 import scenes  # noqa: E402
 import specials  # noqa: E402
@@ -29,7 +30,7 @@ WIDE_GOALS = [100, 200, 100, 200, 100, 100, 100, 100, 100, 100]
 KNOWN = {"Ball", "Human", "Drone", "Blender", "Truck", "Moving", "City", "Enemy", "PowerUp", "Key", "Fruit",
          "Animal", "Door", "DoorPit", "Level", "MeshRenderer", "ParticleSystem", "TextLabel3D", "Rigidbody",
          "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "Animator", "AudioSource", "SplineFollower",
-         "ShatteredBall"}
+         "ShatteredBall"} | {"HappyEnding", "HappyClaim"}
 
 
 def hexc(r, g, b):
@@ -75,6 +76,7 @@ def materials():
         "KeyGlow": {"color": "#FFE66680", "unlit": True}, "FruitApple": {"color": hexc(230, 30, 40)},
         "FruitOrange": {"color": hexc(255, 150, 20)}, "FruitPine": {"color": hexc(250, 210, 40)},
     }
+    m.update(happy.materials())
     for t, cols in enumerate(THEME_COLOURS):
         for suffix, col in zip("ABC", cols):
             m["T%d%s" % (t, suffix)] = {"color": hexc(*col)}
@@ -244,7 +246,7 @@ def check_template(path, tree, faults):
         if gate.split("/")[0] not in names:
             faults.append("%s: gate '%s' is missing" % (path, gate))
     need = {"Tunel": ["FinishLevel", "InTunnel", "OutTunnel"], "Ramp": ["GoToRamp", "RampStart", "RampEnd"],
-            "Happy": ["StartPrize", "HappyStart"]}[comp["ending"]] + ["Started", "Confetti", "NextRoad"]
+            "Happy": ["GoToRamp", "HappyStart", "HappyEnding"]}[comp["ending"]] + ["Started", "Confetti", "NextRoad"]
     for m in need:
         if m not in names:
             faults.append("%s: marker '%s' is missing" % (path, m))

@@ -1,6 +1,7 @@
 """Level templates (road, gates, stage slots, markers, ending) and sceneries (ocean, city, props)."""
 import math
 
+import happy
 import objects as o
 from objects import node, mesh, box
 
@@ -92,13 +93,6 @@ def ramp_ending(z0, length, half=2.5):
     return kids
 
 
-def happy_ending(z0, length, half=2.5):
-    """The prize drive: a fast stretch past prize markers until the energy runs out."""
-    kids = [o.marker("StartPrize", z0 + 1), o.marker("HappyStart", z0 + 3)]
-    kids.append(node("Prizes", (0, 0, z0 + 6)))
-    return kids
-
-
 def next_road(z0, z1, half=2.5, x=0.0):
     """The last stretch, coloured as the next level's road, so the join is seamless."""
     return [road(z0, z1, half, x, name="NextRoad", material="NextRoad")] + \
@@ -136,17 +130,21 @@ def straight_level(name, kind, ending, length, stage_lengths, half=2.5, gates_no
         kids.append(node("Stage%d" % (i + 1), (0, 0, z)))
     kids += gates
     end0 = z - 4
-    kids.append(road(end0, length - 8, half))
-    kids += shoulders(end0, length - 8, half, prefix="ShoulderEnd")
+    # The prize drive lengthens its level when it starts, so its road runs on past the normal end.
+    road_end = length - 8 + (happy.EXTRA_LENGTH - margin(kind) if ending == "Happy" else 0)
+    kids.append(road(end0, road_end, half))
+    kids += shoulders(end0, road_end, half, prefix="ShoulderEnd")
     if ending == "Tunel":
         kids += tunnel_ending(end0, length - end0, half)
     elif ending == "Ramp":
         kids += ramp_ending(end0, length - end0, half)
     else:
-        kids += happy_ending(end0, length - end0, half)
-    kids += next_road(length - 8, length, half)
+        kids += happy.ending(end0, road_end, half)
+    kids += next_road(road_end, road_end + 8, half)
     kids.append(confetti(end0 + 2))
     comp = level_component(kind, ending, len(stage_lengths), tunnel=ending == "Tunel")
+    if ending == "Happy":
+        comp["happyEnding"] = "HappyEnding"
     return node(name, (0, 0, 0), components=[comp], children=kids)
 
 
