@@ -122,12 +122,44 @@ std::vector<UIChestItem*> UIChest::Chests() const {
 
 bool UIChest::UseKey() {
     if (closed_ || key < 1) return false;
-    SetActive(activeKeys[size_t(3 - key)], false);
+    spentKey_ = activeKeys[size_t(3 - key)];
+    SetActive(spentKey_, false);
     --key;
     ++totalUsedKey;
     CheckButtons();
     giveBestReward = !multi && best >= 0 && isRewarded && rewardKey == key;
     return true;
+}
+
+void UIChest::FlyKey(Vec3 target, float seconds) {
+    Object* icon = spentKey_.Get();
+    Object* layer = trnFly.Get();
+    if (!icon || !layer) return;
+    // A copy on the flying layer: it dies with the room, and so do its tweens.
+    Object* copy = Template::FromObject(icon)->Instantiate(GetWorld(), layer);
+    copy->SetPosition(icon->Position());
+    copy->SetActive(true);
+    Tweens& tw = Tweens::Of(GetWorld());
+    tw.Move(copy, target, seconds).SetEase(Ease::InQuad);
+    tw.Scale(copy, copy->LocalScale() * 0.5f, seconds);
+    tw.Rotate(copy, Vec3(0, 0, 180), seconds, RotateMode::Beyond360);
+    Ref<Object> flying = copy;
+    tw.DelayedCall(copy, seconds, [flying] {
+        if (Object* o = flying.Get()) o->GetWorld().Destroy(o);
+    });
+}
+
+void UIChest::PopKeys() {
+    Tweens& tw = Tweens::Of(GetWorld());
+    float delay = 0;
+    for (auto& k : activeKeys) {
+        Object* o = k.Get();
+        if (!o) continue;
+        o->SetActive(true);
+        o->SetLocalScale(Vec3(0));
+        tw.Scale(o, 1.f, 0.3f).SetEase(Ease::OutBack).SetDelay(delay);
+        delay += 0.12f;
+    }
 }
 
 void UIChest::CheckButtons() {
@@ -137,7 +169,7 @@ void UIChest::CheckButtons() {
         multi = false;
         key = 3;
         SetActive(goX2, false);
-        for (auto& k : activeKeys) SetActive(k, true);
+        PopKeys();
     } else if (totalUsedKey > 7) {
         SetActive(goContinue, true);
         for (const ObjRef* o : {&goX2, &goHand, &goKeyLayer}) SetActive(*o, false);
@@ -185,8 +217,8 @@ void UIChest::RewardCallback(int result) {
     key = 3;
     multi = true;
     SetActive(goX2, true);
-    for (auto& k : activeKeys) SetActive(k, true);
     SetActive(goKeyLayer, true);
+    PopKeys();
     SetActive(adButton, false);
     SetActive(noThanks, false);
     CancelInvoke("ShowNoThanks");

@@ -56,6 +56,8 @@ class UIChest : public engine::ComponentOf<UIChest> {
 
     // Spends one key; false when none is left.
     bool UseKey();
+    // The key icon spent last flies to `target` (a world position) and is gone on arrival.
+    void FlyKey(engine::Vec3 target, float seconds);
     void CheckButtons();
     void ShowNoThanks();
     // Adds `val` diamonds and bumps the diamond counter.
@@ -77,6 +79,8 @@ class UIChest : public engine::ComponentOf<UIChest> {
 
   private:
     screens::OncePerFrame once_;
+    void PopKeys();
+    ObjRef spentKey_;
     bool videoPending_ = false;
     bool closed_ = false;
 };

@@ -71,6 +71,7 @@ void UIChestItem::Play(const ObjRef& source) {
 void UIChestItem::OnClick() {
     if (isOpened || !chest || !chest->UseKey()) return;
     isOpened = true;
+    chest->FlyKey(GetObject().Position(), OpenTime);
     if (chest->giveBestReward && chest->best >= 0) {
         best_ = true;
         if (Image* b = imgBest.Get()) {
