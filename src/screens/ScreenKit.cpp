@@ -183,7 +183,7 @@ engine::RectF LoopTapTarget(engine::World& world) {
     // A menu screen the loop may end on (a won challenge ends on the challenges list): its close button.
     if (auto* list = ScreenUp<UIChallenge>(world, "UIChallenge")) return list->MainButtonRect();
     if (auto* missions = ScreenUp<UIMission>(world, "UIMission")) return missions->MainButtonRect();
-    if (auto* unlock = ScreenUp<UIUnlock>(world, "UIUnlock")) return unlock->MainButtonRect();
+    if (auto* unlock = ScreenUp<UIUnlock>(world, "UIUnlock")) return unlock->BotTapRect();
     if (auto* chest = ScreenUp<UIChest>(world, "UIChest")) return chest->MainButtonRect();
     return {};
 }

@@ -52,8 +52,8 @@ void SetRecordInt(const nrbf::MapPtr& map, const std::string& key, int value);
 bool ArrayBool(const nrbf::BoolArray& array, size_t index);
 
 // Where a finger would tap to move the level loop on from the screen that is up: the level-complete
-// claim, the game-over continue / try again, the unlock offer's get it, the chest room's next closed
-// chest, key offer or continue, the close button of the challenges or missions screen (pointer
+// claim, the game-over continue / try again, the unlock offer's get it or lose it, the chest room's next
+// closed chest, key offer or continue, the close button of the challenges or missions screen (pointer
 // pixels); empty when none of them waits.
 engine::RectF LoopTapTarget(engine::World& world);
 

@@ -472,6 +472,11 @@ RectF UIUnlock::NoThanksRect() const {
     return Offering() && !videoPending_ ? screens::PointerRect(goNoThanks) : RectF{};
 }
 
+RectF UIUnlock::BotTapRect() const {
+    const bool take = game && ((game->level - 1) / Global::UnlockLevel) % 2 == 1;
+    return take ? MainButtonRect() : NoThanksRect();
+}
+
 TemplatePtr UIUnlock::Template() {
     return screens::LoadScreen("UIUnlock", [](World& world, Object* parent) {
         Object* root = CreateUiObject(world, "UIUnlock", parent);

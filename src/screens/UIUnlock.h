@@ -85,6 +85,9 @@ class UIUnlock : public engine::ComponentOf<UIUnlock> {
     // The control the bot taps: get it (pointer pixels; empty when the screen does not wait).
     engine::RectF MainButtonRect() const;
     engine::RectF NoThanksRect() const;
+    // Where the autoplay bot taps: it takes every other offer (get it) and declines the others (lose
+    // it, once shown), so both ways out are played.
+    engine::RectF BotTapRect() const;
 
     static engine::TemplatePtr Template();
 

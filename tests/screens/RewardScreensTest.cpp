@@ -391,10 +391,16 @@ TEST_F(Rewards, AFingerOnTheTapTargetOpensChestsAndTakesTheOffer) {
     UIChest* room = Screen<UIChest>("UIChest");
     Tap(screens::LoopTapTarget(*world));
     EXPECT_EQ(room->key, 2);
-    UIUnlock* u = Offer(3);
+    // Every other offer is taken, the others declined once the decline shows.
+    Offer(3);
     Tap(screens::LoopTapTarget(*world));
     Frames(3);
     EXPECT_EQ(Screen<UIUnlock>("UIUnlock"), nullptr);
     EXPECT_TRUE(screens::RecordBool(gm->unlocked, "Blade"));
-    (void)u;
+    Offer(6);
+    EXPECT_EQ(screens::LoopTapTarget(*world).width, 0.f);
+    Seconds(2.1);
+    Tap(screens::LoopTapTarget(*world));
+    EXPECT_EQ(events->Count("lose_it_tapped"), 1);
+    EXPECT_TRUE(Started());
 }

@@ -106,11 +106,13 @@ def powerups():
                                  '<text x="64" y="106" font-family="sans-serif" font-weight="900" font-size="30" '
                                  'text-anchor="middle" fill="#FFFFFF" stroke="%s" stroke-width="3">2X</text>\n'
                                  % INK, BLUE + GOLD)
-    arm = lambda a: ('<g transform="rotate(%d 64 70)"><rect x="60" y="14" width="58" height="18" rx="9" '
-                     'fill="url(#steel)" stroke="%s" stroke-width="%d"/></g>\n' % (a, INK, SW))
-    out["powerup_arm"] = svg(128, 128, arm(30) + '<g transform="scale(-1 1) translate(-128 0)">' + arm(30) + '</g>' +
-                             '<rect x="44" y="52" width="40" height="62" rx="12" fill="url(#gold)" stroke="%s" '
-                             'stroke-width="%d"/>\n' % (INK, SW) + gloss(52, 58, 24, 10), STEEL + GOLD)
+    arms = "".join('<path d="M64 80 L%d 26" stroke="%s" stroke-width="%d" stroke-linecap="round"/>\n' % (x, c, w)
+                   for c, w in ((INK, 26), ("url(#steel)", 16)) for x in (16, 112))
+    knobs = "".join('<circle cx="%d" cy="26" r="11" fill="url(#gold)" stroke="%s" stroke-width="%d"/>\n' % (x, INK, SW)
+                    for x in (16, 112))
+    out["powerup_arm"] = svg(128, 128, arms + knobs +
+                             '<rect x="42" y="64" width="44" height="54" rx="14" fill="url(#gold)" stroke="%s" '
+                             'stroke-width="%d"/>\n' % (INK, SW) + gloss(50, 70, 28, 10), STEEL + GOLD)
     out["powerup_magnet"] = svg(128, 128,
                                 '<path d="M30 60 V52 A34 34 0 0 1 98 52 V60" fill="none" stroke="%s" stroke-width="34" '
                                 'stroke-linecap="butt"/>\n' % INK +
