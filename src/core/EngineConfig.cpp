@@ -4,6 +4,7 @@
 #include "engine/EngineComponents.h"
 #include "engine/platform/Device.h"
 #include "engine/serial/nrbf/Nrbf.h"
+#include "screens/StoreArt.h"
 
 namespace {
 
@@ -25,4 +26,5 @@ void ConfigureEngine() {
     RegisterGameSounds();
     engine::Device::SetPackageId(kPackageId);
     UseGameSaveFormat();
+    storeart::Install();
 }

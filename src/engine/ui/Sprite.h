@@ -2,6 +2,7 @@
 // Sprites: named rectangles of an atlas texture. The UI pictures are SVG files under assets/ui/,
 // rasterised into one atlas at start; a picture that is missing or cannot be read draws a
 // magenta checker instead (logged once).
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,14 @@ struct AtlasLimits {
     size_t maxFileBytes = 1 << 20;  // size of one SVG file
 };
 
+// A picture the program draws itself (RGBA8, straight alpha, rows top to bottom), packed into an atlas
+// beside the SVG pictures.
+struct RgbaPicture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+};
+using PictureMaker = std::function<std::map<std::string, RgbaPicture>()>;
+
 class SpriteAtlas {
   public:
     // Rasterises every .svg file of the assets folder `folder` ("ui") at `pixelsPerUnit` pixels per
@@ -45,8 +54,12 @@ class SpriteAtlas {
     static std::shared_ptr<SpriteAtlas> LoadFolder(const std::string& folder, float pixelsPerUnit = 1,
                                                    const AtlasLimits& limits = {});
     // Builds an atlas from SVG texts (name -> document); same rules as LoadFolder.
+    // `drawn` pictures (one pixel a canvas unit) are packed too; one of the wrong size is refused.
     static std::shared_ptr<SpriteAtlas> FromSvgs(const std::map<std::string, std::string>& svgs,
-                                                 float pixelsPerUnit = 1, const AtlasLimits& limits = {});
+                                                 float pixelsPerUnit = 1, const AtlasLimits& limits = {},
+                                                 const std::map<std::string, RgbaPicture>& drawn = {});
+    // Pictures the program draws into the game's atlas when it is loaded (its item pictures).
+    static void SetDrawnPictures(PictureMaker make);
     // The game's atlas: assets/ui/*.svg, loaded on first use.
     static SpriteAtlas& Default();
     static void SetDefault(std::shared_ptr<SpriteAtlas> atlas);

@@ -123,6 +123,23 @@ std::shared_ptr<SpriteAtlas>& DefaultAtlas() {
     return atlas;
 }
 
+PictureMaker& DrawnPictures() {
+    static PictureMaker make;
+    return make;
+}
+
+// The SVG documents of an assets folder by name (the file name without ".svg").
+std::map<std::string, std::string> ReadFolder(const std::string& folder, const AtlasLimits& limits) {
+    std::map<std::string, std::string> svgs;
+    for (const std::string& path : Resources::List(folder, ".svg")) {
+        const std::string name = path.substr(folder.size() + 1, path.size() - folder.size() - 5);
+        std::optional<std::string> text = Resources::LoadText(path, {}, limits.maxFileBytes);
+        // Refused (outside the assets folder, not a regular file, too large): logged by Resources.
+        svgs[name] = text ? *text : std::string();
+    }
+    return svgs;
+}
+
 }  // namespace
 
 Vec2 Sprite::Uv(Vec2 f) const {
@@ -132,7 +149,8 @@ Vec2 Sprite::Uv(Vec2 f) const {
 }
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSvgs(const std::map<std::string, std::string>& svgs,
-                                                   float pixelsPerUnit, const AtlasLimits& limits) {
+                                                   float pixelsPerUnit, const AtlasLimits& limits,
+                                                   const std::map<std::string, RgbaPicture>& drawn) {
     std::vector<Picture> pics;
     pics.push_back(Checker("__placeholder"));
     Picture white;
@@ -177,6 +195,25 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSvgs(const std::map<std::string, s
         pics.push_back(std::move(p));
     }
 
+    for (const auto& [name, d] : drawn) {
+        if (d.w < 1 || d.h < 1 || d.w > limits.maxSide || d.h > limits.maxSide ||
+            d.rgba.size() != size_t(d.w) * size_t(d.h) * 4) {
+            refuse(name, "a drawn picture of the wrong size");
+            continue;
+        }
+        std::string full = accept(d.w, d.h);
+        if (!full.empty()) {
+            refuse(name, full);
+            continue;
+        }
+        Picture p;
+        p.name = name;
+        p.w = d.w;
+        p.h = d.h;
+        p.rgba = d.rgba;
+        pics.push_back(std::move(p));
+    }
+
     int width = 0;
     int height = Pack(pics, limits.maxAtlasSide, width);
     // Shelves leave gaps: while the packing is taller than allowed, the largest picture gives way.
@@ -207,7 +244,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSvgs(const std::map<std::string, s
         s->texture = tex;
         s->rect = {float(p.x), float(p.y), float(p.w), float(p.h)};
         s->border = p.border;
-        s->pixelsPerUnit = p.placeholder ? 1 : pixelsPerUnit;
+        s->pixelsPerUnit = p.placeholder || drawn.count(p.name) ? 1 : pixelsPerUnit;
         s->placeholder = p.placeholder;
         if (p.name == "__placeholder")
             atlas->placeholder_ = s;
@@ -227,20 +264,20 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSvgs(const std::map<std::string, s
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadFolder(const std::string& folder, float pixelsPerUnit,
                                                      const AtlasLimits& limits) {
-    std::map<std::string, std::string> svgs;
-    for (const std::string& path : Resources::List(folder, ".svg")) {
-        const std::string name = path.substr(folder.size() + 1, path.size() - folder.size() - 5);
-        std::optional<std::string> text = Resources::LoadText(path, {}, limits.maxFileBytes);
-        // Refused (outside the assets folder, not a regular file, too large): logged by Resources.
-        svgs[name] = text ? *text : std::string();
-    }
-    return FromSvgs(svgs, pixelsPerUnit, limits);
+    return FromSvgs(ReadFolder(folder, limits), pixelsPerUnit, limits);
 }
 
 SpriteAtlas& SpriteAtlas::Default() {
     auto& a = DefaultAtlas();
-    if (!a) a = LoadFolder("ui");
+    if (!a) {
+        const PictureMaker& make = DrawnPictures();
+        a = FromSvgs(ReadFolder("ui", {}), 1, {}, make ? make() : std::map<std::string, RgbaPicture>{});
+    }
     return *a;
+}
+
+void SpriteAtlas::SetDrawnPictures(PictureMaker make) {
+    DrawnPictures() = std::move(make);
 }
 
 void SpriteAtlas::SetDefault(std::shared_ptr<SpriteAtlas> atlas) {

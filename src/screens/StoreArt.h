@@ -1,0 +1,27 @@
+#pragma once
+// The pictures of the store items, drawn at start from the game's own models and materials: the
+// sweeper in each skin, colour and animal decoration, each hero figure, a view down the road of each
+// theme, and the balls in each ball skin. A small software renderer (depth-tested triangles, flat
+// light, an ink outline) draws the models' meshes into pictures that the UI atlas packs beside its
+// SVG art, under the names ItemSprite gives.
+#include <map>
+#include <string>
+
+#include "engine/ui/Sprite.h"
+
+namespace storeart {
+
+// Side of one item picture, pixels.
+constexpr int PictureSize = 168;
+
+// The atlas name of store item `id`'s picture.
+std::string ItemSprite(int id);
+
+// Every store item's picture (ids 0 to 53), by atlas name. Items the game has no model for (the
+// hero slots past the six figures) draw as a dark silhouette of the generic figure.
+std::map<std::string, engine::RgbaPicture> Render(int size = PictureSize);
+
+// Registers Render as the game atlas's drawn pictures.
+void Install();
+
+}  // namespace storeart

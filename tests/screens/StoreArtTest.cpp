@@ -1,0 +1,24 @@
+// The store's item pictures are drawn from the game's models: every item has one, each shows
+// something, and no two items of a tab look the same (a recolour that missed would). The hero slots
+// past the six figures share one "coming soon" silhouette.
+#include <gtest/gtest.h>
+
+#include "core/Global.h"
+#include "screens/StoreArt.h"
+
+TEST(StoreArt, EveryItemHasItsOwnPicture) {
+    const auto pictures = storeart::Render(64);
+    ASSERT_EQ(pictures.size(), size_t(Global::StoreItemCount));
+    auto soon = [](int id) { return id >= 42 && id <= 44; };
+    for (int tab = 0; tab < 6; ++tab)
+        for (int a = tab * 9; a < tab * 9 + 9; ++a) {
+            SCOPED_TRACE(a);
+            const engine::RgbaPicture& p = pictures.at(storeart::ItemSprite(a));
+            ASSERT_EQ(p.w, 64);
+            int covered = 0;
+            for (size_t i = 3; i < p.rgba.size(); i += 4) covered += p.rgba[i] > 128;
+            EXPECT_GT(covered, 64 * 64 / 10) << "hardly anything drawn";
+            for (int b = tab * 9; b < a; ++b)
+                if (!(soon(a) && soon(b))) EXPECT_NE(p.rgba, pictures.at(storeart::ItemSprite(b)).rgba) << "same as " << b;
+        }
+}
