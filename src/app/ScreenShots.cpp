@@ -27,6 +27,7 @@
 #include "screens/UIGDPR.h"
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
+#include "screens/UIStore.h"
 
 namespace app {
 
@@ -46,6 +47,52 @@ void ClickMain(GameManager& gm, const char* screen) {
     engine::Object* up = Screens(gm).FindScreen(screen);
     if (!up) return;
     if (auto* lc = up->GetComponent<UILevelComplete>()) screens::ClickIfShown(lc->goContinue);
+}
+
+UIStore* Store(GameManager& gm) {
+    engine::Object* up = Screens(gm).FindScreen("UIStore");
+    return up && !up->IsDestroyed() ? up->GetComponent<UIStore>() : nullptr;
+}
+
+// The store opened on `tab`, with the pager settled there.
+Shot StoreTab(const char* name, int tab) {
+    return {name,
+            [tab](GameManager& gm) {
+                Screens(gm).ShowStore();
+                if (UIStore* s = Store(gm)) s->OnClickTab(tab);
+            },
+            120};
+}
+
+std::vector<Shot> StoreShots() {
+    return {
+        {"UIStore-skins",
+         [](GameManager& gm) {
+             gm.score = 4200;
+             Screens(gm).ShowStore();
+         },
+         40},
+        StoreTab("UIStore-colors", 1),
+        StoreTab("UIStore-animals", 2),
+        StoreTab("UIStore-themes", 3),
+        StoreTab("UIStore-heroes", 4),
+        StoreTab("UIStore-balls", 5),
+        // A draw on the colours tab: the cursor running over the candidates, then the item won.
+        StoreTab("UIStore-draw", 1),
+        {"UIStore-draw",
+         [](GameManager& gm) {
+             if (UIStore* s = Store(gm)) s->OnClickCoin();
+         },
+         42},
+        {"UIStore-won", [](GameManager&) {}, 150},
+        {"UIStore-allowned",
+         [](GameManager& gm) {
+             Screens(gm).ShowStart();
+             for (size_t i = 0; gm.skins && i < gm.skins->size(); ++i) (*gm.skins)[i] = true;
+         },
+         2},
+        {"UIStore-allowned", [](GameManager& gm) { Screens(gm).ShowStore(); }, 40},
+    };
 }
 
 // Turns developer mode on for a picture, and back to what it was.
@@ -303,6 +350,7 @@ std::vector<Shot> Shots() {
     };
     for (Shot& s : MenuShots()) shots.push_back(std::move(s));
     for (Shot& s : RewardShots()) shots.push_back(std::move(s));
+    for (Shot& s : StoreShots()) shots.push_back(std::move(s));
     return shots;
 }
 

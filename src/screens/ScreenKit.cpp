@@ -32,6 +32,8 @@
 #include "screens/UILevelComplete.h"
 #include "screens/UIMission.h"
 #include "screens/UIMissionItem.h"
+#include "screens/UIStore.h"
+#include "screens/UIStoreItem.h"
 #include "screens/UIUnlock.h"
 
 using engine::Object;
@@ -60,6 +62,8 @@ void RegisterScreenComponents() {
         engine::ComponentRegistry::Register<UIChestItem>("UIChestItem");
         engine::ComponentRegistry::Register<BtnUnlock>("BtnUnlock");
         engine::ComponentRegistry::Register<LandscapeRect>("LandscapeRect");
+        engine::ComponentRegistry::Register<UIStore>("UIStore");
+        engine::ComponentRegistry::Register<UIStoreItem>("UIStoreItem");
         return true;
     }();
     (void)once;

@@ -116,7 +116,7 @@ json ReadModel(const std::string& path) {
 struct View {
     float yaw = 0, pitch = 0;
     float perspective = 0;
-    Vec3 eye{0};  // perspective only: the camera's place
+    Vec3 eye{0};        // perspective only: the camera's place
     float fit = 0.86f;  // share of the picture the model's bounds fill
     Color background{0, 0, 0, 0};
     bool outline = true;
@@ -127,7 +127,8 @@ struct Raster {
     int w, h;
     std::vector<float> depth;
     std::vector<Color> color;
-    Raster(int w_, int h_, Color bg) : w(w_), h(h_), depth(size_t(w_ * h_), 1e30f), color(size_t(w_ * h_), bg) {}
+    Raster(int w_, int h_, Color bg)
+        : w(w_), h(h_), depth(size_t(w_ * h_), 1e30f), color(size_t(w_ * h_), bg) {}
 };
 
 Color Sample(const engine::Texture& t, Vec2 uv) {
@@ -146,7 +147,8 @@ struct Projected {
 };
 
 void DrawTriangle(Raster& r, const Projected v[3], const Look& look) {
-    const float area = (v[1].p.x - v[0].p.x) * (v[2].p.y - v[0].p.y) - (v[2].p.x - v[0].p.x) * (v[1].p.y - v[0].p.y);
+    const float area =
+        (v[1].p.x - v[0].p.x) * (v[2].p.y - v[0].p.y) - (v[2].p.x - v[0].p.x) * (v[1].p.y - v[0].p.y);
     if (std::abs(area) < 1e-6f) return;
     int x0 = std::max(0, int(std::floor(std::min({v[0].p.x, v[1].p.x, v[2].p.x}))));
     int x1 = std::min(r.w - 1, int(std::ceil(std::max({v[0].p.x, v[1].p.x, v[2].p.x}))));
@@ -219,7 +221,8 @@ engine::RgbaPicture Draw(const std::vector<Part>& parts, const View& view, int s
                 viewPos[k] = Vec3(rot * glm::vec4(w - view.eye, 1));
                 Vec3 p = toView(w);
                 behind |= view.perspective > 0 && viewPos[k].z <= 0.05f;
-                v[k].p = {(p.x - mid.x) * scale + float(big) / 2, (mid.y - p.y) * scale + float(big) / 2, p.z};
+                v[k].p = {(p.x - mid.x) * scale + float(big) / 2, (mid.y - p.y) * scale + float(big) / 2,
+                          p.z};
                 v[k].uv = vx.uv;
                 Vec3 n = glm::normalize(Vec3(normalM * glm::vec4(vx.normal, 0)));
                 if (!std::isfinite(n.x)) n = Vec3(0, 0, -1);
@@ -270,7 +273,8 @@ engine::RgbaPicture Draw(const std::vector<Part>& parts, const View& view, int s
                     for (int dx = -R; dx <= R; ++dx) {
                         if (dx * dx + dy * dy > R * R) continue;
                         const int sx = x + dx, sy = y + dy;
-                        if (sx >= 0 && sy >= 0 && sx < size && sy < size) m = std::max(m, alpha[size_t(sy * size + sx)]);
+                        if (sx >= 0 && sy >= 0 && sx < size && sy < size)
+                            m = std::max(m, alpha[size_t(sy * size + sx)]);
                     }
                 grown[size_t(y * size + x)] = m;
             }
@@ -279,7 +283,8 @@ engine::RgbaPicture Draw(const std::vector<Part>& parts, const View& view, int s
             const float a = alpha[i], g = grown[i];
             if (g <= a) continue;
             // The ink lies under the picture: blend the picture's pixel over it.
-            for (int k = 0; k < 3; ++k) d[k] = uint8_t(std::lround(float(d[k]) * a + float(ink[size_t(k)]) * (1 - a)));
+            for (int k = 0; k < 3; ++k)
+                d[k] = uint8_t(std::lround(float(d[k]) * a + float(ink[size_t(k)]) * (1 - a)));
             d[3] = uint8_t(std::lround(g * 255));
         }
     }
@@ -324,7 +329,8 @@ std::vector<Part> Sweeper(const json& model, int id) {
     Collect(model, Mat4(1), "", c, parts);
     // The decoration is small on the real model; the picture shows it larger so it reads at a glance.
     for (Part& p : parts)
-        if (!best.empty() && p.path.rfind(best + "/", 0) == 0) p.world = p.world * glm::scale(Mat4(1), Vec3(1.9f));
+        if (!best.empty() && p.path.rfind(best + "/", 0) == 0)
+            p.world = p.world * glm::scale(Mat4(1), Vec3(1.9f));
     return parts;
 }
 
@@ -340,7 +346,8 @@ std::vector<Part> Model(const json& model) {
 std::vector<Part> Balls(int skin) {
     engine::MeshPtr sphere = engine::Assets<engine::Mesh>::Find("Sphere");
     if (!sphere) return {};
-    const Vec3 at[] = {{-1.05f, 0, 0}, {0, 0, 0}, {1.05f, 0, 0}, {-0.52f, 0.9f, 0}, {0.52f, 0.9f, 0}, {0, 1.8f, 0}};
+    const Vec3 at[] = {{-1.05f, 0, 0},    {0, 0, 0},        {1.05f, 0, 0},
+                       {-0.52f, 0.9f, 0}, {0.52f, 0.9f, 0}, {0, 1.8f, 0}};
     std::vector<Part> parts;
     for (size_t i = 0; i < std::size(at); ++i) {
         Color c = skin > 0 && size_t(skin) < Global::ballSkinColors.size()
@@ -367,8 +374,11 @@ std::vector<Part> Theme(const json& scenery) {
         engine::MaterialPtr road = engine::Assets<engine::Material>::Find("Road");
         engine::MaterialPtr shoulder = engine::Assets<engine::Material>::Find("Shoulder");
         auto slab = [&](float x, float w, const engine::MaterialPtr& m, Color def) {
-            parts.push_back({cube, glm::translate(Mat4(1), Vec3(x, -0.15f, 38)) * glm::scale(Mat4(1), Vec3(w, 0.3f, 80)),
-                             Plain(m ? m->color : def), {}});
+            parts.push_back(
+                {cube,
+                 glm::translate(Mat4(1), Vec3(x, -0.15f, 38)) * glm::scale(Mat4(1), Vec3(w, 0.3f, 80)),
+                 Plain(m ? m->color : def),
+                 {}});
         };
         slab(0, 5.4f, road, Global::roadColors[0]);
         slab(-3.0f, 0.6f, shoulder, Global::shoulderColors[0]);
@@ -416,7 +426,8 @@ std::map<std::string, engine::RgbaPicture> Render(int size) {
     for (int h = 0; h < 9; ++h) {
         View v = figure;
         v.silhouette = h >= 6;
-        out[ItemSprite(36 + h)] = Draw(Model(ReadModel(std::string("Heroes/") + heroes[h < 6 ? h : 2])), v, size);
+        out[ItemSprite(36 + h)] =
+            Draw(Model(ReadModel(std::string("Heroes/") + heroes[h < 6 ? h : 2])), v, size);
     }
     View balls;
     balls.yaw = 0;

@@ -12,6 +12,7 @@
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
 #include "screens/UIMission.h"
+#include "screens/UIStore.h"
 #include "screens/UIUnlock.h"
 #include "screens/UIUpdate.h"
 
@@ -32,7 +33,7 @@ UI::UI() {
     preGameOver = UIGameOver::Template();
     preLevelComplete = UILevelComplete::Template();
     preUnlock = UIUnlock::Template();
-    preStore = EmptyScreen("UIStore");
+    preStore = UIStore::Template();
     preVip = EmptyScreen("UIVip");
     preChallenge = UIChallenge::Template();
     preBonus = UIBonus::Template();

@@ -489,7 +489,7 @@ TEST_F(Game, ResetStartsANewPlayerInAFreshMainScene) {
 // the next level, the menus go back to the start screen.
 TEST_F(Game, ScreensNotBuiltYetMoveThePlayerOn) {
     Start();
-    gm->ui->ShowStore();
+    gm->ui->ShowVip();
     Frames(3);
     EXPECT_EQ(Up(), "UIGame");
     EXPECT_TRUE(gm->isPlayable);

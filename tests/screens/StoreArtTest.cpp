@@ -19,6 +19,8 @@ TEST(StoreArt, EveryItemHasItsOwnPicture) {
             for (size_t i = 3; i < p.rgba.size(); i += 4) covered += p.rgba[i] > 128;
             EXPECT_GT(covered, 64 * 64 / 10) << "hardly anything drawn";
             for (int b = tab * 9; b < a; ++b)
-                if (!(soon(a) && soon(b))) EXPECT_NE(p.rgba, pictures.at(storeart::ItemSprite(b)).rgba) << "same as " << b;
+                if (!(soon(a) && soon(b))) {
+                    EXPECT_NE(p.rgba, pictures.at(storeart::ItemSprite(b)).rgba) << "same as " << b;
+                }
         }
 }

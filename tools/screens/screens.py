@@ -11,6 +11,8 @@ from kit import (GOLD, INK, WHITE, big_button, button, image, label, node, rect,
                  text, write)
 from rewards import ui_chest, ui_unlock
 
+from store import ui_store
+
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Screens")
 TOP, BOTTOM, LEFT, RIGHT = (0.5, 1), (0.5, 0), (0, 0.5), (1, 0.5)
 
@@ -234,6 +236,7 @@ def main():
         write(os.path.join(OUT, name + ".json"), build())
     write(os.path.join(OUT, "UIUnlock.json"), ui_unlock())
     write(os.path.join(OUT, "UIChest.json"), ui_chest())
+    write(os.path.join(OUT, "UIStore.json"), ui_store())
 
 
 if __name__ == "__main__":

@@ -1,0 +1,102 @@
+"""The store screen: six tabs of nine items in a pager, the draw buttons and the diamond counter."""
+from kit import GOLD, INK, image, label, node, pager, rect, round_button, stretch, text
+
+TOP, BOTTOM = (0.5, 1), (0.5, 0)
+TABS = ("SKINS", "COLORS", "ANIMALS", "THEMES", "HEROES", "BALLS")
+PAGE = (680, 640)
+CARD = (204, 196)
+PAGER = "Pager"
+
+
+def item(tab, slot):
+    """One item card (UIStoreItem): picture, lock, selection frame, "new" sign, confetti."""
+    iid = tab * 9 + slot
+    name = "Item%d" % iid
+    path = "%s/Content/Page%d/%s" % (PAGER, tab, name)
+    x, y = (slot % 3 - 1) * 224, (1 - slot // 3) * 210
+    kids = [
+        node("Picture", stretch(14, 14, 14, 14), [image("store_item_%d" % iid, preserveAspect=True)]),
+        node("goSoon", rect((0.5, 0.5), (0, 0), (84, 84)), [image("icon_soon")], active=False),
+        node("goLocked", rect((1, 0), (-34, 34), (60, 60)), [image("lock")], active=False),
+        node("goSelected", stretch(-10, -10, -10, -10), [image("store_frame", kind="Sliced")], [
+            node("Check", rect((1, 1), (-4, -4), (56, 56), (1, 1)), [image("icon_check")])], active=False),
+        node("goNew", rect((0, 1), (46, -14), (88, 52)), [image("new_sign")], active=False),
+        node("Confetti", rect(), [{"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False}],
+             active=False),
+    ]
+    comp = {"type": "UIStoreItem", "id": iid, "img": path, "imgSkin": path + "/Picture",
+            "goSoon": path + "/goSoon", "goLocked": path + "/goLocked", "goSelected": path + "/goSelected",
+            "goNew": path + "/goNew", "confetti": path + "/Confetti"}
+    click = {"type": "Button", "transition": "Scale", "pressedScale": 0.93,
+             "onClick": [{"target": path, "method": "OnClick"}]}
+    n = node(name, rect((0.5, 0.5), (x, y), CARD), [image("store_card", kind="Sliced", raycast=True), click, comp],
+             kids)
+    n["tag"] = "StoreItem"
+    return n
+
+
+def tabs():
+    heads = [node("Tab%d" % t, rect((0.5, 0.5), (120 * t - 300, 0), (116, 96)),
+                  [image("tab", kind="Sliced", raycast=True),
+                   {"type": "Button", "transition": "TintAndScale", "pressedScale": 0.92,
+                    "onClick": [{"target": "", "method": "OnClickTab", "arg": t}]}],
+                  [text(TABS[t].title(), TABS[t], stretch(8, 10, 8, 10), 24, outline=3)])
+             for t in range(6)]
+    arrow = node("Arrow", rect((0.5, 0.5), (-300, -56), (70, 14)), [image("bar_fill")])
+    return node("Tabs", rect(TOP, (0, -196), (720, 110)), [], heads + [arrow])
+
+
+def draw_button(name, sprite_name, x, lines, method, price=None, price_icon=None, key="UNLOCK RANDOM"):
+    """A draw button: its title on top and the price (icon and figure, or a word) under it."""
+    kids = [text(name + "Title", key, rect((0.5, 1), (0, -34), (300, 50)), 30)]
+    if price_icon:
+        kids.append(node("Icon", rect((0.5, 0), (-62, 38), (52, 52)), [image(price_icon)]))
+    if price is not None:
+        if lines:
+            kids.append(text(name + "Price", price, rect((0.5, 0), (22, 38), (150, 52)), 34, color=GOLD))
+        else:
+            kids.append(node("lblPrice", rect((0.5, 0), (22, 38), (150, 52)), [label(price, 36, color=GOLD)]))
+    return node(name, rect((0.5, 0.5), (x, 0), (320, 132)),
+                [image("button_green", kind="Sliced", raycast=True),
+                 {"type": "Button", "transition": "TintAndScale", "pressedScale": 0.9,
+                  "onClick": [{"target": "", "method": method}]}], kids, active=False)
+
+
+def buttons():
+    kids = [
+        draw_button("btnCoin", "button_green", -170, False, "OnClickCoin", "3000", "diamond"),
+        draw_button("btnRewarded", "button_green", 170, False, "OnClickRewarded", "+1000", "icon_video"),
+        draw_button("btnTheme", "button_green", 0, False, "OnClickTheme", "6000", "diamond"),
+        draw_button("btnRewarded2", "button_green", -170, True, "OnClickRewardedWithoutCoin", "FREE", "icon_video"),
+        draw_button("btnHero", "button_green", 170, False, "OnClickHero", "6000", "diamond"),
+        node("goUnlockInChest", rect((0.5, 0.5), (0, 0), (560, 124)), [image("panel", kind="Sliced")], [
+            node("Chest", rect((0, 0.5), (70, 4), (96, 96)), [image("chest", preserveAspect=True)]),
+            text("UnlockInChest", "UNLOCK IN CHEST ROOM!", stretch(130, 14, 24, 14), 34, color=INK, outline=0),
+        ], active=False),
+    ]
+    return node("lyrButtons", rect(BOTTOM, (0, 130), (720, 140)), [], kids)
+
+
+def ui_store():
+    pages = [[item(t, s) for s in range(9)] for t in range(6)]
+    view = pager(PAGER, rect((0.5, 0.5), (0, 20), PAGE), PAGER, pages, 760, owner_key="store", owner="")
+    counter = node("lyrScore", rect((1, 1), (-20, -40), (230, 76), (1, 1)), [image("tab", color="#1D2A66D0",
+                                                                                   kind="Sliced")], [
+        node("Icon", rect((0, 0.5), (36, 0), (60, 60)), [image("diamond")]),
+        node("lblScore", stretch(70, 4, 16, 4), [label("0", 40, align="MiddleRight")]),
+    ])
+    children = [
+        node("Background", stretch(), [image("store_bg", raycast=True)]),
+        text("Title", "STORE", rect(TOP, (0, -78), (400, 90)), 64, color=GOLD, outline=6),
+        round_button("btnClose", "icon_close", rect((0, 1), (20, -30), (96, 100), (0, 1)), "OnClickClose"),
+        counter, tabs(), view, buttons(),
+    ]
+    refs = {"lblScore": "lyrScore/lblScore", "scrollSnap": PAGER, "rctArrow": "Tabs/Arrow", "rctScore": "lyrScore",
+            "goUnlockInChest": "lyrButtons/goUnlockInChest"}
+    for t in range(6):
+        refs["imgTab%d" % t] = "Tabs/Tab%d" % t
+    for b in ("Coin", "Theme", "Hero", "Rewarded", "Rewarded2"):
+        refs["btn" + b] = "lyrButtons/btn" + b
+        refs["imgBtn" + b] = "lyrButtons/btn" + b
+    root = {"name": "UIStore", "components": [stretch(), dict(type="UIStore", **refs)], "children": children}
+    return root
