@@ -44,7 +44,16 @@ TEST(ScreensShot, EveryLoopScreenStateIsPictured) {
                              "UIAndroidRate-rated",
                              "UIUpdate",
                              "UIGDPR",
-                             "UIGDPR-checked"}) {
+                             "UIGDPR-checked",
+                             "UIStore-skins",
+                             "UIStore-colors",
+                             "UIStore-animals",
+                             "UIStore-themes",
+                             "UIStore-heroes",
+                             "UIStore-balls",
+                             "UIStore-draw",
+                             "UIStore-won",
+                             "UIStore-allowned"}) {
         std::string why;
         engine::TexturePtr shot = engine::ReadPng((out / (std::string(name) + ".png")).string(), &why);
         ASSERT_TRUE(shot) << name << ": " << why;
