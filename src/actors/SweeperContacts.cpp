@@ -8,6 +8,7 @@
 #include "actors/Sweeper.h"
 #include "core/GameManager.h"
 #include "endings/HappyEnding.h"
+#include "endings/RampEnding.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -102,14 +103,14 @@ void Sweeper::ApplyMarker(const std::string& n, engine::Object* other) {
         if (const Level* old = game->oldLevel.Get())
             if (HappyEnding* e = old->happyEnding.Get()) e->Play(this);
     } else if (n == "RampStart" || n == "RampEnd") {
-        // The endings take the sweeper by name; until a level carries one these markers are absent.
+        // The ramp belongs to the level just finished: LevelIntro made it the old level.
         const Level* old = game->oldLevel.Get();
-        engine::Object* ending = nullptr;
-        if (old) ending = old->GetObject().FindChild("RampEnding");
-        const char* method = n == "RampEnd" ? "Throw" : "Play";
-        if (ending)
-            for (const auto& comp : ending->Components())
-                if (comp->HasMethod(method)) comp->Call(method);
+        if (RampEnding* ramp = old ? old->rampEnding.Get() : nullptr) {
+            if (n == "RampStart")
+                ramp->Play(this);
+            else
+                ramp->Throw(this);
+        }
     }
 }
 

@@ -22,6 +22,7 @@ class Template;
 class Door;
 class GameManager;
 class HappyEnding;
+class RampEnding;
 
 class Level : public engine::ComponentOf<Level> {
   public:
@@ -42,6 +43,8 @@ class Level : public engine::ComponentOf<Level> {
     std::vector<engine::Ref<engine::Object>> trnDoors;
     std::vector<engine::Ref<Door>> doors;
     engine::Ref<engine::Object> goConfetti;
+    // The ramp ending of this level, if it has one.
+    engine::Ref<RampEnding> rampEnding;
     // Ocean texture per colour world.
     std::vector<engine::TexturePtr> txtOcean;
     engine::Ref<HappyEnding> happyEnding;  // the prize drive of this level, if it has one

@@ -23,6 +23,8 @@
 #include "core/GameSounds.h"
 #include "endings/HappyClaim.h"
 #include "endings/HappyEnding.h"
+#include "endings/RampClaim.h"
+#include "endings/RampEnding.h"
 #include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
@@ -95,6 +97,8 @@ void LevelContent::Register() {
     ComponentRegistry::Register<ShatteredBall>("ShatteredBall");
     ComponentRegistry::Register<HappyEnding>("HappyEnding");
     ComponentRegistry::Register<HappyClaim>("HappyClaim");
+    ComponentRegistry::Register<RampEnding>("RampEnding");
+    ComponentRegistry::Register<RampClaim>("RampClaim");
     RegisterGameSounds();  // the balls' and pickups' sounds
     BallKit::Register();
     PowerUp::Icons();

@@ -3,6 +3,7 @@
 
 #include "actors/Door.h"
 #include "endings/HappyEnding.h"
+#include "endings/RampEnding.h"
 #include "engine/path/Spline.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Assets.h"
@@ -93,6 +94,7 @@ const engine::FieldList* Level::Fields() const {
             .Custom("trnDoors", PathList<engine::Object>(&Level::trnDoors, "trnDoors"))
             .Custom("doors", PathList<Door>(&Level::doors, "doors"))
             .Path("goConfetti", &Level::goConfetti)
+            .Path("rampEnding", &Level::rampEnding)
             .Custom("txtOcean", ReadTextures)
             .Path("happyEnding", &Level::happyEnding)
             .Custom("splineComputer", ReadSpline)

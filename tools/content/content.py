@@ -17,6 +17,7 @@ import catalog  # noqa: E402
 import clips  # noqa: E402
 import happy  # noqa: E402
 import objects  # noqa: E402
+import ramp  # noqa: E402
 import scenes  # noqa: E402
 import specials  # noqa: E402
 
@@ -30,7 +31,7 @@ WIDE_GOALS = [100, 200, 100, 200, 100, 100, 100, 100, 100, 100]
 KNOWN = {"Ball", "Human", "Drone", "Blender", "Truck", "Moving", "City", "Enemy", "PowerUp", "Key", "Fruit",
          "Animal", "Door", "DoorPit", "Level", "MeshRenderer", "ParticleSystem", "TextLabel3D", "Rigidbody",
          "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "Animator", "AudioSource", "SplineFollower",
-         "ShatteredBall"} | {"HappyEnding", "HappyClaim"}
+         "ShatteredBall", "RampEnding", "RampClaim"} | {"HappyEnding", "HappyClaim"}
 
 
 def hexc(r, g, b):
@@ -81,6 +82,7 @@ def materials():
         for suffix, col in zip("ABC", cols):
             m["T%d%s" % (t, suffix)] = {"color": hexc(*col)}
         m["T%dG" % t] = {"color": hexc(*THEME_GROUND[t])}
+    m.update(ramp.materials())
     textures = {"OceanWorld%d" % i: {"kind": "OceanWaves", "deep": hexc(*d), "light": hexc(*l)} for i, (d, l) in enumerate([
         ((20, 110, 200), (90, 200, 255)), ((0, 150, 160), (120, 240, 220)), ((70, 60, 190), (160, 150, 255)),
         ((20, 60, 120), (60, 130, 200)), ((0, 120, 90), (110, 230, 170))])}
@@ -112,6 +114,7 @@ def all_files():
     files.update(scenes.templates())
     files.update(scenes.sceneries())
     files.update(scenes.pickups())
+    files.update(ramp.files())
     for tree in files.values():
         objects.resolve_refs(tree)
     files["Level/materials"] = materials()
@@ -274,7 +277,7 @@ def check():
         check_tree(path, got, faults)
         if path.startswith("Levels/"):
             check_template(path, got, faults)
-        elif not path.startswith(("Themes/", "Pickups/")):
+        elif not path.startswith(("Themes/", "Pickups/", "Endings/")):
             check_piece(path, got, faults)
     # stage files nobody asks for
     for folder in ("Stages", "Vip", "Wide", "Challenges", "Bonus", "Reward"):

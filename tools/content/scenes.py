@@ -3,6 +3,7 @@ import math
 
 import happy
 import objects as o
+import ramp
 from objects import node, mesh, box
 
 NORMAL_LENGTH = 200.0   # every normal template has this length, so any theme's ocean fits any ending
@@ -85,12 +86,8 @@ def tunnel_ending(z0, length, half=2.5, x=0.0):
 
 
 def ramp_ending(z0, length, half=2.5):
-    """The energy ramp: the sweeper climbs and is thrown towards the prize markers."""
-    kids = [o.marker("GoToRamp", z0 + 1), o.marker("RampStart", z0 + 6), o.marker("RampEnd", z0 + 17)]
-    kids.append(node("Ramp", (0, 1.2, z0 + 11.5), euler=(-12, 0, 0), scale=(2 * half, 0.3, 11.5), tag="Road",
-                     components=[box(), mesh("Cube", "Road")]))
-    kids.append(node("Prizes", (0, 0, z0 + 24)))
-    return kids
+    """The launch ramp, its runway of prize markers and the run-out (tools/content/ramp.py)."""
+    return ramp.ramp_ending(z0, length, half)
 
 
 def next_road(z0, z1, half=2.5, x=0.0):
@@ -108,6 +105,8 @@ def level_component(kind, ending, doors, x_pos=0.0, spline=None, tunnel=True):
             "txtOcean": ["OceanWorld%d" % i for i in range(5)], "xPos": x_pos}
     if tunnel:
         comp["rndTunnel"] = "Tunnel/Roof"
+    if ending == "Ramp":
+        comp["rampEnding"] = "RampEnding"
     if spline:
         comp["splineComputer"] = {"points": spline}
     return comp
