@@ -106,8 +106,10 @@ void Ball::Awake() {
         if (auto* k = dynamic_cast<engine::CapsuleCollider*>(c.get()); k && !cllCapsule) cllCapsule = k;
         if (auto* m = dynamic_cast<engine::MeshCollider*>(c.get()); m && !cllMesh) cllMesh = m;
     }
+    // Discrete until kicked: a swept ball stops short of whatever it would touch within the step, so a
+    // ball the scoop pushes into another would stay put while the blade moves through it.
     if (engine::Rigidbody* rb = rigidbody.Get())
-        rb->SetCollisionDetection(engine::CollisionDetection::ContinuousDynamic);
+        rb->SetCollisionDetection(engine::CollisionDetection::Discrete);
     SetBall(type, sleep, explode, attack, emoji);
     SetEnabled(false);
 }
@@ -481,7 +483,11 @@ void Ball::Kick() {
         vz = float(strong ? rnd.Range(38, 40) : rnd.Range(14, 16));
     }
     if (type == Type::Gift) vz += 10;
-    if (engine::Rigidbody* rb = rigidbody.Get()) rb->SetVelocity({vx, 0, vz});
+    if (engine::Rigidbody* rb = rigidbody.Get()) {
+        // Kicked at up to 52 a second: swept, so it cannot pass through the pit's walls in one step.
+        rb->SetCollisionDetection(engine::CollisionDetection::ContinuousDynamic);
+        rb->SetVelocity({vx, 0, vz});
+    }
 }
 
 void Ball::SetSurface(const engine::PhysicMaterial& m) {

@@ -62,9 +62,10 @@ class Bot {
         float side, along, worth;  // across and ahead on the road; balls it stands for
     };
     struct Danger {
-        float side, half, along;
+        float side, half, along, cost;  // across, half its width, ahead; balls it would cost
     };
     RoadThings seen_;
+    float slide_ = 0;  // sideways speed asked for last
     std::vector<Target> targets_;
     std::vector<Danger> dangers_;
     bool held_ = false;

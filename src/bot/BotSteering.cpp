@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "actors/Drone.h"
+#include "actors/Moving.h"
 #include "actors/Sweeper.h"
 #include "bot/Bot.h"
 #include "core/GameManager.h"
@@ -24,7 +25,9 @@ constexpr float kLookAhead = 14;     // road ahead the bot weighs, world units
 constexpr float kBaseScale = 0.4f;   // a sweeper model's scale before any size-up
 constexpr float kMouthHalf = 0.85f;  // half the basic scoop's inner width at base scale
 constexpr float kMouthDepth = 1.5f;  // its walls' reach ahead of the blade at base scale
-constexpr float kLateralSpeed = 8;   // the fastest sideways slide the bot asks for, units per second
+constexpr float kLateralSpeed = 7;   // the fastest sideways slide the bot asks for, units per second
+constexpr float kWideSpeed = 2.5f;   // in a Wide level, where the scoop turns with the slide
+constexpr float kLateralAccel = 40;  // how fast it changes that, units per second squared
 
 // Where a point stands on the road the sweeper drives: across it and along it.
 struct Spot {
@@ -59,7 +62,7 @@ Road RoadOf(const Sweeper& s, const Level* level) {
     return r;
 }
 
-// Half the width across the road of a hazard, from what it shows.
+// Half the width across the road of a hazard, from what it shows, widened by the slide of a mover.
 float HalfWidth(engine::Object& h) {
     float half = 0.3f;
     for (auto* r : h.GetComponentsInChildren<engine::MeshRenderer>()) {
@@ -67,7 +70,20 @@ float HalfWidth(engine::Object& h) {
         if (!b.valid) continue;
         half = std::max(half, 0.5f * (b.max.x - b.min.x));
     }
+    if (const Moving* m = h.GetComponent<Moving>(); m && m->move == Moving::Move::X)
+        half += std::abs(m->offsetEnd - m->offsetStart);
     return half;
+}
+
+// The z span a hazard covers, from what it shows.
+std::pair<float, float> Span(engine::Object& h) {
+    float lo = h.Position().z, hi = lo;
+    for (auto* r : h.GetComponentsInChildren<engine::MeshRenderer>()) {
+        const engine::Bounds b = r->WorldBounds();
+        if (!b.valid) continue;
+        lo = std::min(lo, b.min.z), hi = std::max(hi, b.max.z);
+    }
+    return {lo, hi};
 }
 
 }  // namespace
@@ -85,7 +101,7 @@ void RoadThings::Gather(engine::Object* root) {
         if (!c->ActiveSelf() || c->IsDestroyed()) continue;
         if (c->tag == "Ball" || c->tag == "Human")
             balls.push_back(c);
-        else if (c->tag == "Hole" || c->tag == "Enemy")
+        else if (c->tag == "Hole" || c->tag == "Enemy" || c->name == "Divider")
             hazards.push_back(c);
         else if (auto* d = c->GetComponent<Drone>())
             drones.push_back(d);
@@ -134,13 +150,15 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
     dangers_.clear();
     for (engine::Object* h : seen_.hazards) {
         const Vec3 p = h->Position();
-        if (std::abs(p.z - at.z) > kLookAhead) continue;
-        const Spot o = road.At(p);
-        const float ahead = o.along - me.along;
-        if (ahead < -mouth || ahead > 9) continue;
-        dangers_.push_back({o.side, HalfWidth(*h), ahead});
+        if (std::abs(p.z - at.z) > kLookAhead + 12) continue;
+        const auto [z0, z1] = Span(*h);
+        const float near = road.At({p.x, p.y, z0}).along - me.along,
+                    far = road.At({p.x, p.y, z1}).along - me.along;
+        if (far < -0.5f || near > 9) continue;
+        // A kerb between lanes splits a load; a saw or a hole takes it.
+        const float cost = h->name == "Divider" ? 6.f : 60.f;
+        dangers_.push_back({road.At(p).side, HalfWidth(*h), std::max(near, 0.f), cost});
     }
-
     const float worthLoad = std::max(4.f, float(carried));
     float best = me.side, bestScore = -1e9f;
     for (float u = -limit; u <= limit + 1e-3f; u += 0.1f) {
@@ -155,13 +173,19 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
         }
         for (const Danger& d : dangers_) {
             if (std::abs(d.side - u) >= d.half + wall) continue;
-            score -= worthLoad * 2.f / (1.f + 0.3f * std::max(d.along, 0.f));
+            score -= (d.cost + worthLoad) / (1.f + 0.3f * d.along);
         }
         if (score > bestScore) bestScore = score, best = u;
     }
-    // Slide there briskly, slower near the lane so the load is not thrown against a wall.
+    // Slide there briskly but without jerks, slower near the lane so the load is not thrown against a
+    // wall; gently in a Wide level, whose scoop turns as it slides.
     const float err = best - me.side;
-    return std::clamp(6.f * err, -kLateralSpeed, kLateralSpeed);
+    const bool wide = level && level->type == Level::Type::Wide;
+    const float top = wide ? kWideSpeed : kLateralSpeed;
+    const float want = std::clamp(5.f * err, -top, top);
+    const float step = kLateralAccel * world.GetTime().deltaTime;
+    slide_ = std::clamp(want, slide_ - step, slide_ + step);
+    return slide_;
 }
 
 }  // namespace app

@@ -79,12 +79,12 @@ def fam_blocks(pc, shape, **f):
     got = 0
     for i in range(3):
         side = -1 if (i + int(pc.rng.random() * 2)) % 2 else 1
-        got += pc.balls(p.grid(side * 1.05 - 0.62, 0, 3, 3), dz=1.6, shape=shape, **f)
+        got += pc.balls(p.grid(side * 1.05 - p.STEP, 0, 3, 3), dz=1.6, shape=shape, **f)
     return got
 
 
 def fam_ring(pc, shape, filled=True, **f):
-    return pc.balls(p.ring(0, 0, 1.75, 16, filled=filled), shape=shape, **f)
+    return pc.balls(p.ring(0, 0, 1.3, 16, filled=filled), shape=shape, **f)
 
 
 def fam_letters(pc, shape, word=None, **f):
@@ -102,7 +102,7 @@ def fam_zigzag(pc, shape, **f):
 
 
 def fam_spiral(pc, shape, **f):
-    return pc.balls(p.spiral(0, 0, 2.2, 22, radius=1.9), shape=shape, **f)
+    return pc.balls(p.spiral(0, 0, 2.2, 22, radius=1.4), shape=shape, **f)
 
 
 def fam_heart(pc, shape, **f):
@@ -125,7 +125,7 @@ def fam_lanes(pc, shape, hazard="Saw", **f):
     """Two lanes split by a kerb: the left is rich but guarded, the right is safe but thin."""
     z0 = pc.z
     depth = 9.0
-    rich = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 0.62) for x in (-2.0, -1.4, -0.8)]
+    rich = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 0.5) for x in (-1.9, -1.45, -1.0)]
     thin = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 1.3) for x in (1.1, 1.9)]
     flip = pc.rng.random() < 0.5
     if flip:
@@ -145,7 +145,7 @@ def fam_lanes(pc, shape, hazard="Saw", **f):
 
 def fam_sleepers(pc, shape, **f):
     """Balls hanging in the air, asleep until the sweeper comes close; then they drop."""
-    spots = [dict(s, y=2.2 + (i % 3) * 0.5) for i, s in enumerate(p.centred_grid(0, 5, 4, step=0.9))]
+    spots = [dict(s, y=2.2 + (i % 3) * 0.5) for i, s in enumerate(p.centred_grid(0, 5, 4, step=0.65))]
     return pc.balls(spots, shape=shape, sleep=True, **f)
 
 
@@ -156,7 +156,7 @@ def fam_attackers(pc, shape, **f):
 
 def fam_growers(pc, shape, **f):
     """Balls that are invisible until woken, then grow to full size."""
-    return pc.balls(p.ring(0, 0, 1.6, 14, filled=True), shape=shape, sleep=True, scale=True, **f)
+    return pc.balls(p.ring(0, 0, 1.2, 14, filled=True), shape=shape, sleep=True, scale=True, **f)
 
 
 def fam_bursters(pc, shape, **f):

@@ -2,7 +2,7 @@
 children). Every kind of object a stage piece, level template or scenery holds is made here, so a
 change of look (mesh, material, size) is one edit."""
 
-BALL_SCALE = 0.5
+BALL_SCALE = 0.36  # a road ball's diameter: the basic scoop holds some five abreast
 
 # Ball shapes by the names the Ball component reads; the mesh shown until the ball sets itself up.
 BALL_MESH = {
@@ -13,6 +13,10 @@ BALL_MESH = {
     "Random": "Sphere", "None": "Sphere",
 }
 # Collider that keeps each shape solid.
+# How a ball moves once knocked: `drag` takes some of its speed each second, `angularDrag` stands
+# for rolling resistance (a sphere on a flat road hardly slows otherwise). A ball flung by the
+# scoop's wall as it turns loses its run before it can climb out or race off down the road.
+BALL_BODY = {"drag": 1.0, "angularDrag": 1.5}
 BALL_COLLIDER = {
     "Cube": ("BoxCollider", {}), "Truck": ("BoxCollider", {}), "Gift": ("BoxCollider", {}),
     "Capsule": ("CapsuleCollider", {}), "Heart": ("CapsuleCollider", {}), "VipRandom": ("CapsuleCollider", {}),
@@ -103,7 +107,7 @@ def ball(spot, shape="Sphere", sleep=False, scale=False, explode=False, attack=F
     # Tall meshes (2 high at scale 1) are squashed into squat, round-topped pieces.
     sy = size * 0.6 if shape in ("Cylinder", "Capsule", "Pineapple") else size
     y = spot.get("y", sy / 2 if shape not in ("Cylinder", "Capsule", "Pineapple") else sy)
-    comps = [b, {"type": "Rigidbody", "mass": 0.3}]
+    comps = [b, dict({"type": "Rigidbody", "mass": 0.3}, **BALL_BODY)]
     col, extra = BALL_COLLIDER.get(shape, ("SphereCollider", {}))
     comps.append(dict({"type": col}, **extra))
     comps.append(mesh(BALL_MESH[shape], "Ball"))

@@ -6,7 +6,9 @@ balls that hang in the air). The catalog (catalog.py) combines them into pieces.
 """
 import math
 
-BALL = 0.5  # diameter of a road ball (the ball template's scale)
+BALL = 0.36  # diameter of a road ball (the ball template's scale)
+STEP = 0.45  # centre to centre in a tight block: a ball's width and a little air
+STACK = 0.4  # centre to centre in a stack
 
 
 def rows(z0, count, per_row, dz=0.9, width=4.0):
@@ -19,12 +21,12 @@ def rows(z0, count, per_row, dz=0.9, width=4.0):
     return spots
 
 
-def grid(x0, z0, cols, nrows, step=0.62):
+def grid(x0, z0, cols, nrows, step=STEP):
     """A tight block of balls, `cols` wide, its near-left corner at (x0, z0)."""
     return [{"x": x0 + c * step, "z": z0 + r * step} for r in range(nrows) for c in range(cols)]
 
 
-def centred_grid(z0, cols, nrows, step=0.62, x=0.0):
+def centred_grid(z0, cols, nrows, step=STEP, x=0.0):
     return grid(x - (cols - 1) * step / 2, z0, cols, nrows, step)
 
 
@@ -39,14 +41,14 @@ def ring(cx, cz, radius, count, filled=False):
             spots.append({"x": cx + r * math.cos(a), "z": cz + r * math.sin(a)})
         if not filled:
             break
-        r -= 0.62
-        n = max(1, int(2 * math.pi * r / 0.62))
+        r -= STEP
+        n = max(1, int(2 * math.pi * r / STEP))
     if filled:
         spots.append({"x": cx, "z": cz})
     return spots
 
 
-def pyramid(cx, cz, base, step=0.55):
+def pyramid(cx, cz, base, step=STACK):
     """Stacked balls: layer k holds (base - k)^2 balls, each layer resting in the hollows below."""
     spots = []
     for k in range(base):
@@ -59,7 +61,7 @@ def pyramid(cx, cz, base, step=0.55):
     return spots
 
 
-def wall(cx, cz, cols, height, step=0.55):
+def wall(cx, cz, cols, height, step=STACK):
     """A flat wall of stacked balls across the road, `height` layers high."""
     spots = []
     for k in range(height):
@@ -82,7 +84,7 @@ def zigzag(z0, length, count, amplitude=1.8, waves=2.0):
             for i in range(count)]
 
 
-def spiral(cx, cz, turns, count, radius=2.0):
+def spiral(cx, cz, turns, count, radius=1.5):
     spots = []
     for i in range(count):
         t = i / count
@@ -97,11 +99,11 @@ def diamond(cx, cz, half):
     for r in range(-half, half + 1):
         width = half - abs(r)
         for c in range(-width, width + 1):
-            spots.append({"x": cx + c * 0.62, "z": cz + r * 0.62})
+            spots.append({"x": cx + c * STEP, "z": cz + r * STEP})
     return spots
 
 
-def heart(cx, cz, count=28, size=1.9):
+def heart(cx, cz, count=28, size=1.4):
     spots = []
     for i in range(count):
         t = 2 * math.pi * i / count
@@ -115,9 +117,9 @@ def arrow(cz, length=4):
     """A chevron pointing down the road, the way the sweeper goes."""
     spots = []
     for i in range(length + 1):
-        spots.append({"x": -i * 0.45, "z": cz - i * 0.45})
+        spots.append({"x": -i * 0.34, "z": cz - i * 0.34})
         if i:
-            spots.append({"x": i * 0.45, "z": cz - i * 0.45})
+            spots.append({"x": i * 0.34, "z": cz - i * 0.34})
     return spots
 
 
@@ -152,7 +154,7 @@ FONT = {
 }
 
 
-def letters(text, z0, cell=0.62):
+def letters(text, z0, cell=STEP):
     """A word spelled letter after letter along the road, each letter 5 x 5 balls."""
     spots = []
     z = z0
@@ -180,7 +182,7 @@ def scatter(rng, z0, z1, count, half_width=2.1):
     return [{"x": rng.uniform(-half_width, half_width), "z": rng.uniform(z0, z1)} for _ in range(count)]
 
 
-def checker(z0, cols, nrows, step=0.62):
+def checker(z0, cols, nrows, step=STEP):
     return [s for i, s in enumerate(centred_grid(z0, cols, nrows, step))
             if ((i % cols) + (i // cols)) % 2 == 0]
 

@@ -10,6 +10,7 @@ NORMAL_LENGTH = 200.0   # every normal template has this length, so any theme's 
 OCEAN_MARGIN = {"Challenge": 20.0, "Curly": 2.58}   # others 1.7
 STAGE_STRIDE = 52.0     # stage slot + gate
 GATE_OFFSET = 44.0      # gate's pit from its stage slot's start
+KERB_GUARD = 3.0        # height of a shoulder's collider, in shoulder heights (0.8 each)
 
 
 def margin(kind):
@@ -28,8 +29,12 @@ def shoulders(z0, z1, half=2.5, x=0.0, material="Shoulder", prefix="Shoulder", y
     for side, name in ((-1, prefix + "L"), (1, prefix + "R")):
         c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
         off = side * (half + 0.3)
+        # The kerb's collider stands well above the kerb itself: a ball the scoop flings sideways
+        # bounces back onto the road instead of sailing over the low kerb into the sea.
         out.append(node(name, (x + off * c, 0.15, (z0 + z1) / 2 - off * s), euler=(0, yaw, 0),
-                        scale=(0.6, 0.8, z1 - z0), components=[box(), mesh("RoundedBox", material)]))
+                        scale=(0.6, 0.8, z1 - z0),
+                        components=[box((1, KERB_GUARD, 1), center=(0, (KERB_GUARD - 1) / 2, 0)),
+                                    mesh("RoundedBox", material)]))
     return out
 
 

@@ -20,6 +20,11 @@ BASE = 0.4
 # Scoop walls: slippery and dead, so a carried load slides along them instead of climbing out.
 SCOOP = {"friction": 0.05, "bounciness": 0.0, "frictionCombine": "Minimum", "bounceCombine": "Minimum"}
 
+WALL = 0.3         # side wall thickness
+WALL_RISE = 0.45   # every model's walls stand this much above its nominal height: two layers of balls
+WALL_REACH = 0.4   # and reach this much further ahead, so the front of the load turns with the scoop
+BLADE = 0.4        # blade thickness
+BLADE_RISE = 0.25  # blade height above the walls
 # Model shapes: scoop width, wall length, wall height, cab look, accent colour.
 MODELS = [
     dict(width=2.0, depth=1.8, height=0.5, cab="RoundedBox", accent="#FFFFFF"),  # 0 basic
@@ -84,18 +89,23 @@ def part(name, pos, size, mesh="RoundedBox", material=None, collider=True, euler
 
 
 def sweeper(n, m):
-    w, d, h = m["width"], m["depth"], m["height"]
+    w, d, h = m["width"], m["depth"] + WALL_REACH, m["height"] + WALL_RISE
     y = -0.3 + h / 2  # walls stand on the road
     accent = {"base": "SweeperTrim", "color": m["accent"]}
+    # The blade stands a little higher than the walls so a heaped load cannot spill back over it.
+    # Walls and blade are thick enough that the fastest slide or drive (0.2 and 0.3 a physics step)
+    # never carries them past a ball's centre within one step: a thin wall overtakes it and the ball
+    # is pushed out on the far side.
+    bh = h + BLADE_RISE
     walls = [
-        part("Blade", (0, y, -0.1), (w, h, 0.12), material="SweeperNormal"),
-        part("WallL", (-(w / 2 - 0.04), y, d / 2 - 0.15), (0.08, h, d), material="SweeperNormal"),
-        part("WallR", (w / 2 - 0.04, y, d / 2 - 0.15), (0.08, h, d), material="SweeperNormal"),
+        part("Blade", (0, -0.5 + (bh + 0.2) / 2, -0.04 - BLADE / 2), (w, bh + 0.2, BLADE), material="SweeperNormal"),
+        part("WallL", (-(w / 2 - WALL / 2), y, d / 2 - 0.15), (WALL, h, d), material="SweeperNormal"),
+        part("WallR", (w / 2 - WALL / 2, y, d / 2 - 0.15), (WALL, h, d), material="SweeperNormal"),
         part("Cab", (0, 0.05, -0.5), (w * 0.8, 0.6, 0.7), mesh=m["cab"], material="SweeperNormal"),
-        part("TrimL", (-(w / 2 - 0.04), y + h / 2 + 0.02, d / 2 - 0.15), (0.12, 0.05, d), collider=False,
-             material=accent),
-        part("TrimR", (w / 2 - 0.04, y + h / 2 + 0.02, d / 2 - 0.15), (0.12, 0.05, d), collider=False,
-             material=accent),
+        part("TrimL", (-(w / 2 - WALL / 2), y + h / 2 + 0.02, d / 2 - 0.15), (WALL + 0.04, 0.05, d),
+             collider=False, material=accent),
+        part("TrimR", (w / 2 - WALL / 2, y + h / 2 + 0.02, d / 2 - 0.15), (WALL + 0.04, 0.05, d),
+             collider=False, material=accent),
         part("Light", (0, 0.4, -0.5), (0.16, 0.1, 0.16), mesh="Sphere", collider=False, material="SweeperLamp"),
     ]
     # Power-up parts, shown by the body animator.

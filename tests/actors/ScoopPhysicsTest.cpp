@@ -1,0 +1,104 @@
+// The scoop, the balls' surfaces and the road working together, on level 1's real road with its
+// shoulders and gates: a carried load stays in the scoop while the player steers, the kick at a gate
+// sends it into the pit, and nothing passes through the blade at the tunnel's speed.
+#include <cmath>
+
+#include "Play.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+
+using engine::Vec3;
+
+struct Scoop : Play {
+    std::vector<engine::Object*> balls;
+
+    // Level 1 without its own balls, the sweeper at `z` on the centre line, the run under way.
+    void Clear(float z, const std::vector<std::string>& remote = {"happyEnding=false"}) {
+        Start(remote);
+        for (auto& slot : gm->currentLevel->trnBalls)
+            if (engine::Object* s = slot.Get())
+                for (engine::Object* c : s->Children()) world->Destroy(c);
+        Frames(1);
+        S()->GetObject().SetPosition({0, 0.3f, z});
+        gm->isPlaying = true;
+    }
+    engine::Object* Ball(Vec3 at) {
+        engine::Object* b = gm->preBall->Instantiate(*world, gm->currentLevel->trnBalls[0].Get(), at,
+                                                     engine::Quat(1, 0, 0, 0));
+        b->name = "Ball_t" + std::to_string(balls.size());
+        balls.push_back(b);
+        return b;
+    }
+    // A lane of balls three abreast from z0, one row a unit, for the scoop to gather.
+    void Lane(float z0, int rows) {
+        for (int r = 0; r < rows; ++r)
+            for (float dx : {-0.45f, 0.f, 0.45f}) Ball({dx, 0.2f, z0 + float(r)});
+    }
+    // Balls in the scoop's footprint: between its side walls, from its blade to a little ahead.
+    int InScoop() const {
+        const Vec3 s = S()->GetObject().Position();
+        int n = 0;
+        for (engine::Object* b : balls) {
+            const Vec3 p = b->Position();
+            if (b->ActiveSelf() && std::abs(p.x - s.x) < 1.f && p.z > s.z - 0.3f && p.z < s.z + 3.f &&
+                p.y > -0.2f)
+                ++n;
+        }
+        return n;
+    }
+    // Drives with the finger swept from side to side every `period` seconds.
+    void Weave(float seconds, float period, float pxPerFrame) {
+        held = true;
+        Frames(1);
+        const int half = int(period * 30);
+        for (int f = 0; f < int(seconds * 60); ++f) {
+            finger.x += (f / half) % 2 ? -pxPerFrame : pxPerFrame;
+            Frames(1);
+        }
+    }
+    Door* Gate1() const { return gm->currentLevel->GetDoor(0); }
+};
+
+}  // namespace
+
+TEST_F(Scoop, ACarriedLoadStaysWhileThePlayerSteers) {
+    Clear(2);
+    Lane(5, 10);
+    S()->Play();
+    Seconds(3);  // drives through the lane and gathers it
+    const int gathered = InScoop();
+    EXPECT_GE(gathered, 27);  // a lane the scoop meets head on goes in whole
+    // Steering across the road and back, about 4 units a second, twice.
+    Weave(2.4f, 1.2f, 2.5f);
+    EXPECT_GE(InScoop(), gathered / 2);
+}
+
+TEST_F(Scoop, TheKickAtTheGateSendsTheLoadIntoThePit) {
+    Clear(30);
+    Lane(33, 5);
+    S()->Play();
+    ASSERT_TRUE(Until([&] { return !S()->play; }, 10));  // at the gate
+    const int carried = InScoop();
+    EXPECT_GE(carried, 10);
+    Seconds(1);
+    EXPECT_GE(2 * Gate1()->collected, carried);  // most of it: the kick throws some over the pit's sides
+    // Nothing flew through the pit's back wall.
+    const float back = Gate1()->GetObject().Position().z + 4.5f;
+    for (engine::Object* b : balls) EXPECT_LT(b->Position().z, back) << b->name;
+}
+
+TEST_F(Scoop, NothingPassesThroughTheBladeAtTheTunnelsSpeed) {
+    Clear(2);
+    Lane(6, 6);
+    S()->Play();
+    S()->speed = 15;  // the tunnel's speed, the fastest the scoop drives with a load
+    Seconds(1.5);
+    const Vec3 s = S()->GetObject().Position();
+    int behind = 0;
+    for (engine::Object* b : balls) {
+        const Vec3 p = b->Position();
+        if (std::abs(p.x - s.x) < 0.8f && p.z < s.z - 0.5f) ++behind;
+    }
+    EXPECT_LE(behind, 1);
+}
