@@ -116,24 +116,28 @@ TEST_F(Drive, TheEnergyDecidesHowFarTheRunGoesAndTheMarkerUnderTheStopIsPaid) {
 TEST_F(Drive, SteeringIsCappedAndAStepPastTheLaneLimitIsDropped) {
     StartDrive(200);
     engine::Object& so = S()->GetObject();
+    // One physics step a frame, so each frame's finger movement is one step's whatever the frame count.
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i) world->Frame(0.02f);
+    };
     // A whole screen width in one frame moves the sweeper by at most 10 units/s for one step.
     held = true;
-    Frames(2);
+    step(2);
     const float x0 = so.Position().x;
     finger.x += float(gm->screenWidth);
-    Frames(1);
+    step(1);
     EXPECT_GT(so.Position().x - x0, 0.f);
     EXPECT_LE(so.Position().x - x0, 10 * 0.02f + 1e-4f);
     // At x = 1.5 a step of 0.2 would leave the lane limit of 1.6: the sweeper stays.
     const float thrust = S()->thrust;
     so.SetPosition({1.5f, so.Position().y, so.Position().z});
-    Frames(1);
+    step(1);
     finger.x += 10.f * float(gm->screenWidth) / (100.f * thrust);  // 10 units/s: 0.2 a step
-    Frames(1);
+    step(1);
     EXPECT_FLOAT_EQ(so.Position().x, 1.5f);
     // The other way the same step is taken.
     finger.x -= 10.f * float(gm->screenWidth) / (100.f * thrust);
-    Frames(1);
+    step(1);
     EXPECT_NEAR(so.Position().x, 1.3f, 1e-4f);
 }
 
