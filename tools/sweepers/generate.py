@@ -97,16 +97,18 @@ def sweeper(n, m):
     # never carries them past a ball's centre within one step: a thin wall overtakes it and the ball
     # is pushed out on the far side.
     bh = h + BLADE_RISE
+    lift = max(0.0, bh - 0.6)  # the blade's top (bh - 0.3) over the cab's plain top (0.35), and a little
     walls = [
         part("Blade", (0, -0.5 + (bh + 0.2) / 2, -0.04 - BLADE / 2), (w, bh + 0.2, BLADE), material="SweeperNormal"),
         part("WallL", (-(w / 2 - WALL / 2), y, d / 2 - 0.15), (WALL, h, d), material="SweeperNormal"),
         part("WallR", (w / 2 - WALL / 2, y, d / 2 - 0.15), (WALL, h, d), material="SweeperNormal"),
-        part("Cab", (0, 0.05, -0.5), (w * 0.8, 0.6, 0.7), mesh=m["cab"], material="SweeperNormal"),
+        # The cab stands as tall as the blade so its lamp, decorations and hero show over it.
+        part("Cab", (0, 0.05 + lift / 2, -0.5), (w * 0.8, 0.6 + lift, 0.7), mesh=m["cab"], material="SweeperNormal"),
         part("TrimL", (-(w / 2 - WALL / 2), y + h / 2 + 0.02, d / 2 - 0.15), (WALL + 0.04, 0.05, d),
              collider=False, material=accent),
         part("TrimR", (w / 2 - WALL / 2, y + h / 2 + 0.02, d / 2 - 0.15), (WALL + 0.04, 0.05, d),
              collider=False, material=accent),
-        part("Light", (0, 0.4, -0.5), (0.16, 0.1, 0.16), mesh="Sphere", collider=False, material="SweeperLamp"),
+        part("Light", (0, 0.4 + lift, -0.5), (0.16, 0.1, 0.16), mesh="Sphere", collider=False, material="SweeperLamp"),
     ]
     # Power-up parts, shown by the body animator.
     reach = w / 2 + 0.25
@@ -135,15 +137,15 @@ def sweeper(n, m):
     for i, (kind, mesh, colour) in enumerate(BESTS):
         mat = {"base": "SweeperTrim", "color": colour}
         if kind == "ears":
-            kids = [part("L", (-0.25, 0.42, -0.5), (0.18, 0.22, 0.1), mesh=mesh, collider=False, material=mat),
-                    part("R", (0.25, 0.42, -0.5), (0.18, 0.22, 0.1), mesh=mesh, collider=False, material=mat)]
+            kids = [part("L", (-0.25, 0.42 + lift, -0.5), (0.18, 0.22, 0.1), mesh=mesh, collider=False, material=mat),
+                    part("R", (0.25, 0.42 + lift, -0.5), (0.18, 0.22, 0.1), mesh=mesh, collider=False, material=mat)]
         elif kind == "horns":
-            kids = [part("L", (-0.22, 0.45, -0.5), (0.1, 0.28, 0.1), mesh=mesh, collider=False, material=mat,
+            kids = [part("L", (-0.22, 0.45 + lift, -0.5), (0.1, 0.28, 0.1), mesh=mesh, collider=False, material=mat,
                          euler=[0, 0, 25]),
-                    part("R", (0.22, 0.45, -0.5), (0.1, 0.28, 0.1), mesh=mesh, collider=False, material=mat,
+                    part("R", (0.22, 0.45 + lift, -0.5), (0.1, 0.28, 0.1), mesh=mesh, collider=False, material=mat,
                          euler=[0, 0, -25])]
         else:
-            kids = [part("C", (0, 0.48, -0.5), (0.3, 0.3, 0.08), mesh=mesh, collider=False, material=mat)]
+            kids = [part("C", (0, 0.48 + lift, -0.5), (0.3, 0.3, 0.08), mesh=mesh, collider=False, material=mat)]
         bests.append({"name": "Best%d" % i, "active": False, "children": kids})
     effects = []
     for i, (colours, look) in enumerate(EFFECTS):
@@ -174,7 +176,7 @@ def sweeper(n, m):
             {"name": "PowerUps", "children": powerups},
             {"name": "Bests", "children": bests},
             {"name": "Effects", "children": effects},
-            {"name": "Animal", "position": loc((0, 0.35, -0.5))},
+            {"name": "Animal", "position": loc((0, 0.35 + lift, -0.5))},
             lamp, label,
             part("RampCollider", (0, -0.1, 0.4), (w, 0.4, d + 0.6), active=False),
             {"name": "RampEffect", "position": loc((0, 0, -0.7)), "active": False,
