@@ -8,6 +8,12 @@ CARD = (204, 196)
 PAGER = "Pager"
 
 
+def land(n, anchor, pos=(0, 0), scale=1):
+    """Where the node goes (and its scale) when the screen is wider than tall."""
+    n["components"].append({"type": "LandscapeRect", "anchor": list(anchor), "position": list(pos), "scale": scale})
+    return n
+
+
 def item(tab, slot):
     """One item card (UIStoreItem): picture, lock, selection frame, "new" sign, confetti."""
     iid = tab * 9 + slot
@@ -40,15 +46,15 @@ def tabs():
                   [image("tab", kind="Sliced", raycast=True),
                    {"type": "Button", "transition": "TintAndScale", "pressedScale": 0.92,
                     "onClick": [{"target": "", "method": "OnClickTab", "arg": t}]}],
-                  [text(TABS[t].title(), TABS[t], stretch(8, 10, 8, 10), 24, outline=3)])
+                  [text(TABS[t].title(), TABS[t], stretch(8, 10, 8, 10), 24, outline=3, wrap=False)])
              for t in range(6)]
     arrow = node("Arrow", rect((0.5, 0.5), (-300, -56), (70, 14)), [image("bar_fill")])
-    return node("Tabs", rect(TOP, (0, -196), (720, 110)), [], heads + [arrow])
+    return land(node("Tabs", rect(TOP, (0, -196), (720, 110)), [], heads + [arrow]), TOP, (-170, -150), 0.85)
 
 
 def draw_button(name, sprite_name, x, lines, method, price=None, price_icon=None, key="UNLOCK RANDOM"):
     """A draw button: its title on top and the price (icon and figure, or a word) under it."""
-    kids = [text(name + "Title", key, rect((0.5, 1), (0, -34), (300, 50)), 30)]
+    kids = [text(name + "Title", key, rect((0.5, 1), (0, -34), (290, 50)), 30, wrap=False)]
     if price_icon:
         kids.append(node("Icon", rect((0.5, 0), (-62, 38), (52, 52)), [image(price_icon)]))
     if price is not None:
@@ -74,12 +80,13 @@ def buttons():
             text("UnlockInChest", "UNLOCK IN CHEST ROOM!", stretch(130, 14, 24, 14), 34, color=INK, outline=0),
         ], active=False),
     ]
-    return node("lyrButtons", rect(BOTTOM, (0, 130), (720, 140)), [], kids)
+    return land(node("lyrButtons", rect(BOTTOM, (0, 130), (720, 140)), [], kids), (0.5, 0.5), (385, -110), 0.68)
 
 
 def ui_store():
     pages = [[item(t, s) for s in range(9)] for t in range(6)]
-    view = pager(PAGER, rect((0.5, 0.5), (0, 20), PAGE), PAGER, pages, 760, owner_key="store", owner="")
+    view = land(pager(PAGER, rect((0.5, 0.5), (0, 20), PAGE), PAGER, pages, 760, owner_key="store", owner=""),
+                (0.5, 0.5), (-170, -100), 0.8)
     counter = node("lyrScore", rect((1, 1), (-20, -40), (230, 76), (1, 1)), [image("tab", color="#1D2A66D0",
                                                                                    kind="Sliced")], [
         node("Icon", rect((0, 0.5), (36, 0), (60, 60)), [image("diamond")]),
@@ -87,7 +94,8 @@ def ui_store():
     ])
     children = [
         node("Background", stretch(), [image("store_bg", raycast=True)]),
-        text("Title", "STORE", rect(TOP, (0, -78), (400, 90)), 64, color=GOLD, outline=6),
+        land(text("Title", "STORE", rect(TOP, (-50, -78), (320, 90)), 64, color=GOLD, outline=6, wrap=False), TOP,
+             (385, -180)),
         round_button("btnClose", "icon_close", rect((0, 1), (20, -30), (96, 100), (0, 1)), "OnClickClose"),
         counter, tabs(), view, buttons(),
     ]
