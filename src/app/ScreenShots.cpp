@@ -209,7 +209,7 @@ std::vector<Shot> RewardShots() {
          },
          1},
         {"UIUnlock-0", [](GameManager& gm) { Screens(gm).ShowUnlock(); }, 2},
-        {"UIUnlock-50", [](GameManager&) {}, 17},
+        {"UIUnlock-50", [](GameManager&) {}, 35},
         {"UIUnlock-100", [](GameManager&) {}, 150},
         {"UIUnlock-theme",
          [](GameManager& gm) {

@@ -138,10 +138,11 @@ void UIChest::FlyKey(Vec3 target, float seconds) {
     // A copy on the flying layer: it dies with the room, and so do its tweens.
     Object* copy = Template::FromObject(icon)->Instantiate(GetWorld(), layer);
     copy->SetPosition(icon->Position());
+    copy->SetLocalScale(Vec3(1));  // the icon itself may be popping in again as the next set
     copy->SetActive(true);
     Tweens& tw = Tweens::Of(GetWorld());
     tw.Move(copy, target, seconds).SetEase(Ease::InQuad);
-    tw.Scale(copy, copy->LocalScale() * 0.5f, seconds);
+    tw.Scale(copy, 0.5f, seconds);
     tw.Rotate(copy, Vec3(0, 0, 180), seconds, RotateMode::Beyond360);
     Ref<Object> flying = copy;
     tw.DelayedCall(copy, seconds, [flying] {

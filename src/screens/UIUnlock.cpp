@@ -189,10 +189,12 @@ bool UIUnlock::ChooseOffer() {
             type = Type(kind);
             return true;
         }
-        *idx = snapshot;
+        // Heroes do not keep the cycle going: with nothing else left the offers are over.
         if (!powerUp && skin < 0 && sweeper < 0) return false;
+        // The cycle is over: counts start again and every pointer returns to where it stood.
         for (size_t i = 0; i < 4; ++i) count[i] = 0;
         *countArr = count;
+        *idx = snapshot;
     }
     return false;
 }
@@ -282,24 +284,27 @@ void UIUnlock::Reveal() {
         if (Label* l = me->lblBar.Get()) l->text = "%" + std::to_string(int(std::lround(100 * f)));
     };
     setFill(0);
-    tw.Float(&GetObject(), 0, 1, RevealTime, setFill).SetEase(Ease::OutQuad).OnComplete([self] {
-        UIUnlock* me = self.Get();
-        if (!me) return;
-        Tweens& t = Tweens::Of(me->GetWorld());
-        for (Image* img : {me->imgReward.Get(), me->imgTheme.Get()}) {
-            if (!img) continue;
-            img->color = Color{1, 1, 1, 1};
-            t.PunchScale(&img->GetObject(), Vec3(0.25f), 0.5f, 6, 1);
-        }
-        if (Object* l = me->lyrAnimal.Get())
-            if (auto* img = l->GetComponent<Image>()) img->color = Color{1, 1, 1, 1};
-        if (Image* lock = me->imgLock.Get()) {
-            lock->SetSprite("icon_check");
-            t.PunchScale(&lock->GetObject(), Vec3(0.4f), 0.4f, 6, 1);
-        }
-        me->OnSunTrigger();
-        if (me->type == Type::Hero) me->OnAnimalTrigger();
-    });
+    tw.Float(&GetObject(), 0, 1, RevealTime, setFill)
+        .SetDelay(RevealDelay)
+        .SetEase(Ease::OutQuad)
+        .OnComplete([self] {
+            UIUnlock* me = self.Get();
+            if (!me) return;
+            Tweens& t = Tweens::Of(me->GetWorld());
+            for (Image* img : {me->imgReward.Get(), me->imgTheme.Get()}) {
+                if (!img) continue;
+                img->color = Color{1, 1, 1, 1};
+                t.PunchScale(&img->GetObject(), Vec3(0.25f), 0.5f, 6, 1);
+            }
+            if (Object* l = me->lyrAnimal.Get())
+                if (auto* img = l->GetComponent<Image>()) img->color = Color{1, 1, 1, 1};
+            if (Image* lock = me->imgLock.Get()) {
+                lock->SetSprite("icon_check");
+                t.PunchScale(&lock->GetObject(), Vec3(0.4f), 0.4f, 6, 1);
+            }
+            me->OnSunTrigger();
+            if (me->type == Type::Hero) me->OnAnimalTrigger();
+        });
 }
 
 float UIUnlock::BarFill() const {

@@ -50,7 +50,8 @@ class UIUnlock : public engine::ComponentOf<UIUnlock> {
     GameManager* game = nullptr;
     std::array<std::string, 10> titles;
 
-    // Seconds the bar takes to fill.
+    // Seconds before the bar starts to fill, and that it takes to fill.
+    static constexpr float RevealDelay = 0.3f;
     static constexpr float RevealTime = 1.0f;
     // The power-ups in search order.
     static constexpr std::array<const char*, 4> PowerUps{"Blade", "Arm", "Magnet", "Scale"};

@@ -205,6 +205,21 @@ TEST_F(Rewards, NothingLeftButAHeroAlreadyOfferedClosesAndStopsTheOffers) {
     EXPECT_FALSE(gm->ShowReward());  // the every-third-level offer is over
 }
 
+TEST_F(Rewards, ADamagedRotationRecordStillGivesAnOffer) {
+    // A missing array, a short one and pointers out of range (as a damaged save may hold).
+    gm->crm->Set(std::string("AskUnlockCount"), nrbf::Value(std::make_shared<std::vector<int32_t>>(2, 0)));
+    gm->crm->Set(std::string("AskUnlockIndex"), nrbf::Value(int32_t(7)));
+    UIUnlock* u = Offer(3);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->GetNameForMallow(), "Powerup_Blade");
+    EXPECT_EQ(Crm("AskUnlockCount").size(), 5u);
+    Crm("AskUnlockIndex") = {-9, 123, 0, 0, 1};
+    Crm("AskUnlockCount") = {2, 0, 1, 1, 0};
+    u = Offer(6);
+    EXPECT_EQ(u->type, UIUnlock::Type::Skin);
+    EXPECT_EQ(u->skin, 123 % 8);
+}
+
 TEST_F(Rewards, ADoubleTapOrATapDuringTheVideoActsOnce) {
     UIUnlock* u = Offer(3);
     Seconds(2.1);
@@ -314,6 +329,7 @@ TEST_F(Room, WithoutAVideoThreeChestsOpenAndDecliningMovesOn) {
     Frames(3);
     EXPECT_TRUE(Started());
     EXPECT_EQ(events->Count("get6key_skipped"), 1);
+    for (auto& k : gm->uiGame->activeKeys) EXPECT_FALSE(screens::IsShown(k));  // the HUD's key row is empty
 }
 
 TEST_F(Room, AVideoGivesSixKeysAndExactlyOneBestReward) {
