@@ -6,5 +6,6 @@
 class BtnUnlock : public engine::ComponentOf<BtnUnlock> {
   public:
     const char* TypeName() const override { return "BtnUnlock"; }
+    const engine::FieldList* Fields() const override;
     void Start() override;
 };
