@@ -28,6 +28,8 @@
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
 #include "screens/UIStore.h"
+#include "screens/UIVip.h"
+#include "screens/UIVipItem.h"
 
 namespace app {
 
@@ -99,6 +101,13 @@ std::vector<Shot> StoreShots() {
 void DeveloperMode(bool on) {
     static bool was = Global::debug;
     Global::debug = on || was;
+}
+
+// Pages the VIP screen to a tab and picks one of its choices.
+void VipTab(GameManager& gm, int tab, int pick) {
+    if (engine::Object* up = Screens(gm).FindScreen("UIVip"))
+        if (auto* vip = up->GetComponent<UIVip>()) vip->OnClickTab(tab);
+    UIVipItem::Select(gm, pick);
 }
 
 void ClickStar(GameManager& gm, int rating) {
@@ -347,6 +356,24 @@ std::vector<Shot> Shots() {
          30},
         {"UIGDPR", [](GameManager& gm) { Screens(gm).ShowGDPR(); }, 30},
         {"UIGDPR-checked", [](GameManager& gm) { CheckConsent(gm); }, 8 * 60 + 10},
+        // The VIP screen's four tabs, with a VIP model, the VIP levels, a VIP theme and a trail chosen.
+        {"UIVip-sweepers",
+         [](GameManager& gm) {
+             UIVipItem::Select(gm, 4);
+             Screens(gm).ShowVip();
+         },
+         40},
+        {"UIVip-levels", [](GameManager& gm) { VipTab(gm, 1, 10); }, 90},
+        {"UIVip-themes", [](GameManager& gm) { VipTab(gm, 2, 20); }, 90},
+        {"UIVip-effects", [](GameManager& gm) { VipTab(gm, 3, 31); }, 90},
+        // The choices at work on the start screen, then the defaults chosen again.
+        {"UIGame-vip-chosen", [](GameManager& gm) { gm.uiGame = Screens(gm).ShowStart(); }, 30},
+        {"UIGame-vip-default",
+         [](GameManager& gm) {
+             for (int id : {0, 9, 18, 27}) UIVipItem::Select(gm, id);
+             gm.uiGame = Screens(gm).ShowStart();
+         },
+         30},
     };
     for (Shot& s : MenuShots()) shots.push_back(std::move(s));
     for (Shot& s : RewardShots()) shots.push_back(std::move(s));

@@ -569,5 +569,13 @@ void Database::GetUnlocked(const Map* root) {
 }
 
 void Database::GetVip(const Map* root) {
-    game->vip = Items(Stored(root, "vip"), "vip", Marks(Global::VipItemCount, {9, 27}), {9, 27});
+    // The marks choose one item per tab: a short array keeps the marks it holds, and only a tab left
+    // without any mark gets its default (the default levels 9, no trail 27).
+    game->vip = Items(Stored(root, "vip"), "vip", Marks(Global::VipItemCount, {9, 27}), {});
+    for (int def : {9, 27}) {
+        const int first = def / 9 * 9;
+        if (std::none_of(game->vip->begin() + first, game->vip->begin() + first + 9,
+                         [](bool b) { return b; }))
+            (*game->vip)[static_cast<size_t>(def)] = true;
+    }
 }

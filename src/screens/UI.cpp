@@ -15,6 +15,7 @@
 #include "screens/UIStore.h"
 #include "screens/UIUnlock.h"
 #include "screens/UIUpdate.h"
+#include "screens/UIVip.h"
 
 using engine::Object;
 using engine::TemplatePtr;
@@ -34,7 +35,7 @@ UI::UI() {
     preLevelComplete = UILevelComplete::Template();
     preUnlock = UIUnlock::Template();
     preStore = UIStore::Template();
-    preVip = EmptyScreen("UIVip");
+    preVip = UIVip::Template();
     preChallenge = UIChallenge::Template();
     preBonus = UIBonus::Template();
     preChallengeSpot = UIChallengeSpot::Template();

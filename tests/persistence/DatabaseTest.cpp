@@ -374,12 +374,18 @@ TEST_F(DatabaseTest, OlderRecordsAreBroughtToTheCurrentShape) {
          [](const GameManager& g) { EXPECT_EQ(TrueIds(g.skins), (std::vector<int>{3})); }},
         {"longer skins stay as stored", [](Map& m) { m.Set(std::string("skins"), Bools(60, {59})); },
          [](const GameManager& g) { EXPECT_EQ(TrueIds(g.skins), (std::vector<int>{59})); }},
-        {"short vip widens",
+        // One choice per tab: the VIP levels kept are not joined by the default ones.
+        {"short vip widens and keeps its choices",
          [](Map& m) {
              m.Set(std::string("vip"), Bools(20, {0, 10}));
          },
          [](const GameManager& g) {
-             EXPECT_EQ(TrueIds(g.vip), (std::vector<int>{0, 9, 10, 27}));
+             EXPECT_EQ(TrueIds(g.vip), (std::vector<int>{0, 10, 27}));
+         }},
+        {"short vip without a level set takes the default levels",
+         [](Map& m) { m.Set(std::string("vip"), Bools(5, {1})); },
+         [](const GameManager& g) {
+             EXPECT_EQ(TrueIds(g.vip), (std::vector<int>{1, 9, 27}));
          }},
         {"unlocked as eight Booleans",
          [](Map& m) {

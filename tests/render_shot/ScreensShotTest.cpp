@@ -53,7 +53,11 @@ TEST(ScreensShot, EveryLoopScreenStateIsPictured) {
                              "UIStore-balls",
                              "UIStore-draw",
                              "UIStore-won",
-                             "UIStore-allowned"}) {
+                             "UIStore-allowned",
+                             "UIVip-sweepers",
+                             "UIVip-levels",
+                             "UIVip-themes",
+                             "UIVip-effects"}) {
         std::string why;
         engine::TexturePtr shot = engine::ReadPng((out / (std::string(name) + ".png")).string(), &why);
         ASSERT_TRUE(shot) << name << ": " << why;

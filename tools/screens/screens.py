@@ -5,6 +5,8 @@ import os
 
 import developer
 import dialogs
+import vip
+import vip_art
 import menu_art
 import menus
 from kit import (GOLD, INK, WHITE, big_button, button, image, label, node, rect, round_button, screen, stretch,
@@ -232,7 +234,8 @@ def main():
     write(os.path.join(OUT, "UIChallengeSpot.json"), menus.ui_challenge_spot())
     write(os.path.join(OUT, "Banner.json"), menus.banner_controller())
     menu_art.write_all()
-    for name, build in dialogs.SCREENS.items():
+    vip_art.write_all()
+    for name, build in list(dialogs.SCREENS.items()) + list(vip.SCREENS.items()):
         write(os.path.join(OUT, name + ".json"), build())
     write(os.path.join(OUT, "UIUnlock.json"), ui_unlock())
     write(os.path.join(OUT, "UIChest.json"), ui_chest())

@@ -1,0 +1,124 @@
+#include "screens/UIVip.h"
+
+#include <algorithm>
+
+#include "core/GameManager.h"
+#include "engine/scene/Fields.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "screens/ScrollSanp.h"
+#include "screens/UI.h"
+#include "screens/UIVipItem.h"
+
+using namespace engine;
+
+namespace {
+
+// The screen's main panel in canvas units: it is shrunk to fit a short (landscape) canvas.
+constexpr float kPanelWidth = 700, kPanelHeight = 1080;
+
+}  // namespace
+
+UIVip::UIVip() {
+    Bind("OnClickTab", &UIVip::OnClickTab);
+    Bind("OnClickClose", &UIVip::OnClickClose);
+    Bind("SetTabs", &UIVip::SetTabs);
+    Bind("GoTab", &UIVip::GoTab);
+}
+
+const FieldList* UIVip::Fields() const {
+    static const auto fields = FieldSet<UIVip>()
+                                   .Path("scrollSnap", &UIVip::scrollSnap)
+                                   .Path("btnClose", &UIVip::btnClose)
+                                   .Path("lyrMain", &UIVip::lyrMain);
+    return &fields;
+}
+
+void UIVip::Awake() {
+    game = GameManager::Instance;
+    if (Object* main = lyrMain.Get()) {
+        Object* dots = main->FindChild("trnPoints");
+        for (size_t t = 0; t < imgTab.size(); ++t) {
+            Object* tab = main->FindChild("Tab" + std::to_string(t));
+            imgTab[t] = tab ? tab->GetComponent<Image>() : nullptr;
+            Object* dot = dots ? dots->FindChild("Point" + std::to_string(t)) : nullptr;
+            points[t] = dot ? dot->GetComponent<Image>() : nullptr;
+        }
+    }
+    screens::LocaliseLabels(GetObject());
+    FitToScreen();
+}
+
+void UIVip::FitToScreen() {
+    Object* main = lyrMain.Get();
+    const Canvas* canvas = GetObject().GetComponentInParent<Canvas>();
+    if (!main || !canvas) return;
+    const Vec2 size = canvas->Size();
+    if (size.x <= 0 || size.y <= 0) return;
+    const float fit = std::min({1.f, size.x * 0.98f / kPanelWidth, size.y * 0.97f / kPanelHeight});
+    main->SetLocalScale(Vec3(fit, fit, 1));
+}
+
+void UIVip::Start() {
+    for (Object* o : GetWorld().FindAllWithTag("StoreItem")) {
+        auto* item = o->GetComponent<UIVipItem>();
+        if (!item || item->id < 0 || item->id >= int(items.size())) continue;
+        items[size_t(item->id)] = item;
+        item->store = this;
+    }
+    SetTabs();
+    if (game && game->vipTabId >= 0) {
+        pendingTab_ = game->vipTabId;
+        Invoke("GoTab", TabDelay);
+    }
+}
+
+void UIVip::GoTab() {
+    if (ScrollSanp* s = scrollSnap.Get(); s && pendingTab_ >= 0 && pendingTab_ < s->PageCount())
+        s->GoPage(pendingTab_);
+    pendingTab_ = -1;
+    if (game) game->vipTabId = -1;
+}
+
+void UIVip::Update() {
+    if (screens::BackPressed(GetWorld())) OnClickClose();
+}
+
+bool UIVip::TakeAction() {
+    return once_.Take(GetTime().frameCount);
+}
+
+int UIVip::ActiveTab() const {
+    const ScrollSanp* s = scrollSnap.Get();
+    return s ? s->activePage : 0;
+}
+
+void UIVip::OnClickTab(int id) {
+    ScrollSanp* s = scrollSnap.Get();
+    if (!s || id < 0 || id >= s->PageCount() || !TakeAction()) return;
+    s->GoPage(id);
+}
+
+void UIVip::OnClickClose() {
+    if (closed_ || !TakeAction()) return;
+    closed_ = true;
+    UI* ui = game ? game->ui.Get() : nullptr;
+    if (ui)
+        game->uiGame = ui->ShowStart();
+    else
+        GetWorld().Destroy(&GetObject());
+}
+
+void UIVip::SetTabs() {
+    const int active = ActiveTab();
+    for (size_t t = 0; t < imgTab.size(); ++t) {
+        if (Image* tab = imgTab[t].Get()) tab->SetSprite(sprTab[int(t) == active ? 1 : 0]);
+        if (Image* dot = points[t].Get()) dot->SetSprite(int(t) == active ? "stage_mark_done" : "stage_mark");
+    }
+}
+
+TemplatePtr UIVip::Template() {
+    ComponentRegistry::Register<UIVip>("UIVip");
+    ComponentRegistry::Register<UIVipItem>("UIVipItem");
+    return screens::LoadScreen("UIVip", [](Object& root) { root.AddComponent<UIVip>(); });
+}

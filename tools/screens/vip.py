@@ -1,0 +1,72 @@
+"""The VIP items screen: four tabs of nine choices (sweeper models, level sets, themes, trail
+effects) on a paging scroll view, each choice with the picture of what it gives (vip_art)."""
+from kit import (GOLD, INK, WHITE, button, image, label, node, pager, rect, round_button, screen, stretch, text)
+
+TABS = ["SWEEPERS", "LEVELS", "THEMES", "EFFECTS"]
+# Choices that name what they give (the others are pictures alone).
+NAMES = {9: "DEFAULT LEVELS", 10: "VIP LEVELS", 27: "NO EFFECT"}
+# Slots with nothing behind them yet: shown locked, never selectable.
+SOON = set(range(11, 18)) | set(range(22, 27))
+PANEL = "lyrMain"
+PAGER = PANEL + "/scrollSnap"
+
+
+def item(vid, x, y):
+    path = "%s/Content/Page%d/Item%d" % (PAGER, vid // 9, vid)
+    kids = [node("imgSkin", rect((0.5, 0.5), (0, 8), (168, 168)), [image("vip_%d" % vid, preserveAspect=True)])]
+    if vid in NAMES:
+        kids.append(node("txtName", rect((0.5, 0), (0, 10), (188, 44)),
+                         [label(NAMES[vid], 24, color=WHITE, outline=3)]))
+        kids[0] = node("imgSkin", rect((0.5, 0.5), (0, 18), (150, 150)), [image("vip_%d" % vid, preserveAspect=True)])
+    if vid in SOON:
+        kids.append(node("goLocked", rect((1, 1), (-18, -18), (52, 52)), [image("lock")]))
+    kids.append(node("goSelected", stretch(-6, -6, -6, -6), [image("item_frame", kind="Sliced")], [
+        node("Check", rect((1, 1), (-8, -8), (64, 64)), [image("icon_check")])], active=False))
+    comps = [image("panel", kind="Sliced", color="#5B7BE8", raycast=True),
+             {"type": "UIVipItem", "id": vid, "goSelected": path + "/goSelected", "imgSkin": path + "/imgSkin",
+              "img": path}]
+    if vid not in SOON:
+        comps.insert(1, {"type": "Button", "transition": "TintAndScale", "pressedScale": 0.92,
+                         "onClick": [{"target": path, "method": "OnClick"}]})
+    n = node("Item%d" % vid, rect((0.5, 0.5), (x, y), (200, 214)), comps, kids)
+    n["tag"] = "StoreItem"
+    return n
+
+
+def page(tab):
+    return [item(tab * 9 + i, -212 + 212 * (i % 3), 228 - 228 * (i // 3)) for i in range(9)]
+
+
+def tabs():
+    out = []
+    for t, key in enumerate(TABS):
+        out.append(node("Tab%d" % t, rect((0.5, 1), (-246 + 164 * t, -196), (160, 84)),
+                        [image("tab", kind="Sliced", raycast=True),
+                         {"type": "Button", "transition": "TintAndScale", "pressedScale": 0.92,
+                          "onClick": [{"target": "", "method": "OnClickTab", "arg": t}]}],
+                        [text("Tab%d" % t, key, stretch(10, 10, 10, 12), 30, color=WHITE, outline=3)]))
+    return out
+
+
+def dots():
+    return node("trnPoints", rect((0.5, 0), (0, 34), (200, 30)), [], [
+        node("Point%d" % i, rect((0.5, 0.5), (-60 + 40 * i, 0), (22, 22)), [image("stage_mark")]) for i in range(4)])
+
+
+def ui_vip():
+    scroll = pager("scrollSnap", rect((0.5, 0.5), (0, -70), (660, 700)), PAGER, [page(t) for t in range(4)], 720,
+                   owner_key="vip", owner="")
+    main = node(PANEL, rect((0.5, 0.5), (0, 0), (700, 1080)), [], [
+        node("Board", stretch(0, 0, 0, 150), [image("panel", kind="Sliced", color="#2D3F8F")]),
+        node("Ribbon", rect((0.5, 1), (0, -20), (480, 110)), [image("button_orange", kind="Sliced")], [
+            text("Title", "VIP SPECIALS", stretch(30, 16, 30, 20), 54)]),
+        round_button("btnClose", "icon_close", rect((1, 1), (-4, -10), (96, 100), (1, 1)), "OnClickClose"),
+        *tabs(),
+        scroll,
+        dots(),
+    ])
+    refs = {"scrollSnap": PAGER, "btnClose": PANEL + "/btnClose", "lyrMain": PANEL}
+    return screen("UIVip", dict(type="UIVip", **refs), [main], veil=True)
+
+
+SCREENS = {"UIVip": ui_vip}
