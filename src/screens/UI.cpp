@@ -1,7 +1,6 @@
 #include "screens/UI.h"
 
 #include "engine/scene/World.h"
-#include "screens/ScreenNotBuilt.h"
 #include "screens/UIAd.h"
 #include "screens/UIAndroidRate.h"
 #include "screens/UIBonus.h"
@@ -19,15 +18,6 @@
 
 using engine::Object;
 using engine::TemplatePtr;
-
-namespace {
-
-// Full screens the game does not build yet: a stand-in that moves the player on.
-TemplatePtr EmptyScreen(const std::string& name) {
-    return ScreenNotBuilt::Template(name);
-}
-
-}  // namespace
 
 UI::UI() {
     preGame = UIGame::Template();

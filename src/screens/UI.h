@@ -13,8 +13,7 @@
 
 class UI : public engine::ComponentOf<UI> {
   public:
-    // Screen templates, in declaration order. Each starts as the game's built-in screen (or a
-    // stand-in that moves the player on where that screen is not built yet).
+    // Screen templates, in declaration order. Each starts as the game's built-in screen.
     engine::TemplatePtr preGame;
     engine::TemplatePtr preGameOver;
     engine::TemplatePtr preLevelComplete;

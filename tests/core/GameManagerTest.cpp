@@ -487,10 +487,3 @@ TEST_F(Game, ResetStartsANewPlayerInAFreshMainScene) {
 
 // A full screen the game does not build yet never strands the player: the reward screens move on to
 // the next level, the menus go back to the start screen.
-TEST_F(Game, ScreensNotBuiltYetMoveThePlayerOn) {
-    Start();
-    gm->ui->ShowVip();
-    Frames(3);
-    EXPECT_EQ(Up(), "UIGame");
-    EXPECT_TRUE(gm->isPlayable);
-}
