@@ -11,6 +11,14 @@
 
 using namespace engine;
 
+namespace {
+
+bool IsRightToLeft(const std::string& language) {
+    return language == "Arabic" || language == "Farsi" || language == "Hebrew" || language == "Urdu";
+}
+
+}  // namespace
+
 const FieldList* UIMissionItem::Fields() const {
     static const auto fields = FieldSet<UIMissionItem>()
                                    .Path("lblAmount", &UIMissionItem::lblAmount)
@@ -52,6 +60,9 @@ void UIMissionItem::Awake() {
         if (size_t at = title.find("%X%"); at != std::string::npos)
             title.replace(at, 3, std::to_string(limit));
         l->text = title;
+        // Right-to-left scripts start their lines on the right.
+        if (lang && IsRightToLeft(lang->LanguageName()) && l->alignment == TextAnchor::MiddleLeft)
+            l->alignment = TextAnchor::MiddleRight;
     }
 }
 

@@ -44,18 +44,23 @@ def close_button(method="OnClickClose"):
     return round_button("btnClose", "icon_close", rect((1, 1), (-24, -24), (96, 100), (1, 1)), method)
 
 
-def mission_row(kind, rt, name=None, title_size=34):
-    """One UIMissionItem: icon, title, bar with the count, and the reward or the done mark."""
+def mission_row(kind, rt, name=None, title_size=34, icon=80):
+    """One UIMissionItem: icon, title, bar with the count, and the reward or the done mark. The row may
+    stretch; its content keeps its height in the row's middle (`icon` wide on the left)."""
     name = name or "Row%d" % kind
     # The mission kind is "missionType" in the data ("type" names the component).
-    item = {"type": "UIMissionItem", "missionType": MISSION_KINDS[kind], "lblAmount": "Bar/lblAmount", "lblTitle": "lblTitle",
-            "lblCoin": "lyrScore/lblCoin", "bar": "Bar/Fill", "lyrScore": "lyrScore", "lyrOk": "lyrOk"}
+    item = {"type": "UIMissionItem", "missionType": MISSION_KINDS[kind], "lblAmount": "Bar/lblAmount",
+            "lblTitle": "lblTitle", "lblCoin": "lyrScore/lblCoin", "bar": "Bar/Fill", "lyrScore": "lyrScore",
+            "lyrOk": "lyrOk"}
+    left, right = icon + 20, 175
+    middle = lambda y, h: {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
+                           "pivot": [0.5, 0.5], "sizeDelta": [-(left + right), h],
+                           "anchoredPosition": [(left - right) / 2, y]}
     kids = [
-        node("Icon", frac(0, 0, 0, 1) | {"sizeDelta": [80, -14], "anchoredPosition": [52, 0]},
+        node("Icon", frac(0, 0, 0, 1) | {"sizeDelta": [icon, -14], "anchoredPosition": [left / 2 + 2, 0]},
              [image(MISSION_ICONS[kind], preserveAspect=True)]),
-        node("lblTitle", frac(0, 0.5, 1, 1) | {"sizeDelta": [-271, -6], "anchoredPosition": [-39.5, -2]},
-             [label("", title_size, align="MiddleLeft")]),
-        node("Bar", frac(0, 0.1, 1, 0.48) | {"sizeDelta": [-271, 0], "anchoredPosition": [-39.5, 0]}, [], [
+        node("lblTitle", middle(21, 46), [label("", title_size, align="MiddleLeft")]),
+        node("Bar", middle(-22, 34), [], [
             node("Frame", stretch(), [image("bar_frame", kind="Sliced")]),
             node("Fill", stretch(7, 7, 7, 8), [image("bar_fill", kind="Filled", fillAmount=0)]),
             node("lblAmount", stretch(), [label("0/0", 28, outline=3)]),
@@ -71,7 +76,7 @@ def mission_row(kind, rt, name=None, title_size=34):
 
 
 def ui_mission():
-    rows = [mission_row(k, frac(0.03, 0.82 - 0.32 * k, 0.97, 0.82 - 0.32 * k) | {"sizeDelta": [0, 104]})
+    rows = [mission_row(k, frac(0.03, 0.68 - 0.33 * k, 0.97, 0.98 - 0.33 * k), icon=130, title_size=36)
             for k in range(3)]
     panel = node("lyrPanel", frac(0, 0, 1, 1) | {"sizeDelta": [-48, -200], "anchoredPosition": [0, -70]},
                  [image("panel", kind="Sliced")], [
@@ -93,7 +98,7 @@ def day_card(day, rt):
     kids = [
         node("goHighlight", stretch(-8, -8, -8, -8), [image("card_glow", kind="Sliced")], active=False),
         node("goLocked", stretch(), [image("card_locked", kind="Sliced")], [
-            node("Lock", frac(0, 0.27, 1, 0.8), [image("lock", preserveAspect=True)])]),
+            node("Lock", frac(0.15, 0.33, 0.85, 0.76), [image("lock", preserveAspect=True)])]),
         node("lblTitle", frac(0, 0.78, 1, 1) | {"sizeDelta": [-24, -6], "anchoredPosition": [0, -6]},
              [label("Day", 34, outline=4)]),
         node("goImage", frac(0, 0.27, 1, 0.8) | {"sizeDelta": [-20, -4]},
