@@ -49,7 +49,9 @@ bool CallOn(engine::Object* o, const char* type, const char* method) {
 
 void Sweeper::OnTriggerEnter(const engine::Contact& c) {
     engine::Object* other = c.other.Get();
-    if (!other) return;
+    // The catcher rides inside the scoop: it is no road marker, and switching it off would stop
+    // the scoop from noticing its load.
+    if (!other || other == trnCatcher.Get()) return;
     const std::string& n = c.otherName;
     const std::string& tag = c.otherTag;
     const bool keeps = tag == "Hole" || tag == "Fruit" || tag == "Enemy" || tag == "RampClaim" ||

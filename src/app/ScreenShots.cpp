@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/Sweeper.h"
 #include "app/AppOptions.h"
 #include "app/OutsideServices.h"
 #include "boot/Scenes.h"
@@ -19,6 +20,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Png.h"
 #include "engine/scene/World.h"
+#include "level/Level.h"
 #include "persistence/Database.h"
 #include "screens/UI.h"
 #include "screens/UIAndroidRate.h"
@@ -249,6 +251,38 @@ std::vector<Shot> RewardShots() {
     };
 }
 
+// The prize drive at the end of the first level: cruising in the left lane with the energy bar
+// draining, the claim with its label and confetti, and the move off the run with the barriers open.
+std::vector<Shot> HappyShots() {
+    auto drive = [](GameManager& gm) {
+        Screens(gm).HideAll();
+        gm.isChallenging = false;
+        gm.level = 1;
+        gm.RemoveAllLevels();
+        gm.AddLevel(false);
+        Screens(gm).ShowStart();
+    };
+    auto enter = [](GameManager& gm) {
+        Level* l = gm.currentLevel.Get();
+        Sweeper* s = gm.sweeper.Get();
+        engine::Object* intro = l ? l->GetObject().FindChild("GoToRamp") : nullptr;
+        if (!s || !intro) return;
+        gm.PlayGame();
+        gm.energyMax = 100;
+        gm.energyCount = 70;
+        s->GetObject().SetPosition({-1.5f, Global::sweeperPos.y, intro->Position().z - 2});
+        s->Play();
+        if (engine::Object* cam = gm.camera.Get())
+            cam->SetPosition(s->GetObject().Position() + gm.cameraDist);
+    };
+    return {
+        {"Happy-drive", drive, 2},
+        {"Happy-drive", enter, 75},
+        {"Happy-claim", [](GameManager&) {}, 165},
+        {"Happy-leave", [](GameManager&) {}, 150},
+    };
+}
+
 std::vector<Shot> Shots() {
     std::vector<Shot> shots = {
         {"UIGame-home",
@@ -378,6 +412,7 @@ std::vector<Shot> Shots() {
     for (Shot& s : MenuShots()) shots.push_back(std::move(s));
     for (Shot& s : RewardShots()) shots.push_back(std::move(s));
     for (Shot& s : StoreShots()) shots.push_back(std::move(s));
+    for (Shot& s : HappyShots()) shots.push_back(std::move(s));
     return shots;
 }
 

@@ -109,6 +109,7 @@ void Bot::Sample(engine::World& world, engine::Input::PointerSample& out) {
         if (pos_.x < kScreenMargin || pos_.x > float(gm->screenWidth) - kScreenMargin) releaseFrames_ = 1;
     } else if (atGate) {
         // Keep the finger still while the gate decides.
+    } else if (SteerPrizeDrive()) {
     } else {
         held_ = false;
     }

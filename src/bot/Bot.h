@@ -58,6 +58,9 @@ class Bot {
   private:
     // Sideways speed the bot wants of the sweeper, units per second (BotSteering.cpp).
     float SteerSpeed(engine::World& world, const Sweeper& s);
+    // In the prize drive: slides the finger towards the lane of the marker the run will stop on
+    // (BotHappy.cpp); false when no drive is running.
+    bool SteerPrizeDrive();
     struct Target {
         float side, along, worth;  // across and ahead on the road; balls it stands for
     };

@@ -151,6 +151,12 @@ void HappyEnding::Play(Sweeper* s) {
                     std::to_string(GetTime().frameCount));
 }
 
+float HappyEnding::StopZ(float z) const {
+    const float energy = game ? std::max(game->energyCount, 0.f) : 0.f;
+    const float cruise = energy > 0 ? speed * energy / std::max(drainRate, 1e-3f) : 0.f;
+    return std::min(z + cruise + speed * speed / (2 * kBraking), std::max(runEndZ, z));
+}
+
 void HappyEnding::HandleMouse() {
     deltaPos = Sweeper::PointerStep(GetWorld().GetInput(), lastMousePos);
 }

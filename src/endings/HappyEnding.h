@@ -72,6 +72,10 @@ class HappyEnding : public engine::ComponentOf<HappyEnding> {
     // The pointer's movement since the previous physics step, into deltaPos.
     void HandleMouse();
 
+    // Where along z (world) the sweeper's centre will stop if it is now at `z` with the game's
+    // energy left: the cruise the energy buys, then the braking distance.
+    float StopZ(float z) const;
+
     // Energy still to burn per second: the drain is raised when the energy would carry the sweeper
     // past the last marker, so the run always ends on the markers.
     float drainRate = kEnergyDrain;

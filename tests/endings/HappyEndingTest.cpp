@@ -77,6 +77,10 @@ TEST_F(Drive, ThirtyNineMarkersInThreeLanesCarryTheTableAndTheirBand) {
     // The run lengthened the level, and the next level was built beyond it.
     EXPECT_FLOAT_EQ(e->zPos, gm->oldLevel->zScale);
     EXPECT_FLOAT_EQ(gm->currentLevel->GetObject().Position().z, gm->oldLevel->zScale);
+    // Its road reaches the next level's start, with no gap.
+    const engine::Object* next = gm->oldLevel->GetObject().FindChild("NextRoad");
+    ASSERT_NE(next, nullptr);
+    EXPECT_NEAR(next->Position().z + next->LocalScale().z / 2, gm->oldLevel->zScale, 1e-3f);
 }
 
 // With energy E the run covers about 18 E / 40 units at full speed and 10.8 slowing down; the

@@ -48,15 +48,17 @@ def ending(z0, end_z, half=2.5):
          "preClaimItem": "HappyEnding/ClaimItem", "mrOcean": "HappySea"}],
         children=[node("Prizes", (0, 0, FIRST_ROW)), claim_item()])
     kids.append(drive)
-    sea_to = 200.0 - 1.7 + EXTRA_LENGTH - 0.85   # the next level's ocean starts here
+    sea_to = 200.0 + EXTRA_LENGTH - 0.85   # the next level's ocean starts here
     kids.append(node("HappySea", (0, -0.82, round((SEA_FROM + sea_to) / 2, 3)),
                      scale=(13, 1, round((sea_to - SEA_FROM) / 10, 3)), components=[mesh("Plane", "Ocean")]))
-    # Barriers across the road at the end of the run; they swing open as the sweeper leaves.
+    # Two booms across the road at the end of the run, hinged at the road's edges; the ending swings
+    # them up and outwards (to Euler (150, -90, -90) and (30, -90, -90)) as the sweeper leaves.
+    def boom(name, x, pitch):
+        return node(name, (x, 0.7, 0), euler=(pitch, -90, -90), children=[
+            node("Bar", (0, 0, -half / 2), euler=(90, 0, 0), scale=(0.18, half / 2, 0.18),
+                 components=[mesh("Cylinder", "Barrier")])])
     kids.append(node("HappyBarriers", (0, 0, end_z - 0.4), children=[
-        node("Barrier1", (-half, 0.7, 0), euler=(90, -90, -90), scale=(0.18, half, 0.18),
-             components=[mesh("Cylinder", "Barrier")]),
-        node("Barrier2", (half, 0.7, 0), euler=(90, -90, -90), scale=(0.18, half, 0.18),
-             components=[mesh("Cylinder", "Barrier")])]))
+        boom("Barrier1", -half, 0), boom("Barrier2", half, 180)]))
     # Flags along both sides of the run.
     z = z0 + 6
     while z < end_z - 2:
@@ -67,7 +69,7 @@ def ending(z0, end_z, half=2.5):
                      components=[mesh("RoundedBox", "PrizeFlag")])]))
         z += 8.0
     kids.append(node("HappyLabel", (0, 3.2, z0 + 10), active=False, components=[
-        {"type": "TextLabel3D", "text": " + 0", "size": 1.5, "color": "#FFE14D", "outline": 4,
+        {"type": "TextLabel3D", "text": " + 0", "size": 1.0, "color": "#FFE14D", "outline": 4,
          "outlineColor": "#20203A", "billboard": True}]))
     kids.append(node("HappyConfetti", (0, 3, z0 + 10), components=[
         {"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False, "burstCount": 60}]))

@@ -135,7 +135,7 @@ def straight_level(name, kind, ending, length, stage_lengths, half=2.5, gates_no
     kids += gates
     end0 = z - 4
     # The prize drive lengthens its level when it starts, so its road runs on past the normal end.
-    road_end = length - 8 + (happy.EXTRA_LENGTH - margin(kind) if ending == "Happy" else 0)
+    road_end = length - 8 + (happy.EXTRA_LENGTH if ending == "Happy" else 0)
     kids.append(road(end0, road_end, half))
     kids += shoulders(end0, road_end, half, prefix="ShoulderEnd")
     if ending == "Tunel":
