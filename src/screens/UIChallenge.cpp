@@ -1,9 +1,12 @@
 #include "screens/UIChallenge.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
 #include "screens/UI.h"
 #include "screens/UIChallengeItem.h"
 
@@ -20,8 +23,27 @@ const FieldList* UIChallenge::Fields() const {
     return &fields;
 }
 
+void UIChallenge::ArrangeDays() {
+    // A wide screen lays the nine days out in two rows (five, then four in the middle), a tall one in
+    // three rows of three.
+    const auto& ui = GetWorld().Sys<UiSystem>();
+    const int cols = ui.ScreenWidth() > ui.ScreenHeight() ? 5 : 3;
+    const int rows = (DayCount + cols - 1) / cols;
+    if (Object* days = trnDays.Get())
+        for (Object* row : days->Children()) {
+            auto* item = row->GetComponent<UIChallengeItem>();
+            auto* rt = row->GetComponent<RectTransform>();
+            if (!item || !rt || item->id < 0 || item->id >= DayCount) continue;
+            const int r = item->id / cols, c = item->id % cols;
+            const float shift = float(cols - std::min(cols, DayCount - r * cols)) / 2.f;
+            rt->anchorMin = {(float(c) + shift) / float(cols), 1.f - float(r + 1) / float(rows)};
+            rt->anchorMax = {(float(c) + shift + 1.f) / float(cols), 1.f - float(r) / float(rows)};
+        }
+}
+
 void UIChallenge::Awake() {
     screens::LocaliseLabels(GetObject());
+    ArrangeDays();
     // The latest unlocked day is today's: it carries the highlight and is what Enter plays.
     UIChallengeItem* latest = nullptr;
     if (Object* days = trnDays.Get())

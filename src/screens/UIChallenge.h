@@ -38,6 +38,7 @@ class UIChallenge : public engine::ComponentOf<UIChallenge> {
     static engine::TemplatePtr Template();
 
   private:
+    void ArrangeDays();
     screens::OncePerFrame once_;
     bool done_ = false;
 };
