@@ -14,6 +14,8 @@
 #include "boot/Scenes.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
+#include "core/RemoteValues.h"
+#include "endings/RampEnding.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
@@ -283,6 +285,48 @@ std::vector<Shot> HappyShots() {
     };
 }
 
+RampEnding* Ramp(GameManager& gm) {
+    Level* l = gm.currentLevel.Get();
+    return l ? l->rampEnding.Get() : nullptr;
+}
+
+// The ramp ending of the level built at start (when the remote values give levels the ramp): the
+// climb, the flight, and the landing with its label and confetti.
+std::vector<Shot> RampShots() {
+    return {
+        {"Ramp-climb",
+         [](GameManager& gm) {
+             Screens(gm).HideAll();
+             gm.level = 1;
+             gm.RemoveAllLevels();
+             gm.AddLevel(false);
+             Screens(gm).ShowStart();
+         },
+         2},
+        {"Ramp-climb",
+         [](GameManager& gm) {
+             gm.isChallenging = gm.isRewardedLevel = false;
+             gm.energyMax = 20;
+             gm.energyCount = 15;
+             Screens(gm).ShowGame();
+             if (Sweeper* s = gm.sweeper.Get()) {
+                 s->GetObject().SetPosition({0, 0.3f, 155.8f});
+                 s->Play();
+             }
+         },
+         50},
+        {"Ramp-climb",
+         [](GameManager& gm) {
+             if (RampEnding* r = Ramp(gm); r && r->IsTapVariant())
+                 r->power = gm.energyCount = 75;  // as if tapped
+         },
+         2},
+        {"Ramp-flight", [](GameManager&) {}, 100},
+        {"Ramp-landing", [](GameManager&) {}, 330},
+        {"Ramp-prize", [](GameManager&) {}, 60},
+    };
+}
+
 std::vector<Shot> Shots() {
     std::vector<Shot> shots = {
         {"UIGame-home",
@@ -413,6 +457,8 @@ std::vector<Shot> Shots() {
     for (Shot& s : RewardShots()) shots.push_back(std::move(s));
     for (Shot& s : StoreShots()) shots.push_back(std::move(s));
     for (Shot& s : HappyShots()) shots.push_back(std::move(s));
+    if (GameManager::Instance && Ramp(*GameManager::Instance))
+        for (Shot& s : RampShots()) shots.push_back(std::move(s));
     return shots;
 }
 
