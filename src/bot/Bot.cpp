@@ -68,6 +68,7 @@ void ScreenTaps::AfterFrame(engine::World& world) {
 }
 
 void Bot::Sample(engine::World& world, engine::Input::PointerSample& out) {
+    if (RampTaps(out)) return;
     GameManager* gm = GameManager::Instance;
     Sweeper* s = gm ? gm->sweeper.Get() : nullptr;
     const UIGame* hud = gm ? gm->uiGame.Get() : nullptr;

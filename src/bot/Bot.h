@@ -61,6 +61,8 @@ class Bot {
     // In the prize drive: slides the finger towards the lane of the marker the run will stop on
     // (BotHappy.cpp); false when no drive is running.
     bool SteerPrizeDrive();
+    // Taps while a tap ramp is climbed; true while it has the pointer (BotRamp.cpp).
+    bool RampTaps(engine::Input::PointerSample& out);
     struct Target {
         float side, along, worth;  // across and ahead on the road; balls it stands for
     };
@@ -75,7 +77,8 @@ class Bot {
     engine::Vec2 pos_{300, 800};
     int startFrames_ = 0;  // frames left of the starting drag
     int releaseFrames_ = 0;
-    int tapFrames_ = 0;  // frames a loop screen has been up
+    int tapFrames_ = 0;   // frames a loop screen has been up
+    int rampFrames_ = 0;  // frames of tapping on the ramp
 };
 
 // One frame's pointer, as recorded.

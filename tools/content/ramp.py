@@ -5,7 +5,7 @@ The throw itself is fixed (an impulse of 900 up and 800..3150 forward on a body 
 0.6), so the shape here decides where each power lands. Drag caps a throw's reach at about 1/0.6 of
 its forward speed; a runway on a downhill slope gives far throws a longer flight and packs the
 markers closer along the ground, so across the power range the sweeper reaches every value band
-(the table a headless sweep prints: endings_tests --gtest_filter='RampThrow.*')."""
+(the table a headless sweep prints: endings_tests --gtest_filter='Ramp.EveryPower*')."""
 import math
 
 from objects import node, mesh, box, marker
