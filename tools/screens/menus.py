@@ -120,7 +120,8 @@ def ui_challenge():
     children = [
         title_bar("DAILY CHALLENGES"),
         text("ForEachDay", "CHALLANGE FOR EACH DAY", rect((0.5, 1), (0, -140), (640, 50)), 32, color=WHITE),
-        node("trnDays", frac(0, 0, 1, 1) | {"sizeDelta": [-48, -230], "anchoredPosition": [0, -85]}, [], cards),
+        node("trnDays", frac(0, 0, 1, 1) | {"sizeDelta": [-48, -270], "anchoredPosition": [0, -65]}, [], cards),
+        text("ComingSoon", "New challenges are coming soon", rect((0.5, 0), (0, 36), (640, 48)), 30, color=WHITE),
         close_button(),
     ]
     return rooted(screen("UIChallenge", {"type": "UIChallenge", "btnClose": "btnClose", "trnDays": "trnDays"},
