@@ -358,8 +358,10 @@ std::vector<Part> Balls(int skin) {
     return parts;
 }
 
-// The first stretch of theme `t`'s scenery with a road down the middle, seen from the driver's seat.
-std::vector<Part> Theme(const json& scenery) {
+// The first stretch of theme `t`'s scenery with a road down the middle, seen from the driver's seat;
+// `road` / `shoulder` given, those colours (the VIP themes' own), else the named materials'.
+std::vector<Part> Theme(const json& scenery, std::optional<Color> roadColor = std::nullopt,
+                        std::optional<Color> shoulderColor = std::nullopt) {
     Choice c;
     c.visit = [](const std::string&, bool active) { return active; };
     std::vector<Part> parts;
@@ -380,9 +382,11 @@ std::vector<Part> Theme(const json& scenery) {
                  Plain(m ? m->color : def),
                  {}});
         };
-        slab(0, 5.4f, road, Global::roadColors[0]);
-        slab(-3.0f, 0.6f, shoulder, Global::shoulderColors[0]);
-        slab(3.0f, 0.6f, shoulder, Global::shoulderColors[0]);
+        if (roadColor) road = nullptr;
+        if (shoulderColor) shoulder = nullptr;
+        slab(0, 5.4f, road, roadColor.value_or(Global::roadColors[0]));
+        slab(-3.0f, 0.6f, shoulder, shoulderColor.value_or(Global::shoulderColors[0]));
+        slab(3.0f, 0.6f, shoulder, shoulderColor.value_or(Global::shoulderColors[0]));
     }
     return parts;
 }
@@ -400,6 +404,10 @@ std::string ItemSprite(int id) {
     return "store_item_" + std::to_string(id);
 }
 
+std::string VipSprite(int id) {
+    return "vip_item_" + std::to_string(id);
+}
+
 std::map<std::string, engine::RgbaPicture> Render(int size) {
     SweeperContent::Register();
     LevelContent::Register();
@@ -409,16 +417,18 @@ std::map<std::string, engine::RgbaPicture> Render(int size) {
     model.yaw = 150;
     model.pitch = 30;
     for (int id = 0; id <= 26; ++id) out[ItemSprite(id)] = Draw(Sweeper(sweeper, id), model, size);
-    for (int t = 0; t < 9; ++t) {
+    const auto roadView = [](int theme) {
         View road;
         road.perspective = 1.0f;
         road.eye = {0, 3.4f, -3};
         road.pitch = 15;
         road.fit = 1;
         road.outline = false;
-        road.background = Sky(t);
-        out[ItemSprite(27 + t)] = Draw(Theme(ReadModel("Themes/" + std::to_string(t))), road, size);
-    }
+        road.background = Sky(theme);
+        return road;
+    };
+    for (int t = 0; t < 9; ++t)
+        out[ItemSprite(27 + t)] = Draw(Theme(ReadModel("Themes/" + std::to_string(t))), roadView(t), size);
     static const char* const heroes[] = {"Cow", "Pig", "Monkey", "Lion", "Zebra", "Rabbit"};
     View figure = model;
     figure.yaw = 200;
@@ -434,6 +444,18 @@ std::map<std::string, engine::RgbaPicture> Render(int size) {
     balls.pitch = 0;
     balls.fit = 0.8f;
     for (int s = 0; s < 9; ++s) out[ItemSprite(45 + s)] = Draw(Balls(s), balls, size);
+    // The VIP choices with a model behind them: the sweeper models (0 the basic one, 1-8 models 3-10)
+    // in the basic body colour, and the basic and the three VIP themes down their roads.
+    for (int id = 0; id <= 8; ++id)
+        out[VipSprite(id)] = Draw(
+            Sweeper(ReadModel("Sweepers/Sweeper" + std::to_string(id == 0 ? 0 : id + 2)), -1), model, size);
+    out[VipSprite(18)] = Draw(Theme(ReadModel("Themes/0")), roadView(0), size);
+    for (int theme = 9; theme <= 11; ++theme) {
+        const size_t k = size_t(theme - 9);
+        out[VipSprite(theme + 10)] = Draw(Theme(ReadModel("Themes/" + std::to_string(theme)),
+                                                Global::vipRoadColors[k], Global::vipShoulderColors[k]),
+                                          roadView(theme), size);
+    }
     return out;
 }
 

@@ -11,13 +11,22 @@ PANEL = "lyrMain"
 PAGER = PANEL + "/scrollSnap"
 
 
+# Choices whose picture the game draws from its models when the atlas loads (screens/StoreArt); the
+# others are SVG from vip_art.
+DRAWN = set(range(0, 9)) | set(range(18, 22))
+
+
+def picture(vid):
+    return ("vip_item_%d" if vid in DRAWN else "vip_%d") % vid
+
+
 def item(vid, x, y):
     path = "%s/Content/Page%d/Item%d" % (PAGER, vid // 9, vid)
-    kids = [node("imgSkin", rect((0.5, 0.5), (0, 8), (168, 168)), [image("vip_%d" % vid, preserveAspect=True)])]
+    kids = [node("imgSkin", rect((0.5, 0.5), (0, 8), (168, 168)), [image(picture(vid), preserveAspect=True)])]
     if vid in NAMES:
         kids.append(node("txtName", rect((0.5, 0), (0, 10), (188, 44)),
                          [label(NAMES[vid], 24, color=WHITE, outline=3)]))
-        kids[0] = node("imgSkin", rect((0.5, 0.5), (0, 18), (150, 150)), [image("vip_%d" % vid, preserveAspect=True)])
+        kids[0] = node("imgSkin", rect((0.5, 0.5), (0, 18), (150, 150)), [image(picture(vid), preserveAspect=True)])
     if vid in SOON:
         kids.append(node("goLocked", rect((1, 1), (-18, -18), (52, 52)), [image("lock")]))
     kids.append(node("goSelected", stretch(-6, -6, -6, -6), [image("item_frame", kind="Sliced")], [

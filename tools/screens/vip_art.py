@@ -1,8 +1,8 @@
-"""The pictures of the VIP items, written as SVG into assets/ui (vip_<id>.svg): each shows what the
-item gives, drawn from the same data the game's content is made from — the sweeper models and trail
-effects of tools/sweepers/generate.py, the body colour of assets/Sweepers/looks.json, the road and
-shoulder colours of the basic and VIP themes (Global's tables)."""
-import json
+"""The pictures of the VIP items the game does not draw from its models at start (screens/StoreArt
+draws the sweeper models and the themes), written as SVG into assets/ui (vip_<id>.svg): the level
+sets, the trail effects and the locked slots, drawn from the same data the game's content is made
+from — the basic model and the trail effects of tools/sweepers/generate.py, the basic body colour, the road and shoulder colours of the basic and VIP levels (Global's
+tables)."""
 import math
 import os
 import sys
@@ -12,20 +12,11 @@ import generate  # noqa: E402  (the sweeper models' shapes and the trail effects
 from menu_art import ball, grad, svg  # noqa: E402
 
 UI = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "ui")
-LOOKS = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Sweepers", "looks.json")
 INK = "#243063"
 SIZE = 160
 
-# Global::roadColors / shoulderColors entry 0 (the basic theme's first road) and the VIP themes 9-11
-# (Global::vipRoadColors / vipShoulderColors).
+# Global::roadColors / shoulderColors entry 0 (the first road of the default levels).
 BASIC_ROAD, BASIC_SHOULDER = (65, 135, 71), (205, 226, 243)
-VIP_ROADS = [(50, 50, 50), (215, 215, 215), (139, 142, 149)]
-VIP_SHOULDERS = [(80, 80, 80), (225, 225, 225), (225, 225, 225)]
-
-# VIP ids and what they give: models 0 and 3-10, level sets 9 (default) and 10 (VIP), themes 18
-# (basic) and 19-21 (VIP 9-11), trails 27 (none) and 28-35 (effects 1-8).
-MODEL_OF = {0: 0, **{i: i + 2 for i in range(1, 9)}}
-
 
 def hexc(rgb):
     return "#%02X%02X%02X" % rgb
@@ -39,8 +30,8 @@ def shade(colour, f):
 
 
 def body_colour():
-    with open(LOOKS) as f:
-        return json.load(f)["materials"]["SweeperNormal"]["color"]
+    # Global::sweeperColors entry 9: the body colour the basic sweeper shows (and the drawn models).
+    return hexc((255, 55, 85))
 
 
 class View:
@@ -117,14 +108,6 @@ def backdrop(top, bottom):
     return grad("bg", top, bottom), '<rect x="4" y="4" width="152" height="152" rx="26" fill="url(#bg)"/>'
 
 
-def sweeper_picture(model_id, body):
-    m = generate.MODELS[model_id]
-    defs, bg = backdrop("#FFFFFF", "#CFE0FF")
-    view = View(40, 84, 106)
-    shadow = '<ellipse cx="92" cy="124" rx="60" ry="14" fill="%s" opacity="0.18"/>' % INK
-    return svg(SIZE, SIZE, bg + shadow + scoop(m, view, body), defs)
-
-
 def road_scene(road, shoulder, sky=("#7FD0FF", "#E6F6FF"), balls=(), crown=False):
     defs, bg = backdrop(*sky)
     r, s = hexc(road), hexc(shoulder)
@@ -148,12 +131,6 @@ def level_set_picture(vip):
                           [(60, 128, 11, "#FFD23F"), (96, 120, 10, "#FF5AA5"), (80, 98, 8, "#FFD23F")], crown=True)
     return road_scene(BASIC_ROAD, BASIC_SHOULDER, balls=[(60, 128, 11, "#FF4D6D"), (98, 122, 10, "#3DD6FF"),
                                                         (80, 98, 8, "#FFD23F")])
-
-
-def theme_picture(k):
-    if k < 0:
-        return road_scene(BASIC_ROAD, BASIC_SHOULDER)
-    return road_scene(VIP_ROADS[k], VIP_SHOULDERS[k], ("#1B2350", "#6A7BD8") if k == 0 else ("#9FD8FF", "#F4FBFF"))
 
 
 def particle(look, x, y, r, colour):
@@ -205,13 +182,9 @@ def soon_picture():
 def pictures():
     body = body_colour()
     out = {}
-    for vid in range(36):
-        if vid <= 8:
-            out[vid] = sweeper_picture(MODEL_OF[vid], body)
-        elif vid in (9, 10):
+    for vid in list(range(9, 18)) + list(range(22, 36)):
+        if vid in (9, 10):
             out[vid] = level_set_picture(vid == 10)
-        elif vid in (18, 19, 20, 21):
-            out[vid] = theme_picture(vid - 19)
         elif vid >= 27:
             out[vid] = trail_picture(None if vid == 27 else vid - 28, body)
         else:
