@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "actors/Ball.h"
 #include "actors/SweeperContent.h"
 #include "ads/OrvexAdaptor.h"
 #include "boot/Loader.h"
@@ -10,6 +11,7 @@
 #include "core/LocalNotification.h"
 #include "engine/audio/Audio.h"
 #include "engine/path/SplineFollower.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Display.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -112,6 +114,9 @@ void BuildMainScene(World& world) {
     Object* root = world.CreateObject("Game");
     Object* catcher = world.CreateObject("Catcher", root);
     SweeperContent::BuildCatcher(world, *catcher);
+    // A Wide level's scoop carries a crowd: the balls it has gathered (their own layer) pass through
+    // one another, and still meet the scoop, the road, the rest and the gate.
+    world.Sys<engine::PhysicsWorld>().SetLayerCollision(Ball::WideLayer, Ball::WideLayer, false);
     // Carries the camera along the road's spline in curly levels.
     Object* cameraFollower = world.CreateObject("CameraFollower", root);
     cameraFollower->AddComponent<engine::SplineFollower>()->SetEnabled(false);

@@ -65,7 +65,16 @@ class Piece:
 
     def tree(self):
         name = self.path.replace("/", "_")
-        return o.node(name, (0, 0, 0), children=[o.stage_road(self.length, self.half)] + self.children)
+        # Every ball gets a name of its own: a gate counts balls by name, and the Wide, challenge,
+        # bonus and reward pieces are loaded as they are (only the normal stages are renamed when
+        # their goal is measured). "Ball<n>" keeps clear of the "Ball_..." names the level and drones give.
+        kids, n = [], 0
+        for c in self.children:
+            if c["name"] == "Ball":
+                c = dict(c, name="Ball%d" % n)
+                n += 1
+            kids.append(c)
+        return o.node(name, (0, 0, 0), children=[o.stage_road(self.length, self.half)] + kids)
 
 
 # --- families: one idea each; `shape` and `flags` are the ball's ------------------------------

@@ -206,6 +206,10 @@ def check_piece(path, tree, faults):
         r = c.get("scale", [0.5] * 3)[0] / 2
         if abs(x) + r > half + 1e-6 or z < 0 or z > length or y < 0:
             faults.append("%s: ball at (%.2f, %.2f, %.2f) is off the road" % (path, x, y, z))
+    # The gate counts by name; Wide, challenge, bonus and reward pieces keep the names they have.
+    ball_names = [c["name"] for c in balls_of(tree)]
+    if len(set(ball_names)) != len(ball_names):
+        faults.append("%s: balls share a name, so a gate would count them as one" % path)
     names = [c["name"] for c in kids if c.get("tag") == "Human"]
     dup = {n for n in names if names.count(n) > 1}
     if dup:

@@ -1,5 +1,7 @@
 """The pieces of the special levels: VIP sets, Wide, the challenges (the nine daily ones play their
 names), bonus and rewarded bonus levels, and the emoji stage."""
+import math
+
 import catalog as c
 import objects as o
 import patterns as p
@@ -19,26 +21,28 @@ def vip_piece(n):
     return pc
 
 
-WIDE_WORDS = {1: "WIDE", 2: "BIG", 3: "WOW", 4: "MAX"}
 
 
 def wide_piece(n):
-    """Wide levels: a road 16 wide and a single gate that asks 100 or 200 (by the level's id)."""
+    """Wide levels: a road 16 wide and a single gate that asks 100 or 200 (by the level's id).
+
+    The balls lie in a dense stream three abreast that swings across the road: a player who follows
+    it fills the scoop (in a Wide level the gathered balls pass through one another, so it holds a
+    crowd), one who drives straight meets it only where it crosses. Saws guard the road's edges."""
     pc = c.Piece("Wide/%d" % n, length=c.WIDE_LENGTH, half_width=c.WIDE_HALF, seed=n)
     goal = {1: 100, 2: 200, 3: 100, 4: 200}[n]
     shape = ["Sphere", "Cube", "Capsule", "IcoSpehere"][n - 1]
-    pc.balls(p.rows(0, 5, 16, dz=0.7, width=14), shape=shape)
-    word = [dict(s, x=s["x"] * 1.2) for s in p.letters(WIDE_WORDS[n], 0)]
-    for k, x in enumerate((-4.5, 0.0, 4.5)):
-        pc.ball_at([{"x": x + s["x"] * 0.5, "z": pc.z + s["z"] * 0.7} for s in p.ring(0, 0, 1.7, 16, filled=True)],
-                   shape=shape)
-    pc.z += 5
-    pc.balls(p.centred_grid(0, 22, 5 if goal > 100 else 3), shape=shape)
-    while pc.count() < goal * 1.4 and pc.room(3):
-        pc.balls(p.rows(0, 3, 18, dz=0.7, width=14), shape=shape)
+    z0, z1 = 4.0, c.WIDE_LENGTH - 4.0
+    rows = int(goal * 1.4 / 3) + 1
+    swing, period = 3.5, 40.0 if n % 2 else 32.0
+    phase = 0.0 if n <= 2 else math.pi
+    for r in range(rows):
+        z = z0 + (z1 - z0) * r / (rows - 1)
+        x = swing * math.sin(2 * math.pi * (z - z0) / period + phase)
+        pc.ball_at([{"x": x + dx, "z": z} for dx in (-p.STEP, 0.0, p.STEP)], shape=shape)
     for k in range(2 + n % 2):
-        pc.add(o.saw(-4 + 8 * k, 18 + 12 * k, slide=2.5, speed=2))
-    del word
+        side = -1 if k % 2 else 1
+        pc.add(o.saw(side * 6.8, 14 + 14 * k, slide=0.6, speed=1.5))
     return pc
 
 
