@@ -411,3 +411,35 @@ TEST_F(Menus, BannerAndMissionCompletedTitlesKeepTheirFaceInLatinLanguages) {
         EXPECT_EQ(done->text, lang->Get("MISSION COMPLETED")) << language;
     }
 }
+
+// A layout file that is missing leaves a bare screen that still lets the player on: the menus go back
+// to the start screen, a banner removes itself.
+TEST_F(Menus, BareScreensWithoutTheirLayoutStillMoveOn) {
+    const auto bare = [](const char* name, auto add) {
+        return screens::LoadScreen(std::string(name) + "-missing",
+                                   [name, add](engine::World& w, Object* parent) {
+                                       Object* root = engine::CreateUiObject(w, name, parent);
+                                       add(*root);
+                                       return root;
+                                   });
+    };
+    Ui().preMission = bare("UIMission", [](Object& o) { o.AddComponent<UIMission>(); });
+    Ui().preChallenge = bare("UIChallenge", [](Object& o) { o.AddComponent<UIChallenge>(); });
+    Ui().preBonus = bare("UIBonus", [](Object& o) { o.AddComponent<UIBonus>(); });
+    for (const char* name : {"UIMission", "UIChallenge"}) {
+        std::string(name) == "UIMission" ? Ui().ShowMission() : Ui().ShowChallenge();
+        const std::string up = std::string(name) + "-missing";  // named after its template
+        Frames(2);
+        ASSERT_NE(Ui().FindScreen(up), nullptr) << name;
+        Seconds(0.3);
+        EXPECT_EQ(Ui().FindScreen(up), nullptr) << name;
+        ASSERT_NE(Screen<UIGame>("UIGame"), nullptr) << name;
+        EXPECT_EQ(Screen<UIGame>("UIGame")->type, UIGame::Type::Start) << name;
+    }
+    Ui().ShowGame();
+    Ui().ShowBonus();
+    Seconds(1);
+    EXPECT_NE(Ui().FindScreen("UIBonus-missing"), nullptr);
+    Seconds(1.5);
+    EXPECT_EQ(Ui().FindScreen("UIBonus-missing"), nullptr);
+}
