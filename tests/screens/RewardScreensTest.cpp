@@ -420,3 +420,19 @@ TEST_F(Rewards, AFingerOnTheTapTargetOpensChestsAndTakesTheOffer) {
     EXPECT_EQ(events->Count("lose_it_tapped"), 1);
     EXPECT_TRUE(Started());
 }
+
+TEST_F(Room, WithNoAnimalLeftTheVideoStillGivesKeysAndNoChestHoldsABestReward) {
+    Own(18, 24);
+    UIChest* room = Enter(5);
+    EXPECT_EQ(room->best, -1);
+    EXPECT_FALSE(screens::IsShown(room->goBest));
+    EXPECT_EQ(room->lblPlus->text, "+ 6");
+    const int before = gm->score;
+    Open(room, 3);
+    Click(room->adButton);
+    Frames(3);
+    Open(room, 6);
+    EXPECT_EQ(Opened(room), 9);
+    for (UIChestItem* c : room->Chests()) EXPECT_FALSE(c->HeldBest());
+    EXPECT_EQ(gm->score - before, 730);
+}
