@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "actors/Sweeper.h"
+#include "ads/OXAdvertisementManager.h"
 #include "app/AppOptions.h"
 #include "app/OutsideServices.h"
 #include "boot/Scenes.h"
@@ -250,6 +251,16 @@ std::vector<Shot> RewardShots() {
         {"UIChest-closed", [](GameManager& gm) { Screens(gm).ShowChest(); }, 40},
         {"UIChest-opened", [](GameManager& gm) { OpenChests(gm, 2); }, 30},
         {"UIChest-opened", [](GameManager& gm) { OpenChests(gm, 1); }, 240},
+        // After the video: every chest open, one of the last three holding the best reward.
+        {"UIChest-best",
+         [](GameManager& gm) {
+             OXAdvertisementManager::Instance().SetMode(OXAdvertisementManager::Mode::Finished);
+             if (engine::Object* up = Screens(gm).FindScreen("UIChest"))
+                 if (auto* room = up->GetComponent<UIChest>()) room->OnClickAd();
+         },
+         10},
+        {"UIChest-best", [](GameManager& gm) { OpenChests(gm, 3); }, 150},
+        {"UIChest-best", [](GameManager& gm) { OpenChests(gm, 3); }, 150},
     };
 }
 
