@@ -51,6 +51,7 @@ const FieldList* UIChest::Fields() const {
                                    .Path("goX2", &UIChest::goX2)
                                    .Path("goHand", &UIChest::goHand)
                                    .Path("imgBest", &UIChest::imgBest)
+                                   .Path("imgBestOffer", &UIChest::imgBestOffer)
                                    .Path("rtStar", &UIChest::rtStar)
                                    .Path("lblReward", &UIChest::lblReward)
                                    .Path("lblPlus", &UIChest::lblPlus)
@@ -87,10 +88,15 @@ void UIChest::Start() {
     }
     if (!candidates.empty()) {
         best = candidates[size_t(GetWorld().GetRandom().Range(0, int(candidates.size()) - 1))];
-        if (Image* img = imgBest.Get()) img->SetSprite(sprBest[size_t(best - 18)]);
+        for (Image* img : {imgBest.Get(), imgBestOffer.Get()})
+            if (img) img->SetSprite(sprBest[size_t(best - 18)]);
     } else {
         SetActive(goBest, false);
-        if (Image* img = imgBest.Get()) img->GetObject().SetActive(false);
+        for (Image* img : {imgBest.Get(), imgBestOffer.Get()})
+            if (img) img->GetObject().SetActive(false);
+        // The offer's picture sits in a glow of its own.
+        if (Image* img = imgBestOffer.Get())
+            if (Object* holder = img->GetObject().Parent()) holder->SetActive(false);
         if (Label* l = lblPlus.Get()) l->text = "+ 6";
     }
     SetActive(adButton, false);

@@ -91,6 +91,9 @@ def ui_chest():
                        active=False, icon="icon_video")
     offer["components"].append({"type": "BtnUnlock"})
     offer["children"].append(node("Key", rect((1, 0.5), (-50, 0), (70, 70)), [image("key")]))
+    offer["children"].append(node("imgBestOffer", rect((1, 1), (22, 58), (74, 74), (1, 1)), [], [
+        node("Glow", stretch(-10, -10, -10, -10), [image("glow")]),
+        node("Picture", stretch(), [image("animal_0", preserveAspect=True)])]))
     right = (0.84, 0.45)
     children = [
         text("Title", "CHEST ROOM", rect(TOP, (0, -76), (680, 100)), 72, color=GOLD, outline=6),
@@ -119,5 +122,6 @@ def ui_chest():
             "noThanks": "noThanks", "goContinue": "goContinue", "goBestLayer": "goBestLayer",
             "goBest": "goBestLayer/goBest", "goX2": "goX2", "goHand": "goHand",
             "imgBest": "goBestLayer/goBest/imgBest", "rtStar": "lyrScore/rtStar", "lblReward": "lblReward",
-            "lblPlus": "adButton/txtadButton", "trnChests": "trnChests", "trnFly": "trnFly"}
+            "lblPlus": "adButton/txtadButton", "trnChests": "trnChests", "trnFly": "trnFly",
+            "imgBestOffer": "adButton/imgBestOffer/Picture"}
     return screen("UIChest", dict(type="UIChest", **refs), children, veil=True)
