@@ -10,6 +10,7 @@ NORMAL_LENGTH = 200.0   # every normal template has this length, so any theme's 
 OCEAN_MARGIN = {"Challenge": 20.0, "Curly": 2.58}   # others 1.7
 STAGE_STRIDE = 52.0     # stage slot + gate
 GATE_OFFSET = 44.0      # gate's pit from its stage slot's start
+TRAY_Y = -0.7           # the pit's floor at rest (the gate's tray animation starts here)
 KERB_GUARD = 3.0        # height of a shoulder's collider, in shoulder heights (0.8 each)
 
 
@@ -54,7 +55,8 @@ def gate(name, z, stage, half=2.5, x=0.0, no_goal=False, challenge=False, pit=4.
         {"type": "Animator", "controller": "Gates/Door", "enabled": False},
         {"type": "AudioSource", "playOnAwake": False}],
         children=[
-            node("Tray", (0, -1.6, pit / 2), scale=(2 * half, 0.3, pit), components=[box(), PIT, mesh("Cube", "Tray")]),
+            # The tray rests above the sea's plane (-0.8), so the pit shows its dark floor, not water.
+            node("Tray", (0, TRAY_Y, pit / 2), scale=(2 * half, 0.3, pit), components=[box(), PIT, mesh("Cube", "Tray")]),
             # Faces kept off the road's and shoulders' planes: coplanar faces flicker.
             node("SideL", (-half - 0.32, -0.6, pit / 2), scale=(0.62, 2.2, pit - 0.1), components=[box(), PIT, mesh("RoundedBox", "Shoulder")]),
             node("SideR", (half + 0.32, -0.6, pit / 2), scale=(0.62, 2.2, pit - 0.1), components=[box(), PIT, mesh("RoundedBox", "Shoulder")]),
