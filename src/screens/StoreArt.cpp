@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "actors/SweeperContent.h"
@@ -150,16 +152,19 @@ void DrawTriangle(Raster& r, const Projected v[3], const Look& look) {
     const float area =
         (v[1].p.x - v[0].p.x) * (v[2].p.y - v[0].p.y) - (v[2].p.x - v[0].p.x) * (v[1].p.y - v[0].p.y);
     if (std::abs(area) < 1e-6f) return;
-    int x0 = std::max(0, int(std::floor(std::min({v[0].p.x, v[1].p.x, v[2].p.x}))));
-    int x1 = std::min(r.w - 1, int(std::ceil(std::max({v[0].p.x, v[1].p.x, v[2].p.x}))));
-    int y0 = std::max(0, int(std::floor(std::min({v[0].p.y, v[1].p.y, v[2].p.y}))));
-    int y1 = std::min(r.h - 1, int(std::ceil(std::max({v[0].p.y, v[1].p.y, v[2].p.y}))));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            float w0 = ((v[1].p.x - px) * (v[2].p.y - py) - (v[2].p.x - px) * (v[1].p.y - py)) / area;
-            float w1 = ((v[2].p.x - px) * (v[0].p.y - py) - (v[0].p.x - px) * (v[2].p.y - py)) / area;
-            float w2 = 1 - w0 - w1;
+    const float inv = 1 / area;
+    const int x0 = std::max(0, int(std::floor(std::min({v[0].p.x, v[1].p.x, v[2].p.x}))));
+    const int x1 = std::min(r.w - 1, int(std::ceil(std::max({v[0].p.x, v[1].p.x, v[2].p.x}))));
+    const int y0 = std::max(0, int(std::floor(std::min({v[0].p.y, v[1].p.y, v[2].p.y}))));
+    const int y1 = std::min(r.h - 1, int(std::ceil(std::max({v[0].p.y, v[1].p.y, v[2].p.y}))));
+    // Barycentric weights are linear in x: step them along each row.
+    const float d0x = (v[1].p.y - v[2].p.y) * inv, d1x = (v[2].p.y - v[0].p.y) * inv;
+    for (int y = y0; y <= y1; ++y) {
+        const float py = float(y) + 0.5f, px = float(x0) + 0.5f;
+        float w0 = ((v[1].p.x - px) * (v[2].p.y - py) - (v[2].p.x - px) * (v[1].p.y - py)) * inv;
+        float w1 = ((v[2].p.x - px) * (v[0].p.y - py) - (v[0].p.x - px) * (v[2].p.y - py)) * inv;
+        for (int x = x0; x <= x1; ++x, w0 += d0x, w1 += d1x) {
+            const float w2 = 1 - w0 - w1;
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
             const float z = w0 * v[0].p.z + w1 * v[1].p.z + w2 * v[2].p.z;
             const size_t i = size_t(y * r.w + x);
@@ -174,6 +179,7 @@ void DrawTriangle(Raster& r, const Projected v[3], const Look& look) {
             const float k = look.unlit ? 1.f : w0 * v[0].light + w1 * v[1].light + w2 * v[2].light;
             r.color[i] = {std::min(1.f, c.r * k), std::min(1.f, c.g * k), std::min(1.f, c.b * k), 1};
         }
+    }
 }
 
 // Draws the parts into a `size` picture, supersampled `ss` times a side.
@@ -209,7 +215,14 @@ engine::RgbaPicture Draw(const std::vector<Part>& parts, const View& view, int s
     Raster r(big, big, view.background);
     const Vec3 toLight = glm::normalize(Vec3(-0.45f, 0.8f, -0.55f));
     for (const Part& part : parts) {
-        const engine::Mesh& mesh = *part.mesh;
+        // Detail enough for a picture: the scenery's small props take the coarsest level, the
+        // models a middle one.
+        const engine::Mesh* lod = part.mesh.get();
+        if (part.mesh->LodsCurrent()) {
+            const auto& levels = part.mesh->lods;
+            lod = view.perspective > 0 ? levels.back().get() : levels[levels.size() / 2].get();
+        }
+        const engine::Mesh& mesh = *lod;
         const Mat4 normalM = glm::transpose(glm::inverse(rot * part.world));
         for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
             Projected v[3];
@@ -256,36 +269,36 @@ engine::RgbaPicture Draw(const std::vector<Part>& parts, const View& view, int s
             if (cover > 0) {
                 Color c{sum.r / cover, sum.g / cover, sum.b / cover, 1};
                 if (view.silhouette) c = {0.16f, 0.19f, 0.36f, 1};
-                d[0] = uint8_t(std::lround(c.r * 255));
-                d[1] = uint8_t(std::lround(c.g * 255));
-                d[2] = uint8_t(std::lround(c.b * 255));
+                d[0] = uint8_t(c.r * 255 + 0.5f);
+                d[1] = uint8_t(c.g * 255 + 0.5f);
+                d[2] = uint8_t(c.b * 255 + 0.5f);
             }
-            d[3] = uint8_t(std::lround(alpha[o] * 255));
+            d[3] = uint8_t(alpha[o] * 255 + 0.5f);
         }
     if (view.outline) {
+        // The coverage grown by R pixels (a square, in two passes), under the picture in ink.
         constexpr int R = 3;
-        const std::array<uint8_t, 3> ink{0x24, 0x30, 0x63};
-        std::vector<float> grown(alpha.size(), 0.f);
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                float m = 0;
-                for (int dy = -R; dy <= R; ++dy)
-                    for (int dx = -R; dx <= R; ++dx) {
-                        if (dx * dx + dy * dy > R * R) continue;
-                        const int sx = x + dx, sy = y + dy;
-                        if (sx >= 0 && sy >= 0 && sx < size && sy < size)
-                            m = std::max(m, alpha[size_t(sy * size + sx)]);
-                    }
-                grown[size_t(y * size + x)] = m;
-            }
+        const std::array<float, 3> ink{0x24, 0x30, 0x63};
+        // One pass along `step` (1: rows, size: columns) of a max filter of radius R.
+        auto grow = [&](const std::vector<float>& in, int step) {
+            std::vector<float> res(in.size(), 0.f);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const int at = step == 1 ? x : y;
+                    float m = 0;
+                    for (int k = std::max(0, at - R); k <= std::min(size - 1, at + R); ++k)
+                        m = std::max(m, in[size_t(step == 1 ? y * size + k : k * size + x)]);
+                    res[size_t(y * size + x)] = m;
+                }
+            return res;
+        };
+        const std::vector<float> grown = grow(grow(alpha, 1), size);
         for (size_t i = 0; i < alpha.size(); ++i) {
             uint8_t* d = &out.rgba[i * 4];
             const float a = alpha[i], g = grown[i];
             if (g <= a) continue;
-            // The ink lies under the picture: blend the picture's pixel over it.
-            for (int k = 0; k < 3; ++k)
-                d[k] = uint8_t(std::lround(float(d[k]) * a + float(ink[size_t(k)]) * (1 - a)));
-            d[3] = uint8_t(std::lround(g * 255));
+            for (int k = 0; k < 3; ++k) d[k] = uint8_t(float(d[k]) * a + ink[size_t(k)] * (1 - a) + 0.5f);
+            d[3] = uint8_t(g * 255 + 0.5f);
         }
     }
     return out;
@@ -358,10 +371,9 @@ std::vector<Part> Balls(int skin) {
     return parts;
 }
 
-// The first stretch of theme `t`'s scenery with a road down the middle, seen from the driver's seat;
-// `road` / `shoulder` given, those colours (the VIP themes' own), else the named materials'.
-std::vector<Part> Theme(const json& scenery, std::optional<Color> roadColor = std::nullopt,
-                        std::optional<Color> shoulderColor = std::nullopt) {
+// The first stretch of a theme's scenery with a road down the middle, seen from the driver's seat.
+std::vector<Part> Theme(const json& scenery, std::optional<Color> roadColor = {},
+                        std::optional<Color> shoulderColor = {}) {
     Choice c;
     c.visit = [](const std::string&, bool active) { return active; };
     std::vector<Part> parts;
@@ -382,14 +394,62 @@ std::vector<Part> Theme(const json& scenery, std::optional<Color> roadColor = st
                  Plain(m ? m->color : def),
                  {}});
         };
-        if (roadColor) road = nullptr;
-        if (shoulderColor) shoulder = nullptr;
-        slab(0, 5.4f, road, roadColor.value_or(Global::roadColors[0]));
-        slab(-3.0f, 0.6f, shoulder, shoulderColor.value_or(Global::shoulderColors[0]));
-        slab(3.0f, 0.6f, shoulder, shoulderColor.value_or(Global::shoulderColors[0]));
+        if (roadColor) road = engine::MakeMaterial(*roadColor);
+        if (shoulderColor) shoulder = engine::MakeMaterial(*shoulderColor);
+        slab(0, 5.4f, road, Global::roadColors[0]);
+        slab(-3.0f, 0.6f, shoulder, Global::shoulderColors[0]);
+        slab(3.0f, 0.6f, shoulder, Global::shoulderColors[0]);
     }
     return parts;
 }
+
+Color Sky(int theme);
+
+// The camera of a theme's picture: low over the road's start, looking down it under the theme's sky.
+View RoadView(int theme) {
+    View road;
+    road.perspective = 1.0f;
+    road.eye = {0, 3.4f, -3};
+    road.pitch = 15;
+    road.fit = 1;
+    road.outline = false;
+    road.background = Sky(theme);
+    return road;
+}
+
+// The pictures to draw: the parts are gathered in order (the named assets are looked up on the calling
+// thread), then drawn on a few threads, each picture on its own.
+class Jobs {
+  public:
+    void Add(std::string name, std::vector<Part> parts, const View& view, int size) {
+        jobs_.push_back({std::move(name), std::move(parts), view, size});
+    }
+    std::map<std::string, engine::RgbaPicture> Run() {
+        std::vector<engine::RgbaPicture> done(jobs_.size());
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i; (i = next++) < jobs_.size();)
+                done[i] = Draw(jobs_[i].parts, jobs_[i].view, jobs_[i].size);
+        };
+        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        std::vector<std::thread> threads;
+        for (unsigned t = 1; t < n; ++t) threads.emplace_back(work);
+        work();
+        for (auto& t : threads) t.join();
+        std::map<std::string, engine::RgbaPicture> out;
+        for (size_t i = 0; i < jobs_.size(); ++i) out[jobs_[i].name] = std::move(done[i]);
+        return out;
+    }
+
+  private:
+    struct Job {
+        std::string name;
+        std::vector<Part> parts;
+        View view;
+        int size;
+    };
+    std::vector<Job> jobs_;
+};
 
 Color Sky(int theme) {
     engine::MaterialPtr g = engine::Assets<engine::Material>::Find("T" + std::to_string(theme) + "G");
@@ -397,6 +457,8 @@ Color Sky(int theme) {
     const float lum = 0.3f * ground.r + 0.59f * ground.g + 0.11f * ground.b;
     return lum < 0.35f ? Color(0.12f, 0.1f, 0.28f, 1) : Color(0.56f, 0.83f, 1.f, 1);
 }
+
+void RenderVip(Jobs& out, const View& model, int size);
 
 }  // namespace
 
@@ -411,24 +473,14 @@ std::string VipSprite(int id) {
 std::map<std::string, engine::RgbaPicture> Render(int size) {
     SweeperContent::Register();
     LevelContent::Register();
-    std::map<std::string, engine::RgbaPicture> out;
+    Jobs out;
     const json sweeper = ReadModel("Sweepers/Sweeper0");
     View model;
     model.yaw = 150;
     model.pitch = 30;
-    for (int id = 0; id <= 26; ++id) out[ItemSprite(id)] = Draw(Sweeper(sweeper, id), model, size);
-    const auto roadView = [](int theme) {
-        View road;
-        road.perspective = 1.0f;
-        road.eye = {0, 3.4f, -3};
-        road.pitch = 15;
-        road.fit = 1;
-        road.outline = false;
-        road.background = Sky(theme);
-        return road;
-    };
+    for (int id = 0; id <= 26; ++id) out.Add(ItemSprite(id), Sweeper(sweeper, id), model, size);
     for (int t = 0; t < 9; ++t)
-        out[ItemSprite(27 + t)] = Draw(Theme(ReadModel("Themes/" + std::to_string(t))), roadView(t), size);
+        out.Add(ItemSprite(27 + t), Theme(ReadModel("Themes/" + std::to_string(t))), RoadView(t), size);
     static const char* const heroes[] = {"Cow", "Pig", "Monkey", "Lion", "Zebra", "Rabbit"};
     View figure = model;
     figure.yaw = 200;
@@ -436,28 +488,40 @@ std::map<std::string, engine::RgbaPicture> Render(int size) {
     for (int h = 0; h < 9; ++h) {
         View v = figure;
         v.silhouette = h >= 6;
-        out[ItemSprite(36 + h)] =
-            Draw(Model(ReadModel(std::string("Heroes/") + heroes[h < 6 ? h : 2])), v, size);
+        out.Add(ItemSprite(36 + h), Model(ReadModel(std::string("Heroes/") + heroes[h < 6 ? h : 2])), v,
+                size);
     }
     View balls;
     balls.yaw = 0;
     balls.pitch = 0;
     balls.fit = 0.8f;
-    for (int s = 0; s < 9; ++s) out[ItemSprite(45 + s)] = Draw(Balls(s), balls, size);
-    // The VIP choices with a model behind them: the sweeper models (0 the basic one, 1-8 models 3-10)
-    // in the basic body colour, and the basic and the three VIP themes down their roads.
-    for (int id = 0; id <= 8; ++id)
-        out[VipSprite(id)] = Draw(
-            Sweeper(ReadModel("Sweepers/Sweeper" + std::to_string(id == 0 ? 0 : id + 2)), -1), model, size);
-    out[VipSprite(18)] = Draw(Theme(ReadModel("Themes/0")), roadView(0), size);
-    for (int theme = 9; theme <= 11; ++theme) {
-        const size_t k = size_t(theme - 9);
-        out[VipSprite(theme + 10)] = Draw(Theme(ReadModel("Themes/" + std::to_string(theme)),
-                                                Global::vipRoadColors[k], Global::vipShoulderColors[k]),
-                                          roadView(theme), size);
-    }
-    return out;
+    for (int s = 0; s < 9; ++s) out.Add(ItemSprite(45 + s), Balls(s), balls, size);
+    RenderVip(out, model, size);
+    return out.Run();
 }
+
+namespace {
+
+void RenderVip(Jobs& out, const View& model, int size) {
+    // Sweeper models: the basic model 0, then models 3 to 10.
+    for (int id = 0; id <= 8; ++id) {
+        const int m = id == 0 ? 0 : id + 2;
+        out.Add(VipSprite(id), Sweeper(ReadModel("Sweepers/Sweeper" + std::to_string(m)), 8), model, size);
+    }
+    // Themes: the basic one, then the VIP themes 9 to 11 with their own road and shoulder colours.
+    for (int id = 18; id <= 21; ++id) {
+        const int theme = id == 18 ? 0 : id - 10;
+        std::optional<Color> r, sh;
+        if (id > 18) {
+            r = Global::vipRoadColors[size_t(id - 19)];
+            sh = Global::vipShoulderColors[size_t(id - 19)];
+        }
+        out.Add(VipSprite(id), Theme(ReadModel("Themes/" + std::to_string(theme)), r, sh), RoadView(theme),
+                size);
+    }
+}
+
+}  // namespace
 
 void Install() {
     engine::SpriteAtlas::SetDrawnPictures([] { return Render(); });

@@ -17,11 +17,12 @@ constexpr int PictureSize = 168;
 // The atlas name of store item `id`'s picture.
 std::string ItemSprite(int id);
 
-// The atlas name of the drawn picture of VIP item `id` (the sweeper models 0-8, the themes 18-21).
+// The atlas name of the drawn picture of VIP item `id` (the sweeper models 0-8, the themes 18-21);
+// the level sets and trails are SVG pictures of the VIP screen's own.
 std::string VipSprite(int id);
 
-// Every store item's picture (ids 0 to 53), and the VIP items' drawn ones, by atlas name. Items the game has
-// no model for (the hero slots past the six figures) draw as a dark silhouette of the generic figure.
+// Every store item's picture (ids 0 to 53) and the VIP pictures above, by atlas name. Items the game has no
+// model for (the hero slots past the six figures) draw as a dark silhouette of the generic figure.
 std::map<std::string, engine::RgbaPicture> Render(int size = PictureSize);
 
 // Registers Render as the game atlas's drawn pictures.
