@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "engine/physics/BulletInternal.h"
+#include "engine/physics/HullShape.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/World.h"
 
@@ -259,11 +260,12 @@ btCollisionShape* MakeTriangleMesh(const ColliderGeom& g, const Mesh& mesh) {
 }
 
 btConvexHullShape* MakeHull(const ColliderGeom& g, const MeshCollider& m) {
-    auto* hull = new btConvexHullShape();
+    auto* hull = new HullShape();
     for (const Vec3& p : m.Points()) hull->addPoint(ToBt(p * g.scale), false);
     if (m.Points().empty()) hull->addPoint(btVector3(0, 0, 0), false);
     hull->recalcLocalAabb();
     hull->setMargin(kHullMargin);
+    hull->Seal();
     return hull;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/ComponentCast.h"
 #include "engine/scene/Handle.h"
 
 namespace engine {
@@ -81,14 +82,14 @@ class Object final : public Handled {
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     template <class T>
@@ -135,7 +136,7 @@ class Object final : public Handled {
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (Object* ch : children_)
             if (includeInactive || ch->ActiveSelf()) ch->CollectInChildren<T>(out, includeInactive);
     }

@@ -56,7 +56,7 @@ Object* HitIn(Object* o, Vec3 w) {
             if (Object* hit = HitIn(kids[i], w)) return hit;
     }
     for (const auto& c : o->Components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
+        auto* g = ComponentCast<Graphic>(c.get());
         if (g && g->raycastTarget && g->IsActiveAndEnabled() && g->Hit(w)) return o;
     }
     return nullptr;
@@ -117,7 +117,7 @@ class Batch : public UiBatch {
         if (rt) {
             // A pressed control shrinks about its centre, children included.
             for (const auto& c : o->Components()) {
-                auto* s = dynamic_cast<Selectable*>(c.get());
+                auto* s = ComponentCast<Selectable>(c.get());
                 if (!s || !s->IsPressed() || s->pressedScale == 1.f) continue;
                 if (s->transition != Selectable::Transition::Scale &&
                     s->transition != Selectable::Transition::TintAndScale)
@@ -133,7 +133,7 @@ class Batch : public UiBatch {
         }
         model = o->LocalToWorld();
         for (const auto& c : o->Components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            auto* g = ComponentCast<Graphic>(c.get());
             if (g && g->Enabled()) g->Emit(*this);
         }
         bool visible = true;
@@ -173,10 +173,10 @@ class Batch : public UiBatch {
 void VisitAll(Object* o, std::vector<Ref<ScrollRect>>& scrolls, std::vector<Ref<Selectable>>& selectables) {
     bool active = o->ActiveInHierarchy();
     for (const auto& c : o->Components()) {
-        if (auto* rt = dynamic_cast<RectTransform*>(c.get())) rt->Apply();
+        if (auto* rt = ComponentCast<RectTransform>(c.get())) rt->Apply();
         if (!active) continue;
-        if (auto* s = dynamic_cast<ScrollRect*>(c.get()); s && s->Enabled()) scrolls.emplace_back(s);
-        if (auto* s = dynamic_cast<Selectable*>(c.get())) selectables.emplace_back(s);
+        if (auto* s = ComponentCast<ScrollRect>(c.get()); s && s->Enabled()) scrolls.emplace_back(s);
+        if (auto* s = ComponentCast<Selectable>(c.get())) selectables.emplace_back(s);
     }
     for (Object* child : o->Children()) VisitAll(child, scrolls, selectables);
 }
