@@ -10,6 +10,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
@@ -114,6 +115,14 @@ void LocaliseLabels(Object& root) {
         for (Object* c : o.Children()) visit(*c);
     };
     visit(root);
+}
+
+float FitScale(const Object& screen, engine::Vec2 size) {
+    const auto* canvas = screen.GetComponentInParent<engine::Canvas>();
+    if (!canvas || size.x <= 0 || size.y <= 0) return 1;
+    const engine::Vec2 room = canvas->Size();
+    if (room.x <= 0 || room.y <= 0) return 1;
+    return std::min({1.f, room.x * 0.98f / size.x, room.y * 0.97f / size.y});
 }
 
 void SetActive(const engine::Ref<Object>& obj, bool active) {

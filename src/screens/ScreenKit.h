@@ -29,6 +29,10 @@ std::string Tr(engine::World& world, const std::string& key);
 // a translation key as their authored text and are translated.
 void LocaliseLabels(engine::Object& root);
 
+// The scale (at most 1) at which a panel of `size` canvas units fits the canvas `screen` is drawn on,
+// with a small margin: a tall dialog on a landscape window is shrunk instead of cut off.
+float FitScale(const engine::Object& screen, engine::Vec2 size);
+
 // Shows or hides an object that may be missing.
 void SetActive(const engine::Ref<engine::Object>& obj, bool active);
 bool IsShown(const engine::Ref<engine::Object>& obj);

@@ -33,8 +33,10 @@ const FieldList* UIGDPR::Fields() const {
 void UIGDPR::Awake() {
     screens::LocaliseLabels(GetObject());
     if (Object* p = goPanel.Get()) {
-        p->SetLocalScale(Vec3(0.8f));
-        Tweens::Of(GetWorld()).Scale(p, 1.f, 0.25f).SetEase(Ease::OutBack);
+        // The panel and the shield above it, shrunk to fit a landscape window.
+        const float fit = screens::FitScale(GetObject(), {PanelWidth, PanelHeight});
+        p->SetLocalScale(Vec3(0.8f * fit));
+        Tweens::Of(GetWorld()).Scale(p, Vec3(fit, fit, 1), 0.25f).SetEase(Ease::OutBack);
     }
 }
 

@@ -16,6 +16,8 @@ class UIGDPR : public engine::ComponentOf<UIGDPR> {
     engine::Ref<engine::Toggle> tglConsent;
 
     static constexpr double CloseDelay = 8.0;  // seconds before the close button shows
+    // Room the panel needs, canvas units: twice its reach from the centre (the shield over it).
+    static constexpr float PanelWidth = 680, PanelHeight = 990;
 
     UIGDPR();
     const char* TypeName() const override { return "UIGDPR"; }

@@ -5,7 +5,6 @@
 #include "core/GameManager.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Canvas.h"
 #include "screens/ScrollSanp.h"
 #include "screens/UI.h"
 #include "screens/UIVipItem.h"
@@ -50,13 +49,10 @@ void UIVip::Awake() {
 }
 
 void UIVip::FitToScreen() {
-    Object* main = lyrMain.Get();
-    const Canvas* canvas = GetObject().GetComponentInParent<Canvas>();
-    if (!main || !canvas) return;
-    const Vec2 size = canvas->Size();
-    if (size.x <= 0 || size.y <= 0) return;
-    const float fit = std::min({1.f, size.x * 0.98f / kPanelWidth, size.y * 0.97f / kPanelHeight});
-    main->SetLocalScale(Vec3(fit, fit, 1));
+    if (Object* main = lyrMain.Get()) {
+        const float fit = screens::FitScale(GetObject(), {kPanelWidth, kPanelHeight});
+        main->SetLocalScale(Vec3(fit, fit, 1));
+    }
 }
 
 void UIVip::Start() {
