@@ -436,3 +436,25 @@ TEST_F(Room, WithNoAnimalLeftTheVideoStillGivesKeysAndNoChestHoldsABestReward) {
     for (UIChestItem* c : room->Chests()) EXPECT_FALSE(c->HeldBest());
     EXPECT_EQ(gm->score - before, 730);
 }
+
+TEST_F(Room, EnterTakesTheKeyOfferAndEscapeDeclinesIt) {
+    const auto press = [&](int32_t key) {
+        world->GetInput().FeedKey(key, true);
+        Frames(1);
+        world->GetInput().FeedKey(key, false);
+        Frames(2);
+    };
+    UIChest* room = Enter(5);
+    Open(room, 3);
+    press(engine::Input::kKeyReturn);
+    EXPECT_EQ(room->key, 3);  // the video gave the next set
+    Open(room, 6);
+    press(engine::Input::kKeyEscape);  // the only control left: continue
+    EXPECT_TRUE(Started());
+
+    room = Enter(5);
+    Open(room, 3);
+    press(engine::Input::kKeyEscape);
+    EXPECT_TRUE(Started());
+    EXPECT_EQ(events->Count("get6key_skipped"), 1);
+}
