@@ -248,7 +248,7 @@ std::vector<Shot> RewardShots() {
              gm.key = 3;
          },
          1},
-        {"UIChest-closed", [](GameManager& gm) { Screens(gm).ShowChest(); }, 40},
+        {"UIChest-closed", [](GameManager& gm) { Screens(gm).ShowChest(); }, 60},
         {"UIChest-opened", [](GameManager& gm) { OpenChests(gm, 2); }, 30},
         {"UIChest-opened", [](GameManager& gm) { OpenChests(gm, 1); }, 240},
         // After the video: every chest open, one of the last three holding the best reward.

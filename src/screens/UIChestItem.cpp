@@ -61,6 +61,14 @@ void UIChestItem::Start() {
     if (Label* l = lblScore.Get()) l->text = std::to_string(value);
     if (Image* b = imgBest.Get()) b->GetObject().SetActive(false);
     if (Image* c = imgChest.Get()) c->SetSprite(ClosedSprite);
+    // The chests drop in one after another.
+    Object& self = GetObject();
+    const Vec3 full = self.LocalScale();
+    self.SetLocalScale(Vec3(0));
+    Tweens::Of(GetWorld())
+        .Scale(&self, full, 0.35f)
+        .SetDelay(0.05f * float(self.SiblingIndex()))
+        .SetEase(Ease::OutBack);
 }
 
 void UIChestItem::Play(const ObjRef& source) {
@@ -97,6 +105,7 @@ void UIChestItem::OnClick() {
     // The opening: the chest shakes, the lid flies open, the content pops out.
     Object& self = GetObject();
     Tweens& tw = Tweens::Of(GetWorld());
+    tw.Kill(&self, true);  // a chest still dropping in stands at once
     tw.PunchScale(&self, Vec3(0.12f, -0.1f, 0), OpenTime, 8, 1);
     Invoke("PlayOpenSound", OpenTime);
     Invoke("AnimateStars", StarsTime);

@@ -298,6 +298,7 @@ void UIUnlock::Reveal() {
             }
             if (Object* l = me->lyrAnimal.Get())
                 if (auto* img = l->GetComponent<Image>()) img->color = Color{1, 1, 1, 1};
+            if (Label* title = me->lblTitle.Get()) t.PunchScale(&title->GetObject(), Vec3(0.15f), 0.5f, 5, 1);
             if (Image* lock = me->imgLock.Get()) {
                 lock->SetSprite("icon_check");
                 t.PunchScale(&lock->GetObject(), Vec3(0.4f), 0.4f, 6, 1);
