@@ -13,20 +13,29 @@
 
 namespace app {
 
+namespace {
+constexpr float kTileReach = 0.75f;  // half a marker's trigger along the road
+}  // namespace
+
 bool Bot::SteerPrizeDrive() {
     GameManager* gm = GameManager::Instance;
     const Level* old = gm ? gm->oldLevel.Get() : nullptr;
     const HappyEnding* e = old ? old->happyEnding.Get() : nullptr;
     const Sweeper* s = e ? e->sweeper.Get() : nullptr;
+
     if (!s || e->isEnded || !e->lyrClaimItems.Get()) return false;
     const engine::Vec3 at = s->GetObject().Position();
-    // The scoop's middle is a little ahead of its origin.
-    const float stop = e->StopZ(at.z) + 0.4f;
+    // The marker paid is the last one the scoop's ending collider rolls onto, the frontmost row it
+    // reaches when the run stops: aim for that row's lane.
+    float ahead = 0.4f, half = 1.2f;
+    if (const engine::Object* g = s->goCollider.Get())
+        ahead = g->Position().z - at.z, half = g->LossyScale().z / 2;
+    const float front = e->StopZ(at.z) + ahead + half;
     const engine::Object* best = nullptr;
-    float gap = 1e9f;
     for (const engine::Object* m : e->lyrClaimItems->Children()) {
-        const float d = std::abs(m->Position().z - stop);
-        if (d < gap && m->GetComponent<HappyClaim>()) gap = d, best = m;
+        const float z = m->Position().z;
+        if (m->GetComponent<HappyClaim>() && z - kTileReach < front && (!best || z > best->Position().z))
+            best = m;
     }
     const float reach = 1.5f;  // inside the lane limit, still over a side lane's tile
     const float target = best ? std::clamp(best->Position().x, -reach, reach) : at.x;

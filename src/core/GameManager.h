@@ -212,9 +212,6 @@ class GameManager : public engine::Component {
     void VipGiftAnim();
     void PlaceCamera(const engine::Vec3& target);
     Level* Build(const engine::TemplatePtr& t, engine::Vec3 pos);
-    // The ending level template when the game has its ending component (`endingType`), else the
-    // tunnel level: a level whose ending cannot play would leave the sweeper stranded at its end.
-    engine::TemplatePtr EndingTemplate(const engine::TemplatePtr& ending, const char* endingType);
 
     bool saveFailed_ = false;
 };

@@ -82,10 +82,12 @@ void GameManager::AddLevel(bool isOldLevel) {
         pick = preBonus;
     }
     if (pick == preLevel) {
-        if (remote->rampEnding)
-            pick = EndingTemplate(preLevelRamp, "RampEnding");
-        else if (remote->happyEnding)
-            pick = EndingTemplate(preLevelHappy, "HappyEnding");
+        // The ending switches in their order: a ramp (either variant), else the prize drive, else
+        // the tunnel. An ending whose template is missing ends in the tunnel.
+        const engine::TemplatePtr& ending = remote->rampEnding    ? preLevelRamp
+                                            : remote->happyEnding ? preLevelHappy
+                                                                  : preLevel;
+        if (ending) pick = ending;
     }
     Level* previous = oldLevel.Get();
     engine::Vec3 pos{previous ? previous->xPos : 0.f, 0.f, previous ? previous->zScale : 0.f};
@@ -97,16 +99,6 @@ void GameManager::AddLevel(bool isOldLevel) {
     }
     built->stageIds = stageIds;
     built->Build(remote->GetLevelId(level - 1), this, isOldLevel);
-}
-
-engine::TemplatePtr GameManager::EndingTemplate(const engine::TemplatePtr& ending, const char* endingType) {
-    if (ending && engine::ComponentRegistry::Find(endingType)) return ending;
-    static bool told = false;
-    if (!told) {
-        engine::LogInfo(std::string("level: no ") + endingType + " in this build; levels end in the tunnel");
-        told = true;
-    }
-    return preLevel;
 }
 
 void GameManager::RemoveOldLevel() {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "actors/Play.h"
+#include "core/RemoteValues.h"
+#include "endings/HappyEnding.h"
 
 namespace {
 
@@ -63,6 +65,42 @@ TEST_F(Endings, EachEndingBuildsTheNextLevelAndCompletesItsLevelOnce) {
         EXPECT_EQ(seen.completes, 1);
         EXPECT_EQ(gm->level, 2);
         EXPECT_EQ(seen.energyAtEnd > 0, energy) << seen.energyAtEnd;
+        TearDown();
+        SetUp();
+    }
+}
+
+// The remote switches pick one ending for normal levels: a ramp (the tap variant before the energy
+// one), else the prize drive, else the tunnel. Other kinds of level keep their own template.
+TEST_F(Endings, TheRemoteSwitchesPickOneEndingForNormalLevels) {
+    struct Case {
+        std::vector<std::string> remote;
+        Level::Ending ending;
+        bool tap, power, happy;
+    };
+    const Case cases[] = {
+        {{}, Level::Ending::Happy, false, false, true},
+        {{"happyEnding=false"}, Level::Ending::Tunel, false, false, false},
+        {{"rampEndingWithTap=true"}, Level::Ending::Ramp, true, false, false},
+        {{"rampEndingWithPower=true"}, Level::Ending::Ramp, false, true, false},
+        {{"rampEndingWithTap=true", "rampEndingWithPower=true"}, Level::Ending::Ramp, true, false, false},
+        {{"rampEndingWithPower=true", "happyEnding=true"}, Level::Ending::Ramp, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remote.empty() ? "defaults"
+                                      : c.remote[0] + (c.remote.size() > 1 ? " " + c.remote[1] : ""));
+        Start(c.remote);
+        EXPECT_EQ(gm->currentLevel->ending, c.ending);
+        EXPECT_EQ(gm->currentLevel->happyEnding.Get() != nullptr, c.ending == Level::Ending::Happy);
+        EXPECT_EQ(gm->remote->rampEndingWithTap, c.tap);
+        EXPECT_EQ(gm->remote->rampEndingWithPower, c.power);
+        EXPECT_EQ(gm->remote->happyEnding, c.happy);
+        // Level 4 of the default order is a Curly level: its own template and the tunnel.
+        gm->level = 4;
+        gm->RemoveAllLevels();
+        gm->AddLevel(false);
+        EXPECT_EQ(gm->currentLevel->type, Level::Type::Curly);
+        EXPECT_EQ(gm->currentLevel->ending, Level::Ending::Tunel);
         TearDown();
         SetUp();
     }

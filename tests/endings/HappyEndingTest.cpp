@@ -7,9 +7,11 @@
 #include <set>
 
 #include "actors/Play.h"
+#include "bot/Bot.h"
 #include "core/Global.h"
 #include "endings/HappyClaim.h"
 #include "endings/HappyEnding.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/Assets.h"
@@ -30,16 +32,21 @@ struct Drive : Play {
         Level* first = gm->currentLevel.Get();
         engine::Object* intro = first->GetObject().FindChild("GoToRamp");
         ASSERT_NE(intro, nullptr);
-        // The third gate is behind: the sweeper drives on into the level's end.
+        // The gates are behind: the sweeper drives on into the level's end.
+        for (const auto& d : first->doors)
+            if (Door* door = d.Get())
+                if (engine::BoxCollider* b = door->cllDoor.Get()) b->SetEnabled(false);
         gm->PlayGame();
         Sweeper* s = S();
         engine::Object& so = s->GetObject();
-        so.SetPosition({0, so.Position().y, intro->Position().z - 2.5f});
+        so.SetPosition({0, so.Position().y, intro->Position().z - 3.2f});
         Frames(1);
         s->Play();
+        ASSERT_EQ(gm->level, 1);
         gm->energyCount = energy;
         ASSERT_TRUE(Until([&] { return e->sweeper.Get() != nullptr; }, 3));
         ASSERT_EQ(gm->oldLevel.Get(), first);  // the level intro came first
+        ASSERT_FALSE(gm->isPlaying);
         startZ = so.Position().z;
     }
     std::vector<HappyClaim*> Markers() const {
@@ -190,4 +197,32 @@ TEST_F(Drive, AZeroMarkerLightsUpAndReadsPlusZero) {
     EXPECT_EQ(e->label->text, " + 0");
     EXPECT_TRUE(e->label->GetObject().ActiveSelf());
     ASSERT_TRUE(Until([&] { return LevelCompleteUp(); }, 6));
+}
+
+// The autoplay bot reads where the run will stop and slides the finger over that row's tile.
+TEST_F(Drive, TheBotSteersOverTheTileTheRunStopsOn) {
+    for (float energy : {10.f, 45.f, 90.f}) {
+        SCOPED_TRACE(energy);
+        auto bot = std::make_shared<app::Bot>();
+        StartDrive(energy);
+        world->GetInput().SetScript([this, bot](uint64_t, engine::Input::PointerSample& s) {
+            bot->Sample(*world, s);
+            return true;
+        });
+        ASSERT_TRUE(Until([&] { return e->isEnded; }, 10));
+        EXPECT_GT(e->paid, 0);
+        // Paid the best tile within the scoop's reach where it stopped (the frontmost row, as
+        // values grow along the run): the bot took that row's lane.
+        const engine::Object* g = S()->goCollider.Get();
+        ASSERT_NE(g, nullptr);
+        const float centre =
+            S()->GetObject().Position().z + (g->LocalPosition().z * S()->GetObject().LossyScale().z);
+        const float reach = S()->GetObject().LossyScale().z * g->LocalScale().z / 2 + 0.75f;
+        int best = 0;
+        for (const HappyClaim* c : Markers())
+            if (std::abs(c->GetObject().Position().z - centre) < reach) best = std::max(best, c->value);
+        EXPECT_EQ(e->paid, best);
+        TearDown();
+        SetUp();
+    }
 }
