@@ -117,7 +117,7 @@ TEST(Session, TheBotFinishesTheFirstLevelAndIdleRunsNeverStartOne) {
     RunApp("--headless --frames 600" + dir.Flag());
     EXPECT_EQ(dir.Events().find("LevelStarted"), std::string::npos);
     EXPECT_EQ(dir.Save()["level"], 1);
-    // Until the endings exist the levels end with the tunnel. The bot may need more than one try.
+    // The tunnel ending. The bot may need more than one try.
     std::unique_ptr<TempDir> bot;
     const std::string out = PlayUntilALevelIsFinished("--levels 4 --remote happyEnding=false", bot);
     const std::string events = bot->Events();
@@ -129,9 +129,8 @@ TEST(Session, TheBotFinishesTheFirstLevelAndIdleRunsNeverStartOne) {
     EXPECT_GE(bot->Save()["level"], 2);
 }
 
-// With the default remote values a level whose ending this build cannot play ends in the tunnel
-// instead, so the first finished level is never the last.
-TEST(Session, DefaultRemoteValuesFinishLevelsWhateverEndingsTheBuildHas) {
+// With the default remote values (the prize drive) finished levels lead on to the next one.
+TEST(Session, DefaultRemoteValuesFinishLevels) {
     std::unique_ptr<TempDir> dir;
     const std::string out = PlayUntilALevelIsFinished("--levels 8", dir);
     EXPECT_NE(dir->Events().find("\"call\":\"LevelCompleted\""), std::string::npos) << out;
@@ -297,4 +296,42 @@ TEST(Session, APlayerOpensTheMissionsAndPlaysAnUnlockedChallengeDay) {
     EXPECT_EQ(after["tip"]["NewMission"], false);
     EXPECT_EQ(after["tip"]["NewChallenge"], false);
     EXPECT_EQ(after["level"], 5);  // a challenge leaves the level where it was
+}
+
+// Whole levels played by the bot, with the default ending (the prize drive) and with it switched
+// off (the tunnel): the events, the log and the save agree that every finished level was completed
+// once, and only the drive pays a prize, from the energy the scooped balls gave.
+TEST(Session, LevelsEndInThePrizeDriveByDefaultAndInTheTunnelWhenItIsOff) {
+    for (const bool drive : {true, false}) {
+        SCOPED_TRACE(drive ? "prize drive" : "tunnel");
+        std::string out;
+        std::unique_ptr<TempDir> dir;
+        for (int seed = 1; seed <= 8; ++seed) {
+            dir = std::make_unique<TempDir>("end" + std::to_string(seed));
+            out = RunApp("--headless --autoplay -v --levels 3 --seed " + std::to_string(seed) +
+                             (drive ? "" : " --remote happyEnding=false") + dir->Flag(),
+                         nullptr, true);
+            if (out.find("\"levelsCompleted\":0,") == std::string::npos) break;
+        }
+        const size_t at = out.rfind("{\"levelsCompleted\"");
+        ASSERT_NE(at, std::string::npos) << out;
+        const auto summary = nlohmann::json::parse(out.substr(at, out.find('\n', at) - at));
+        const int completed = summary["levelsCompleted"];
+        ASSERT_GE(completed, 1) << out;
+        const std::string events = dir->Events();
+        EXPECT_EQ(Count(events, "\"call\":\"LevelCompleted\""), size_t(completed)) << events;
+        EXPECT_EQ(Count(events, "\"name\":\"level_achieved\""), size_t(completed)) << events;
+        EXPECT_EQ(Count(out, "prize drive: energy "), drive ? size_t(completed) : 0u) << out;
+        EXPECT_EQ(Count(out, "prize drive: stopped"), drive ? size_t(completed) : 0u) << out;
+        if (drive) {
+            bool fed = false;  // some run had scooped balls to spend
+            for (size_t p = out.find("prize drive: energy "); p != std::string::npos;
+                 p = out.find("prize drive: energy ", p + 1))
+                fed = fed || out.compare(p + 20, 2, "0 ") != 0;
+            EXPECT_TRUE(fed) << out;
+        }
+        const auto save = dir->Save();
+        EXPECT_EQ(save["level"], 1 + completed);
+        EXPECT_EQ(save["score"], summary["score"]);
+    }
 }
