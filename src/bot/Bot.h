@@ -67,12 +67,14 @@ class Bot {
         float side, along, worth;  // across and ahead on the road; balls it stands for
     };
     struct Danger {
-        float side, half, along, cost;  // across, half its width, ahead; balls it would cost
+        float side, half, along, far,
+            cost;  // across, half its width, its near and far end ahead; balls it costs
     };
     RoadThings seen_;
     float slide_ = 0;  // sideways speed asked for last
     std::vector<Target> targets_;
     std::vector<Danger> dangers_;
+    std::vector<float> plan_;  // the road ahead in rows of lanes, each the best worth from there on
     bool held_ = false;
     engine::Vec2 pos_{300, 800};
     int startFrames_ = 0;  // frames left of the starting drag

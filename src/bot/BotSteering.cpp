@@ -157,31 +157,53 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
         if (far < -0.5f || near > 9) continue;
         // A kerb between lanes splits a load; a saw or a hole takes it.
         const float cost = h->name == "Divider" ? 6.f : 60.f;
-        dangers_.push_back({road.At(p).side, HalfWidth(*h), std::max(near, 0.f), cost});
+        dangers_.push_back({road.At(p).side, HalfWidth(*h), std::max(near, 0.f), std::max(far, 0.f), cost});
     }
     const float worthLoad = std::max(4.f, float(carried));
-    float best = me.side, bestScore = -1e9f;
-    for (float u = -limit; u <= limit + 1e-3f; u += 0.1f) {
-        float score = -0.04f * std::abs(u - me.side);  // prefer staying put
-        for (const Target& t : targets_) {
-            // A ball counts for a lane the scoop can still slide to before it gets there.
-            const float time = t.along / speed;
-            if (std::abs(u - me.side) > kLateralSpeed * 0.8f * time + reach) continue;
-            const float off = std::abs(t.side - u);
+    // Plans over the road ahead row by row: each row's lanes are worth the balls the scoop would
+    // sweep up there (a hazard costs the load), and from one row to the next the scoop can slide
+    // only so far. The lane the best plan starts in is where it heads.
+    const bool wide = level && level->type == Level::Type::Wide;
+    const float top = wide ? kWideSpeed : kLateralSpeed;
+    constexpr float kRow = 0.5f, kCol = 0.2f;
+    const int rows = int((kLookAhead - mouth) / kRow) + 1;
+    const int cols = 2 * int(limit / kCol + 0.5f) + 1;
+    const int slide = std::max(1, int(top * 0.8f * kRow / speed / kCol + 0.5f));
+    auto laneX = [&](int c) { return -limit + float(c) * (2 * limit / float(cols - 1)); };
+    plan_.assign(size_t(rows * cols), 0.f);
+    for (const Target& t : targets_) {
+        const int r = std::clamp(int((t.along - mouth) / kRow), 0, rows - 1);
+        for (int c = 0; c < cols; ++c) {
+            const float off = std::abs(t.side - laneX(c));
             const float cover = off < reach ? 1.f : std::max(0.f, 1.f - (off - reach) / 0.4f);
-            score += t.worth * cover / (1.f + 0.15f * t.along);
+            plan_[size_t(r * cols + c)] += t.worth * cover / (1.f + 0.15f * t.along);
         }
-        for (const Danger& d : dangers_) {
-            if (std::abs(d.side - u) >= d.half + wall) continue;
-            score -= (d.cost + worthLoad) / (1.f + 0.3f * d.along);
+    }
+    for (const Danger& d : dangers_) {
+        const int r0 = std::max(0, int((d.along - 2 * mouth) / kRow)),
+                  r1 = std::min(rows - 1, int(d.far / kRow) + 1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (std::abs(d.side - laneX(c)) < d.half + wall)
+                    plan_[size_t(r * cols + c)] -= d.cost + worthLoad;
+    }
+    for (int r = rows - 2; r >= 0; --r)
+        for (int c = 0; c < cols; ++c) {
+            float next = -1e9f;
+            for (int k = std::max(0, c - slide); k <= std::min(cols - 1, c + slide); ++k)
+                next = std::max(next, plan_[size_t((r + 1) * cols + k)]);
+            plan_[size_t(r * cols + c)] += next;
         }
-        if (score > bestScore) bestScore = score, best = u;
+    const int here = std::clamp(int((me.side + limit) / (2 * limit) * float(cols - 1) + 0.5f), 0, cols - 1);
+    const int first = std::max(1, int(mouth / kRow) * slide);
+    float best = me.side, bestScore = -1e9f;
+    for (int c = std::max(0, here - first); c <= std::min(cols - 1, here + first); ++c) {
+        const float score = plan_[size_t(c)] - 0.04f * std::abs(laneX(c) - me.side);  // prefer staying put
+        if (score > bestScore) bestScore = score, best = laneX(c);
     }
     // Slide there briskly but without jerks, slower near the lane so the load is not thrown against a
     // wall; gently in a Wide level, whose scoop turns as it slides.
     const float err = best - me.side;
-    const bool wide = level && level->type == Level::Type::Wide;
-    const float top = wide ? kWideSpeed : kLateralSpeed;
     const float want = std::clamp(5.f * err, -top, top);
     const float step = kLateralAccel * world.GetTime().deltaTime;
     slide_ = std::clamp(want, slide_ - step, slide_ + step);
