@@ -62,6 +62,10 @@ void UIVip::Start() {
         items[size_t(item->id)] = item;
         item->store = this;
     }
+    if (game) {
+        isFirstVisit = !screens::RecordBool(game->tip, "Vip");
+        screens::SetRecordBool(game->tip, "Vip", true);
+    }
     SetTabs();
     if (game && game->vipTabId >= 0) {
         pendingTab_ = game->vipTabId;

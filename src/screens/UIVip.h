@@ -24,6 +24,9 @@ class UIVip : public engine::ComponentOf<UIVip> {
     engine::Ref<engine::Object> btnClose, lyrMain;
     std::array<engine::Ref<UIVipItem>, 36> items;  // by VIP item id, found on the first frame
     GameManager* game = nullptr;
+    // The player's first visit (the tip record's "Vip" mark, set by it): the choices not in use
+    // carry a "new" sign.
+    bool isFirstVisit = false;
 
     static constexpr double TabDelay = 0.2;  // seconds before a requested tab is paged to
 

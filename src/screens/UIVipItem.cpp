@@ -36,6 +36,7 @@ const FieldList* UIVipItem::Fields() const {
     static const auto fields = FieldSet<UIVipItem>()
                                    .Value("id", &UIVipItem::id)
                                    .Path("goSelected", &UIVipItem::goSelected)
+                                   .Path("goNew", &UIVipItem::goNew)
                                    .Path("imgSkin", &UIVipItem::imgSkin)
                                    .Path("img", &UIVipItem::img);
     return &fields;
@@ -93,6 +94,9 @@ void UIVipItem::Start() {
 void UIVipItem::Update() {
     const bool on = CheckSelection();
     if (screens::IsShown(goSelected) != on) screens::SetActive(goSelected, on);
+    const UIVip* vip = store.Get();
+    const bool fresh = vip && vip->isFirstVisit && !on && Selectable(id);
+    if (Object* n = goNew.Get(); n && n->ActiveSelf() != fresh) n->SetActive(fresh);
 }
 
 bool UIVipItem::CheckSelection() const {

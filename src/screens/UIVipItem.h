@@ -12,6 +12,7 @@ class UIVip;
 class UIVipItem : public engine::ComponentOf<UIVipItem> {
   public:
     engine::Ref<engine::Object> goSelected;
+    engine::Ref<engine::Object> goNew;  // "new" sign: on the first visit, on the choices not in use
     engine::Ref<engine::Image> imgSkin, img;
     engine::Ref<UIVip> store;  // the screen, set when it registers the item
     int id = 0;                // VIP item id 0-35, set in the layout

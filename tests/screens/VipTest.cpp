@@ -162,3 +162,19 @@ TEST_F(Vip, ARequestedTabOpensAFifthOfASecondLater) {
     EXPECT_EQ(Screen()->ActiveTab(), 2);
     EXPECT_EQ(Gm()->vipTabId, -1);
 }
+
+TEST_F(Vip, NewSignsMarkTheChoicesOnTheFirstVisitOnly) {
+    const auto signs = [&] {
+        int n = 0;
+        for (const auto& item : Screen()->items) n += screens::IsShown(item->goNew);
+        return n;
+    };
+    Gm()->ui->ShowVip();
+    Frames(3);
+    EXPECT_EQ(signs(), 36 - 12 - 4);  // not on the locked slots, nor on the four in use
+    Gm()->ui->ShowStart();
+    Frames(2);
+    Gm()->ui->ShowVip();
+    Frames(3);
+    EXPECT_EQ(signs(), 0);
+}

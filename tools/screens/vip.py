@@ -29,9 +29,13 @@ def item(vid, x, y):
         kids[0] = node("imgSkin", rect((0.5, 0.5), (0, 18), (150, 150)), [image(picture(vid), preserveAspect=True)])
     if vid in SOON:
         kids.append(node("goLocked", rect((1, 1), (-18, -18), (52, 52)), [image("lock")]))
+    else:
+        kids.append(node("goNew", rect((0, 1), (-8, 6), (72, 52), (0, 1)), [image("new_sign")], active=False))
     kids.append(node("goSelected", stretch(-6, -6, -6, -6), [image("item_frame", kind="Sliced")], [
         node("Check", rect((1, 1), (-8, -8), (64, 64)), [image("icon_check")])], active=False))
     comps = [image("panel", kind="Sliced", color="#5B7BE8", raycast=True),
+             {"type": "UIVipItem", "id": vid, "goSelected": path + "/goSelected", "imgSkin": path + "/imgSkin",
+              "img": path, "goNew": path + "/goNew"} if vid not in SOON else
              {"type": "UIVipItem", "id": vid, "goSelected": path + "/goSelected", "imgSkin": path + "/imgSkin",
               "img": path}]
     if vid not in SOON:
