@@ -57,7 +57,10 @@ TEST(ScreensShot, EveryLoopScreenStateIsPictured) {
                              "UIVip-sweepers",
                              "UIVip-levels",
                              "UIVip-themes",
-                             "UIVip-effects"}) {
+                             "UIVip-effects",
+                             "Happy-drive",
+                             "Happy-claim",
+                             "Happy-leave"}) {
         std::string why;
         engine::TexturePtr shot = engine::ReadPng((out / (std::string(name) + ".png")).string(), &why);
         ASSERT_TRUE(shot) << name << ": " << why;
