@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/Door.h"
 #include "actors/Sweeper.h"
 #include "ads/OXAdvertisementManager.h"
 #include "app/AppOptions.h"
@@ -307,34 +308,32 @@ std::vector<Shot> RampShots() {
     return {
         {"Ramp-climb",
          [](GameManager& gm) {
-             Screens(gm).HideAll();
-             gm.level = 1;
-             gm.RemoveAllLevels();
-             gm.AddLevel(false);
-             Screens(gm).ShowStart();
-         },
-         2},
-        {"Ramp-climb",
-         [](GameManager& gm) {
              gm.isChallenging = gm.isRewardedLevel = false;
              gm.energyMax = 20;
              gm.energyCount = 15;
              Screens(gm).ShowGame();
+             // The stages are behind it: the sweeper drives on from past the last gate.
+             if (Level* l = gm.currentLevel.Get())
+                 for (size_t i = 0; i < l->trnDoors.size(); ++i)
+                     if (Door* d = l->GetDoor(i)) d->isEnded = true;
              if (Sweeper* s = gm.sweeper.Get()) {
-                 s->GetObject().SetPosition({0, 0.3f, 155.8f});
+                 s->GetObject().SetPosition({0, 0.3f, 155.f});
                  s->Play();
              }
          },
          50},
         {"Ramp-climb",
          [](GameManager& gm) {
-             if (RampEnding* r = Ramp(gm); r && r->IsTapVariant())
-                 r->power = gm.energyCount = 75;  // as if tapped
+             Level* old = gm.oldLevel.Get();
+             if (RampEnding* r = old ? old->rampEnding.Get() : nullptr; r && r->IsTapVariant()) {
+                 r->power = gm.energyCount = 75;  // held there as steady tapping would
+                 r->CancelInvoke("ReducePower");
+             }
          },
          2},
         {"Ramp-flight", [](GameManager&) {}, 100},
-        {"Ramp-landing", [](GameManager&) {}, 330},
-        {"Ramp-prize", [](GameManager&) {}, 60},
+        {"Ramp-landing", [](GameManager&) {}, 370},
+        {"Ramp-prize", [](GameManager&) {}, 70},
     };
 }
 
@@ -467,9 +466,10 @@ std::vector<Shot> Shots() {
     for (Shot& s : MenuShots()) shots.push_back(std::move(s));
     for (Shot& s : RewardShots()) shots.push_back(std::move(s));
     for (Shot& s : StoreShots()) shots.push_back(std::move(s));
-    for (Shot& s : HappyShots()) shots.push_back(std::move(s));
+    // The ramp's pictures use the level built at start, before the prize drive's rebuild the levels.
     if (GameManager::Instance && Ramp(*GameManager::Instance))
         for (Shot& s : RampShots()) shots.push_back(std::move(s));
+    for (Shot& s : HappyShots()) shots.push_back(std::move(s));
     return shots;
 }
 

@@ -29,7 +29,9 @@ struct Ramp : Play {
     }
     // The sweeper drives on from the last gate: past "GoToRamp" (the level's end) onto "RampStart".
     void Climb() {
-        S()->GetObject().SetPosition({0, 0.3f, 155.8f});
+        Level* l = gm->currentLevel.Get();
+        for (size_t i = 0; i < l->trnDoors.size(); ++i) l->GetDoor(i)->isEnded = true;  // stages done
+        S()->GetObject().SetPosition({0, 0.3f, 155.f});
         S()->Play();
         ASSERT_TRUE(Until([&] { return ramp->isClimbing; }, 3));
     }
@@ -178,6 +180,7 @@ TEST_F(Ramp, TheEndingCompletesTheLevelOnceAndTheNextLevelIsPlayedFromItsStart) 
     ASSERT_TRUE(Until([&] { return ramp->isEnded; }, 10));
     Frames(2);
     EXPECT_NE(Up().find("UILevelComplete"), std::string::npos) << Up();
+    EXPECT_EQ(Up().find("UIGameOver"), std::string::npos) << Up();
     EXPECT_EQ(gm->currentLevel.Get(), next);
     EXPECT_NEAR(S()->GetObject().Position().z, Global::sweeperPos.z, 0.1f);
     Seconds(8);

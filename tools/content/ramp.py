@@ -11,12 +11,13 @@ import math
 from objects import node, mesh, box, marker
 
 # Along the level's z; heights are the road's surface unless said.
-CLIMB_START = 158.0      # the "RampStart" marker: the climb's path begins here
+CLIMB_START = 158.0      # the climb's path begins here; the "RampStart" marker stands 2 further, so the
+                         # sweeper meets it well after "GoToRamp" (never in the same physics step)
 LIP_Z = 208.0            # the top of the ramp, where the sweeper is thrown
 LIP_ANGLE = 30.0         # upward angle of the ramp's lip, degrees
 TABLE_DROP = 3.0         # the flat between the lip and the runway lies this far below the launch
 RUNWAY_Z = 226.0         # marker 0
-SLOPE = 0.62             # the runway's fall per unit of z
+SLOPE = 0.7              # the runway's fall per unit of z
 SPACING = 2.25           # between markers, along the runway
 CLAIMS = 39
 # The hill ends at the sea's level 2 past the last marker; the launch is TABLE_DROP above its top,
@@ -51,7 +52,7 @@ def bottom_z():
 
 def path_points():
     """The climb in the level's space, from where the sweeper meets "RampStart" to the lip."""
-    z0, n = CLIMB_START - 2.0, 24
+    z0, n = CLIMB_START, 24
     return [[0.0, round(climb_height(z0 + (LIP_Z - z0) * i / n) + 0.3, 3), round(z0 + (LIP_Z - z0) * i / n, 3)]
             for i in range(n + 1)]
 
@@ -87,8 +88,8 @@ def ramp_pieces():
     kids.append(slab("Table", LIP_Z - 1, top, RUNWAY_Z - SPACING / 2, top, "RampDeck", physic=RUNWAY_FEEL))
     for k in range(5):
         z = CLIMB_START + 8 + k * 8
-        h = climb_height(z)
-        kids.append(node("Pillar", (0, (h - 0.8) / 2 - 0.2, z), scale=(2.4, max(0.2, h + 0.4), 2.4),
+        top = climb_height(z - 0.6) - 0.7  # under the deck over the pillar's whole depth
+        kids.append(node("Pillar", (0, (top - 0.8) / 2, z), scale=(2.4, max(0.2, top + 0.8), 1.2),
                          components=[mesh("RoundedBox", "RampTower")]))
     return kids
 
@@ -122,7 +123,7 @@ def runway():
 
 def ramp_ending(z0, length, half=2.5):
     """The launch ramp and its runway; the RampEnding component drives it."""
-    kids = [marker("GoToRamp", z0 + 1), marker("RampStart", CLIMB_START, size=(6, 3, 1)),
+    kids = [marker("GoToRamp", z0 + 1), marker("RampStart", CLIMB_START + 2, size=(6, 3, 1)),
             dict(marker("RampEnd", LIP_Z + 1.0, size=(6, 4, 1)), position=[0.0, LAUNCH_Y + 0.5, LIP_Z + 1.0])]
     kids += ramp_pieces()
     kids += runway()
@@ -139,7 +140,7 @@ def ramp_ending(z0, length, half=2.5):
     kids.append(node("RampEffect", (0, 0, 0), active=False, components=[
         {"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False, "burstCount": 60}]))
     kids.append(node("PrizeLabel", (0, table_y() + 3, RUNWAY_Z), active=False, components=[
-        {"type": "TextLabel3D", "text": " + 0", "size": 2.2, "color": "#FFE14D", "outline": 5,
+        {"type": "TextLabel3D", "text": " + 0", "size": 1.3, "color": "#FFE14D", "outline": 5,
          "outlineColor": "#20203A", "billboard": True}],
         children=[node("LabelConfetti", (0, 0, 0), components=[
             {"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False, "burstCount": 80}])]))
