@@ -34,6 +34,7 @@
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
 #include "screens/UIStore.h"
+#include "screens/UIStoreItem.h"
 #include "screens/UIVip.h"
 #include "screens/UIVipItem.h"
 
@@ -100,6 +101,17 @@ std::vector<Shot> StoreShots() {
          },
          2},
         {"UIStore-allowned", [](GameManager& gm) { Screens(gm).ShowStore(); }, 40},
+        // Back on the start screen with a hero, a theme and a ball skin picked in the store.
+        {"UIStore-equipped",
+         [](GameManager& gm) {
+             if (UIStore* s = Store(gm)) {
+                 s->items[39]->OnClick();
+                 s->items[31]->OnClick();
+                 s->items[49]->OnClick();
+                 s->OnClickClose();
+             }
+         },
+         60},
     };
 }
 

@@ -283,8 +283,9 @@ void UIStore::RequestVideo(const char* callback) {
     if (!game || closed_ || isRandomSelecting || videoPending_ || !once_.Take(GetTime().frameCount)) return;
     if (!pageAvaiable[size_t(ActiveTab())]) return;
     videoPending_ = true;
+    videoTab_ = ActiveTab();
     SetButtons();
-    const int tab = ActiveTab();
+    const int tab = videoTab_;
     Services::Report("social", [] { Services::Social().LogAppEvent("StoreRewarded", std::nullopt); });
     Event("rw_unlock_random_tapped", "store_name", kVideoStoreNames[size_t(tab)]);
     game->ShowRewarded(RewardedPlacement, this, callback);
@@ -303,12 +304,14 @@ bool UIStore::VideoAnswer(int result) {
     if (!videoPending_ || closed_ || GetObject().IsDestroyed() || !game) return false;
     videoPending_ = false;
     SetButtons();
-    return result == int(Global::RewardedResult::Finished);
+    if (result == int(Global::RewardedResult::Finished)) return true;
+    videoTab_ = -1;
+    return false;
 }
 
 void UIStore::RewardCallback(int result) {
     if (!VideoAnswer(result)) return;
-    const int tab = ActiveTab();
+    const int tab = videoTab_;
     Transaction(game->level, VideoBonus, game->score + VideoBonus,
                 tab == 1 ? "store_rw_unlock_random_color" : "store_rw_unlock_random_skin");
     paidCost_ = 0;
@@ -358,7 +361,9 @@ void UIStore::HoldPager(bool hold) {
 void UIStore::StartSelection() {
     randomSelectId = -1;
     isRandomSelecting = true;
-    drawTab_ = ActiveTab();
+    // A video's draw belongs to the tab it was asked for on, wherever the pager went meanwhile.
+    drawTab_ = videoTab_ >= 0 ? videoTab_ : ActiveTab();
+    videoTab_ = -1;
     HoldPager(true);
     SetButtons();
     ChangeSelection();

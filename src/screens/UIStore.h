@@ -6,7 +6,8 @@
 // Beyond the game's design: a draw is bound to the tab it was paid on (the pager is held while it
 // runs), a second draw or a video request while one is running or awaited does nothing, a video
 // answer counts once and only while the screen waits for it, a draw with nothing left to win is
-// refused before paying, and closing mid-payout of the video bonus pays the rest at once.
+// refused before paying, a video's draw runs on the tab it was asked for on, and closing mid-payout
+// of the video bonus pays the rest at once.
 #include <array>
 #include <string>
 
@@ -113,7 +114,8 @@ class UIStore : public engine::ComponentOf<UIStore> {
 
     screens::OncePerFrame once_;
     int drawTab_ = -1;
-    int paidCost_ = 0;  // diamonds the running draw cost (refunded should it find nothing)
+    int videoTab_ = -1;  // the tab a video was asked for on: its draw is held there
+    int paidCost_ = 0;   // diamonds the running draw cost (refunded should it find nothing)
     bool videoPending_ = false;
     bool closed_ = false;
 };

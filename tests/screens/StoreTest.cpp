@@ -407,13 +407,22 @@ TEST_F(Store, AVideoAnswerCountsOnceAndNotAfterTheStoreClosed) {
     Seconds(2.7);
     EXPECT_EQ(gm->score, 1100);
     EXPECT_EQ(OwnedIds().size(), 4u);
+    // The pager moved to the animals tab before the answer came: the draw stays on the skins tab.
+    s->OnClickRewarded();
+    s->OnClickTab(2);
+    const auto before = OwnedIds();
+    Seconds(2.7);
+    EXPECT_EQ(gm->score, 2100);
+    ASSERT_EQ(Won(before).size(), 1u);
+    EXPECT_LT(*Won(before).begin(), 9);
     // Closed while the bonus counts up: the rest is paid at once.
+    Frames(1);
     s->OnClickRewarded();
     Frames(3);
-    EXPECT_LT(gm->score, 2100);
+    EXPECT_LT(gm->score, 3100);
     s->OnClickClose();
     Frames(2);
-    EXPECT_EQ(gm->score, 2100);
+    EXPECT_EQ(gm->score, 3100);
 }
 
 TEST_F(Store, AShortOwnershipListIsWidenedAndKeepsWhatIsOwned) {
