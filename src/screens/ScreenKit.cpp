@@ -36,6 +36,7 @@
 #include "screens/UIStore.h"
 #include "screens/UIStoreItem.h"
 #include "screens/UIUnlock.h"
+#include "screens/UIUpdate.h"
 
 using engine::Object;
 
@@ -142,12 +143,12 @@ bool ClickIfShown(const engine::Ref<Object>& obj) {
     return true;
 }
 
-bool BackPressed(engine::World& world) {
-    return world.GetInput().KeyPressed(engine::Input::kKeyEscape);
+bool BackPressed(engine::World& world, bool dialog) {
+    return world.GetInput().KeyPressed(engine::Input::kKeyEscape) && (dialog || !DialogUp(world));
 }
 
-bool MainPressed(engine::World& world) {
-    return world.GetInput().KeyPressed(engine::Input::kKeyReturn);
+bool MainPressed(engine::World& world, bool dialog) {
+    return world.GetInput().KeyPressed(engine::Input::kKeyReturn) && (dialog || !DialogUp(world));
 }
 
 engine::RectF PointerRect(const engine::Ref<Object>& obj) {
@@ -185,6 +186,10 @@ T* ScreenUp(engine::World& world, const char* name) {
     return screen && !screen->GetObject().IsDestroyed() ? screen : nullptr;
 }
 }  // namespace
+
+bool DialogUp(engine::World& world) {
+    return ScreenUp<UIAndroidRate>(world, "UIAndroidRate") || ScreenUp<UIUpdate>(world, "UIUpdate");
+}
 
 engine::RectF LoopTapTarget(engine::World& world) {
     // Over the loop's screens: the rating prompt is closed first; while the ad notice is up a finger

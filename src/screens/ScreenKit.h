@@ -39,9 +39,13 @@ bool IsShown(const engine::Ref<engine::Object>& obj);
 // Clicks the button on `obj` when it is shown; false when it is not.
 bool ClickIfShown(const engine::Ref<engine::Object>& obj);
 
-// Escape / gamepad B and Enter / gamepad A pressed this frame.
-bool BackPressed(engine::World& world);
-bool MainPressed(engine::World& world);
+// Escape / gamepad B and Enter / gamepad A pressed this frame. While a dialog lies over the screens
+// (the rating prompt, the update notice) the keys are the dialog's: the screens under it read them
+// as not pressed, and the dialog asks with `dialog` set.
+bool BackPressed(engine::World& world, bool dialog = false);
+bool MainPressed(engine::World& world, bool dialog = false);
+// Whether a dialog that takes the keys is up.
+bool DialogUp(engine::World& world);
 
 // The rectangle of `obj` in pointer pixels (origin top-left); empty when it is missing or hidden.
 engine::RectF PointerRect(const engine::Ref<engine::Object>& obj);

@@ -43,7 +43,7 @@ void UIAndroidRate::Start() {
 }
 
 void UIAndroidRate::Update() {
-    if (selectedStar == 0 && screens::BackPressed(GetWorld())) OnClickClose();
+    if (selectedStar == 0 && screens::BackPressed(GetWorld(), true)) OnClickClose();
 }
 
 void UIAndroidRate::OnClickStar(int id) {

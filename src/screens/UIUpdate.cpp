@@ -45,9 +45,9 @@ void UIUpdate::OnDestroy() {
 
 void UIUpdate::Update() {
     World& w = GetWorld();
-    if (screens::MainPressed(w)) {
+    if (screens::MainPressed(w, true)) {
         screens::ClickIfShown(goUpdate);
-    } else if (screens::BackPressed(w)) {
+    } else if (screens::BackPressed(w, true)) {
         if (!screens::ClickIfShown(goClose)) Close();
     }
 }

@@ -272,3 +272,18 @@ TEST_F(Dialogs, ConsentNeedsTheBoxAndOffersCloseAfterEightSeconds) {
     EXPECT_EQ(Up<UIGDPR>("UIGDPR"), nullptr);
     EXPECT_EQ(gm->uiGame->type, UIGame::Type::Home);
 }
+
+TEST_F(Dialogs, KeysOverTheLevelCompleteScreenReachOnlyTheRatingPrompt) {
+    gm->level = 2;
+    gm->levelScore = 20;
+    const int score = gm->score;
+    Ui().ShowLevelComplete();
+    Seconds(2.5);  // the level-complete screen's "no thanks" is up under the prompt
+    ASSERT_NE(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+    Press(engine::Input::kKeyReturn);  // the prompt has no main button; the claim under it waits
+    Press(engine::Input::kKeyEscape);
+    EXPECT_EQ(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+    Seconds(2);
+    EXPECT_EQ(gm->score, score) << "a key reached the screen under the prompt";
+    EXPECT_EQ(gm->levelScore, 20);
+}
