@@ -1,6 +1,8 @@
 // The stage gate of the first level: counting by name, the decision's timing, automatic difficulty
 // and the counter.
 #include "Play.h"
+#include "actors/Ball.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/Contact.h"
 
@@ -104,4 +106,26 @@ TEST_F(Gate, AutomaticDifficultyFollowsTheStreak) {
         door->AI();
         EXPECT_EQ(door->goal, c.expected);
     }
+}
+
+// Through the physics: balls of the stage dropped into the gate's pit land on its tray and walls,
+// bounce and touch several of them, and each name is counted once.
+TEST_F(Gate, BallsDroppedIntoThePitCountOnceEachByName) {
+    Begin();
+    std::vector<Ball*> balls = gm->currentLevel->GetObject().GetComponentsInChildren<Ball>();
+    ASSERT_GE(balls.size(), 3u);
+    balls.resize(3);
+    balls[1]->GetObject().name = balls[0]->GetObject().name;  // two balls of one name
+    const engine::Vec3 pit = door->GetObject().Position() + engine::Vec3(0, -0.6f, 2);
+    float x = -0.8f;
+    for (Ball* b : balls) {
+        b->GetObject().SetPosition(pit + engine::Vec3(x, 0, 0));
+        x += 0.8f;
+        auto* rb = b->GetObject().GetComponent<engine::Rigidbody>();
+        ASSERT_NE(rb, nullptr);
+        rb->SetUseGravity(true);
+        rb->SetVelocity({0, -2, 0});
+    }
+    Seconds(1.5);
+    EXPECT_EQ(door->collected, 2);
 }

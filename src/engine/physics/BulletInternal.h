@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/physics/BulletHeap.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -158,6 +159,10 @@ struct WorldImpl {
 
     PhysicsWorld& self;
     World* world = nullptr;
+    // Before any Bullet member: everything Bullet allocates comes from its own heap (BulletHeap.h).
+    struct OwnHeap {
+        OwnHeap() { UseOwnBulletHeap(); }
+    } ownHeap;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
