@@ -365,8 +365,12 @@ TEST_F(Store, ADrawActsOnceAndStaysOnTheTabItWasPaidOn) {
     UIStore* s = Open(20000);
     ASSERT_NE(s, nullptr);
     const auto before = OwnedIds();
-    // Started twice in one frame, then again while it runs, by any route: paid once.
-    s->OnClickCoin();
+    // Started by Enter (the main button) and by a tap in the same frame, then again while it runs, by
+    // any route: paid once.
+    world->GetInput().FeedKey(engine::Input::kKeyReturn, true);
+    Frames(1);
+    world->GetInput().FeedKey(engine::Input::kKeyReturn, false);
+    EXPECT_TRUE(s->isRandomSelecting);
     s->OnClickCoin();
     Frames(1);
     s->OnClickCoin();
