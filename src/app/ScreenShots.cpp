@@ -346,6 +346,7 @@ std::vector<Shot> RampShots() {
         {"Ramp-flight", [](GameManager&) {}, 100},
         {"Ramp-landing", [](GameManager&) {}, 370},
         {"Ramp-prize", [](GameManager&) {}, 70},
+        {"Ramp-diamonds", [](GameManager&) {}, 50},
     };
 }
 

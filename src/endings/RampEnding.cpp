@@ -401,13 +401,31 @@ void RampEnding::EndSlide() {
                 anim->SetTrigger("Dance");
             }
         }
-        if (engine::Rigidbody* rb = s->rb.Get())
-            rb->SetConstraints(engine::FreezePositionY | engine::FreezeRotation);
-        if (engine::Animator* anim = s->anim.Get()) anim->SetEnabled(true);
-        for (auto& c : s->colliders)
-            if (engine::Collider* col = c.Get()) col->SetEnabled(true);
+        GiveBackBody(*s);
     }
     if (game) game->LevelComplete();
+}
+
+void RampEnding::GiveBackBody(Sweeper& s) {
+    if (engine::Rigidbody* rb = s.rb.Get()) {
+        rb->SetKinematic(true);
+        rb->SetUseGravity(false);
+        rb->SetCollisionDetection(engine::CollisionDetection::Discrete);
+        rb->SetConstraints(engine::FreezePositionY | engine::FreezeRotation);
+    }
+    Show(s.goCollider.Get(), false);
+    if (engine::Animator* anim = s.anim.Get()) anim->SetEnabled(true);
+    for (auto& c : s.colliders)
+        if (engine::Collider* col = c.Get()) col->SetEnabled(true);
+}
+
+void RampEnding::OnDestroy() {
+    // The level went while the ending held the sweeper (a restart, a rebuilt level): the sweeper is
+    // handed back as a body that drives, not left thrown or without its colliders.
+    Sweeper* s = sweeper.Get();
+    if (!s || isEnded) return;
+    GiveBackBody(*s);
+    s->isPlayable = true;
 }
 
 namespace {

@@ -78,6 +78,7 @@ class RampEnding : public engine::ComponentOf<RampEnding> {
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
     // The sweeper reached the foot of the ramp: the climb starts. Ignored while climbing or later.
     void Play(Sweeper* s);
@@ -107,6 +108,8 @@ class RampEnding : public engine::ComponentOf<RampEnding> {
     void Climb(float dt);
     void EndStrayFlight(float dt);
     RampClaim* NearestClaim(const engine::Vec3& p, float reach) const;
+    // The sweeper drives again: kinematic, its own colliders and animator back.
+    static void GiveBackBody(Sweeper& s);
     bool held_ = false;       // pointer held at the previous physics step
     float atTop_ = 0;         // seconds the climb has stood at the path's end
     float flight_ = 0;        // seconds since the throw

@@ -225,3 +225,20 @@ TEST_F(Ramp, AStrayThrowOrAMissedTopStillEndsTheLevelOnce) {
         }
     }
 }
+
+// A level taken down mid-flight (a restart) leaves a sweeper that drives, not a thrown body.
+TEST_F(Ramp, ALevelRemovedMidFlightGivesTheSweeperBackItsBody) {
+    StartRamp("rampEndingWithPower");
+    Climb();
+    ramp->dstTravelled = float(ramp->pathCreator.Length());
+    ASSERT_TRUE(Until([&] { return ramp->isThrown; }, 3));
+    Seconds(0.5);
+    gm->RemoveAllLevels();
+    gm->AddLevel(false);
+    Frames(2);
+    EXPECT_TRUE(S()->rb->IsKinematic());
+    EXPECT_FALSE(S()->rb->UseGravity());
+    EXPECT_TRUE(S()->isPlayable);
+    for (auto& c : S()->colliders) EXPECT_TRUE(c->Enabled());
+    EXPECT_FALSE(S()->goCollider->ActiveSelf());
+}
