@@ -14,6 +14,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
 #include "level/Level.h"
+#include "screens/ScreenFixture.h"
 #include "screens/UI.h"
 #include "services/RemoteConfig.h"
 #include "services/Services.h"
@@ -22,39 +23,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct DeveloperTools : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("rs-devtools-" + std::to_string(::getpid()));
-    std::unique_ptr<engine::World> world;
+struct DeveloperTools : ScreenFixture {
     bool wasDebug = Global::debug;
 
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        engine::SetDataDirOverride(dir.string());
-        RemoteConfig::GetInstance().Clear();
-        Services::Install(nullptr, nullptr, nullptr);
-        GameClock::StartAt(*GameClock::ParseLocal("2026-02-03T09:00"));
-        world = std::make_unique<engine::World>();
-        OXAdvertisementManager::Instance().SetWorld(world.get());
-        RegisterGameScenes(*world);
-        BuildMainScene(*world);
-        Frames(2);
-        ASSERT_NE(Gm(), nullptr);
-    }
+    DeveloperTools() : ScreenFixture("devtools") {}
     void TearDown() override {
         Global::debug = wasDebug;
-        world.reset();
-        GameManager::Instance = nullptr;
-        Services::Clear();
-        OXAdvertisementManager::Instance().Reset();
-        GameClock::UseSystem();
-        fs::remove_all(dir);
+        ScreenFixture::TearDown();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Frame(1.f / 60.f);
-    }
-    static GameManager* Gm() { return GameManager::Instance; }
-    UIGame* Hud() { return Gm()->uiGame.Get(); }
+    UIGame* Hud() { return gm->uiGame.Get(); }
     static int IndexOf(const engine::Dropdown& d, const std::string& text) {
         auto at = std::find(d.options.begin(), d.options.end(), text);
         return at == d.options.end() ? -1 : int(at - d.options.begin());
@@ -89,7 +66,7 @@ TEST_F(DeveloperTools, TheBarShowsOnlyInDeveloperModeBeforeALevelStarts) {
                           {true, UIGame::Type::Game, true, false}};
     for (const Case& c : cases) {
         Global::debug = c.debug;
-        UIGame* hud = Gm()->ui->ShowGameUI(c.mode);
+        UIGame* hud = gm->ui->ShowGameUI(c.mode);
         ASSERT_NE(hud, nullptr);
         Frames(1);
         EXPECT_EQ(screens::IsShown(hud->lyrDeveloper), c.bar) << int(c.mode);
@@ -99,7 +76,7 @@ TEST_F(DeveloperTools, TheBarShowsOnlyInDeveloperModeBeforeALevelStarts) {
 
 TEST_F(DeveloperTools, ALevelPickPutsItFirstInTheOrderAndPlaysLevelOne) {
     Global::debug = true;
-    Gm()->level = 7;
+    gm->level = 7;
     engine::Dropdown* levels = Hud()->dropdownLevel.Get();
     ASSERT_NE(levels, nullptr);
     levels->Show();
@@ -107,31 +84,31 @@ TEST_F(DeveloperTools, ALevelPickPutsItFirstInTheOrderAndPlaysLevelOne) {
     EXPECT_TRUE(levels->IsExpanded());
     levels->Hide();
     levels->SetValue(IndexOf(*levels, UIGame::LevelSeparator));  // names no level: nothing happens
-    EXPECT_EQ(Gm()->level, 7);
+    EXPECT_EQ(gm->level, 7);
     levels->SetValue(IndexOf(*levels, "W2"));
     Frames(2);
-    EXPECT_EQ(Gm()->remote->levelOrder.at(0), "W2");
-    EXPECT_EQ(Gm()->level, 1);
-    ASSERT_NE(Gm()->currentLevel.Get(), nullptr);
-    EXPECT_EQ(Gm()->currentLevel->type, Level::Type::Wide);
+    EXPECT_EQ(gm->remote->levelOrder.at(0), "W2");
+    EXPECT_EQ(gm->level, 1);
+    ASSERT_NE(gm->currentLevel.Get(), nullptr);
+    EXPECT_EQ(gm->currentLevel->type, Level::Type::Wide);
 }
 
 TEST_F(DeveloperTools, TheFirstLanguageNoticeIsSpentAndALaterPickResetsWithIt) {
     Global::debug = true;
-    Gm()->level = 9;
-    Gm()->selectedLang = "German";
-    Gm()->ui->HideAll();
+    gm->level = 9;
+    gm->selectedLang = "German";
+    gm->ui->HideAll();
     Frames(1);
-    Gm()->uiGame = Gm()->ui->ShowStart();  // a new HUD
+    gm->uiGame = gm->ui->ShowStart();  // a new HUD
     Frames(2);
     engine::Dropdown* lang = Hud()->dropdown.Get();
     ASSERT_NE(lang, nullptr);
     EXPECT_EQ(lang->options.at(size_t(lang->Value())), "German");  // the stored choice is shown
-    EXPECT_EQ(Gm()->level, 9);
+    EXPECT_EQ(gm->level, 9);
     EXPECT_FALSE(Hud()->isFirstLangChage);
     lang->SetValue(IndexOf(*lang, "French"));
     Frames(3);
-    ASSERT_NE(Gm(), nullptr);
-    EXPECT_EQ(Gm()->level, 1) << "the progress is reset";
-    EXPECT_EQ(Gm()->selectedLang.value_or(""), "French");
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->level, 1) << "the progress is reset";
+    EXPECT_EQ(gm->selectedLang.value_or(""), "French");
 }

@@ -17,6 +17,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Selectable.h"
+#include "screens/ScreenFixture.h"
 #include "screens/UI.h"
 #include "screens/UIAd.h"
 #include "screens/UIAndroidRate.h"
@@ -31,67 +32,24 @@ using engine::Object;
 
 namespace {
 
-struct Dialogs : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("rs-dialogs-" + std::to_string(::getpid()));
-    std::unique_ptr<engine::World> world;
-    GameManager* gm = nullptr;
+struct Dialogs : ScreenFixture {
     std::vector<std::string> opened;  // URLs handed to the platform's opener
 
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        engine::SetDataDirOverride(dir.string());
+    Dialogs() : ScreenFixture("dialogs") { adMode = OXAdvertisementManager::Mode::Finished; }
+    void InstallServices() override {
         engine::Device::SetOpener([this](const std::string& url) {
             opened.push_back(url);
             return true;
         });
-        RemoteConfig::GetInstance().Clear();
         auto log = std::make_shared<EventLog>((dir / "events.jsonl").string());
         Services::Install(MakeLogAnalytics(log), MakeLogAttribution(log), MakeLogSocial(log));
-        GameClock::StartAt(*GameClock::ParseLocal("2026-02-03T09:00"));
-        world = std::make_unique<engine::World>();
-        OXAdvertisementManager::Instance().SetWorld(world.get());
-        OXAdvertisementManager::Instance().SetMode(OXAdvertisementManager::Mode::Finished);
-        RegisterGameScenes(*world);
-        BuildMainScene(*world);
-        Frames(2);
-        gm = GameManager::Instance;
-        ASSERT_NE(gm, nullptr);
     }
     void TearDown() override {
-        world.reset();
-        GameManager::Instance = nullptr;
+        ScreenFixture::TearDown();
         engine::Device::SetOpener(nullptr);
-        Services::Clear();
-        OXAdvertisementManager::Instance().Reset();
-        GameClock::UseSystem();
-        fs::remove_all(dir);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Frame(1.f / 60.f);
-    }
-    void Seconds(double s) { Frames(int(s * 60 + 0.5)); }
-    UI& Ui() { return *gm->ui.Get(); }
-    template <class T>
-    T* Up(const char* name) {
-        Object* o = Ui().FindScreen(name);
-        return o && !o->IsDestroyed() ? o->GetComponent<T>() : nullptr;
     }
     // A finger's tap at the middle of a control.
-    void Tap(const engine::Ref<Object>& control) {
-        const engine::RectF r = screens::PointerRect(control);
-        ASSERT_GT(r.width, 0.f) << "the control is not on screen";
-        world->GetInput().FeedPointer(true, r.Center());
-        Frames(2);
-        world->GetInput().FeedPointer(false, r.Center());
-        Frames(1);
-    }
-    void Press(int32_t key) {
-        world->GetInput().FeedKey(key, true);
-        Frames(1);
-        world->GetInput().FeedKey(key, false);
-        Frames(1);
-    }
+    void Tap(const engine::Ref<Object>& control) { ScreenFixture::Tap(control, 1); }
     std::string Events() const {
         std::ifstream in(dir / "events.jsonl");
         std::stringstream ss;
@@ -126,7 +84,7 @@ TEST_F(Dialogs, AdNoticeTextsAndLifetimes) {
             t = c.secondAt;
             Ui().ShowAd(c.second);
         }
-        UIAd* ad = Up<UIAd>("UIAd");
+        UIAd* ad = Screen<UIAd>("UIAd");
         ASSERT_NE(ad, nullptr);
         if (!c.second || !c.first) {
             EXPECT_EQ(ad->lblTitle->text, "AD FAILED TO LOAD \n:(");  // one line, then ":(" below
@@ -135,9 +93,9 @@ TEST_F(Dialogs, AdNoticeTextsAndLifetimes) {
             EXPECT_EQ(ad->lblTitle->text, "LOADING AD...");
         }
         Seconds(c.goneAt - t - 0.1);
-        EXPECT_NE(Up<UIAd>("UIAd"), nullptr) << "gone too soon, case gone at " << c.goneAt;
+        EXPECT_NE(Screen<UIAd>("UIAd"), nullptr) << "gone too soon, case gone at " << c.goneAt;
         Seconds(0.2);
-        EXPECT_EQ(Up<UIAd>("UIAd"), nullptr) << "still up, case gone at " << c.goneAt;
+        EXPECT_EQ(Screen<UIAd>("UIAd"), nullptr) << "still up, case gone at " << c.goneAt;
     }
 }
 
@@ -146,7 +104,7 @@ TEST_F(Dialogs, RatingOpensTheStoreFromFourStarsAndClosesHalfASecondLater) {
         opened.clear();
         Ui().ShowAndroidRate();
         Frames(20);
-        UIAndroidRate* rate = Up<UIAndroidRate>("UIAndroidRate");
+        UIAndroidRate* rate = Screen<UIAndroidRate>("UIAndroidRate");
         ASSERT_NE(rate, nullptr);
         Object* star = rate->trnStars->FindChild("Star" + std::to_string(rating));
         ASSERT_NE(star, nullptr);
@@ -159,14 +117,14 @@ TEST_F(Dialogs, RatingOpensTheStoreFromFourStarsAndClosesHalfASecondLater) {
         else
             EXPECT_TRUE(opened.empty());
         Seconds(0.3);
-        EXPECT_NE(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+        EXPECT_NE(Screen<UIAndroidRate>("UIAndroidRate"), nullptr);
         Seconds(0.3);
-        EXPECT_EQ(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+        EXPECT_EQ(Screen<UIAndroidRate>("UIAndroidRate"), nullptr);
     }
     Ui().ShowAndroidRate();
     Frames(2);
     Press(engine::Input::kKeyEscape);
-    EXPECT_EQ(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+    EXPECT_EQ(Screen<UIAndroidRate>("UIAndroidRate"), nullptr);
     EXPECT_TRUE(opened.empty() || opened.size() == 1);
 }
 
@@ -175,14 +133,14 @@ TEST_F(Dialogs, TheFirstLevelsCompleteScreenAsksForARatingAndTheBotClosesIt) {
     gm->levelScore = 20;
     Ui().ShowLevelComplete();
     Frames(2);
-    EXPECT_EQ(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+    EXPECT_EQ(Screen<UIAndroidRate>("UIAndroidRate"), nullptr);
 
     gm->level = 2;
     Ui().HideAll();
     Frames(1);
     Ui().ShowLevelComplete();
     Frames(20);
-    UIAndroidRate* rate = Up<UIAndroidRate>("UIAndroidRate");
+    UIAndroidRate* rate = Screen<UIAndroidRate>("UIAndroidRate");
     ASSERT_NE(rate, nullptr);
     // The prompt lies over the claim: a finger goes to its close button first, then to the claim.
     const engine::RectF target = screens::LoopTapTarget(*world);
@@ -191,7 +149,7 @@ TEST_F(Dialogs, TheFirstLevelsCompleteScreenAsksForARatingAndTheBotClosesIt) {
     Frames(2);
     world->GetInput().FeedPointer(false, target.Center());
     Frames(2);
-    EXPECT_EQ(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+    EXPECT_EQ(Screen<UIAndroidRate>("UIAndroidRate"), nullptr);
     EXPECT_TRUE(opened.empty());
     EXPECT_GT(screens::LoopTapTarget(*world).width, 0.f);
 }
@@ -201,7 +159,7 @@ TEST_F(Dialogs, UpdateNoticeStopsGameTimeWhileItIsUp) {
     Frames(2);
     Ui().ShowUpdate();
     Frames(2);
-    UIUpdate* notice = Up<UIUpdate>("UIUpdate");
+    UIUpdate* notice = Screen<UIUpdate>("UIUpdate");
     ASSERT_NE(notice, nullptr);
     const double t = world->GetTime().time;
     Seconds(1);
@@ -209,7 +167,7 @@ TEST_F(Dialogs, UpdateNoticeStopsGameTimeWhileItIsUp) {
     EXPECT_EQ(world->GetTime().time, t) << "game time stands still";
     Tap(notice->goClose);
     Frames(1);
-    EXPECT_EQ(Up<UIUpdate>("UIUpdate"), nullptr);
+    EXPECT_EQ(Screen<UIUpdate>("UIUpdate"), nullptr);
     EXPECT_EQ(world->GetTime().timeScale, 1.f);
     EXPECT_TRUE(opened.empty());
 
@@ -218,7 +176,7 @@ TEST_F(Dialogs, UpdateNoticeStopsGameTimeWhileItIsUp) {
     Ui().ShowUpdate();
     Frames(2);
     Press(engine::Input::kKeyReturn);
-    EXPECT_EQ(Up<UIUpdate>("UIUpdate"), nullptr);
+    EXPECT_EQ(Screen<UIUpdate>("UIUpdate"), nullptr);
     EXPECT_EQ(world->GetTime().timeScale, 1.f);
     EXPECT_EQ(opened, std::vector<std::string>{Global::IosUrl});
     EXPECT_FALSE(Global::IosUrl.empty());
@@ -236,13 +194,13 @@ TEST_F(Dialogs, UpdateNoticeStopsGameTimeWhileItIsUp) {
 TEST_F(Dialogs, ConsentNeedsTheBoxAndOffersCloseAfterEightSeconds) {
     Ui().ShowGDPR();
     Frames(20);
-    UIGDPR* gdpr = Up<UIGDPR>("UIGDPR");
+    UIGDPR* gdpr = Screen<UIGDPR>("UIGDPR");
     ASSERT_NE(gdpr, nullptr);
     ASSERT_NE(gdpr->btnOk.Get(), nullptr);
     Tap(&gdpr->btnOk->GetObject());  // not yet: the box is empty
     Press(engine::Input::kKeyReturn);
     Press(engine::Input::kKeyEscape);  // no close button yet
-    EXPECT_EQ(Up<UIGDPR>("UIGDPR"), gdpr);
+    EXPECT_EQ(Screen<UIGDPR>("UIGDPR"), gdpr);
     EXPECT_FALSE(screens::IsShown(gdpr->goClose));
 
     Tap(&gdpr->tglConsent->GetObject());
@@ -258,18 +216,18 @@ TEST_F(Dialogs, ConsentNeedsTheBoxAndOffersCloseAfterEightSeconds) {
     EXPECT_TRUE(screens::IsShown(gdpr->goClose));
     Tap(gdpr->goClose);
     Frames(1);
-    EXPECT_EQ(Up<UIGDPR>("UIGDPR"), nullptr);
+    EXPECT_EQ(Screen<UIGDPR>("UIGDPR"), nullptr);
     ASSERT_NE(gm->uiGame.Get(), nullptr);
     EXPECT_EQ(gm->uiGame->type, UIGame::Type::Home);
 
     Ui().ShowGDPR();
     Frames(2);
-    gdpr = Up<UIGDPR>("UIGDPR");
+    gdpr = Screen<UIGDPR>("UIGDPR");
     ASSERT_NE(gdpr, nullptr);
     Tap(&gdpr->tglConsent->GetObject());
     Press(engine::Input::kKeyReturn);  // Enter presses OK once it can be pressed
     Frames(1);
-    EXPECT_EQ(Up<UIGDPR>("UIGDPR"), nullptr);
+    EXPECT_EQ(Screen<UIGDPR>("UIGDPR"), nullptr);
     EXPECT_EQ(gm->uiGame->type, UIGame::Type::Home);
 }
 
@@ -279,10 +237,10 @@ TEST_F(Dialogs, KeysOverTheLevelCompleteScreenReachOnlyTheRatingPrompt) {
     const int score = gm->score;
     Ui().ShowLevelComplete();
     Seconds(2.5);  // the level-complete screen's "no thanks" is up under the prompt
-    ASSERT_NE(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+    ASSERT_NE(Screen<UIAndroidRate>("UIAndroidRate"), nullptr);
     Press(engine::Input::kKeyReturn);  // the prompt has no main button; the claim under it waits
     Press(engine::Input::kKeyEscape);
-    EXPECT_EQ(Up<UIAndroidRate>("UIAndroidRate"), nullptr);
+    EXPECT_EQ(Screen<UIAndroidRate>("UIAndroidRate"), nullptr);
     Seconds(2);
     EXPECT_EQ(gm->score, score) << "a key reached the screen under the prompt";
     EXPECT_EQ(gm->levelScore, 20);

@@ -17,6 +17,7 @@
 #include "engine/ui/Selectable.h"
 #include "level/Level.h"
 #include "persistence/Database.h"
+#include "screens/ScreenFixture.h"
 #include "screens/UI.h"
 #include "screens/UIGameOver.h"
 #include "screens/UILevelComplete.h"
@@ -29,50 +30,12 @@ using Mode = OXAdvertisementManager::Mode;
 
 namespace {
 
-struct Loop : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("rs-loop-" + std::to_string(::getpid()));
-    std::unique_ptr<engine::World> world;
-    GameManager* gm = nullptr;
-
+struct Loop : ScreenFixture {
+    Loop() : ScreenFixture("loop") { adMode = Mode::Finished; }
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        engine::SetDataDirOverride(dir.string());
-        RemoteConfig::GetInstance().Clear();
-        Services::Install(nullptr, nullptr, nullptr);
-        GameClock::StartAt(*GameClock::ParseLocal("2026-02-03T09:00"));
-        world = std::make_unique<engine::World>();
-        OXAdvertisementManager::Instance().SetWorld(world.get());
-        OXAdvertisementManager::Instance().SetMode(Mode::Finished);
-        RegisterGameScenes(*world);
-        BuildMainScene(*world);
-        Frames(2);
-        gm = GameManager::Instance;
-        ASSERT_NE(gm, nullptr);
+        ScreenFixture::SetUp();
+        if (HasFatalFailure()) return;
         gm->haptic = true;
-    }
-    void TearDown() override {
-        world.reset();
-        GameManager::Instance = nullptr;
-        Services::Clear();
-        OXAdvertisementManager::Instance().Reset();
-        GameClock::UseSystem();
-        fs::remove_all(dir);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Frame(1.f / 60.f);
-    }
-    void Seconds(double s) { Frames(int(s * 60 + 0.5)); }
-    UI& Ui() { return *gm->ui.Get(); }
-    template <class T>
-    T* Screen(const char* name) {
-        Object* o = Ui().FindScreen(name);
-        return o && !o->IsDestroyed() ? o->GetComponent<T>() : nullptr;
-    }
-    static bool Shown(const engine::Ref<Object>& o) { return screens::IsShown(o); }
-    static void Click(const engine::Ref<Object>& o) {
-        ASSERT_TRUE(Shown(o)) << "the button is not shown";
-        o.Get()->GetComponent<engine::Button>()->Click();
     }
     int ClaimX() { return screens::RecordInt(gm->crm, "ClaimX"); }
     static int Selections() {

@@ -18,6 +18,7 @@
 #include "level/Level.h"
 #include "localisation/Language.h"
 #include "persistence/Database.h"
+#include "screens/ScreenFixture.h"
 #include "screens/UI.h"
 #include "screens/UIBonus.h"
 #include "screens/UIChallenge.h"
@@ -37,61 +38,8 @@ namespace {
 
 const char* const kDone[3] = {"DoneFruit", "DoneLevel", "DoneObject"};
 
-struct Menus : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("rs-menus-" + std::to_string(::getpid()));
-    std::unique_ptr<engine::World> world;
-    GameManager* gm = nullptr;
-
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        engine::SetDataDirOverride(dir.string());
-        RemoteConfig::GetInstance().Clear();
-        Services::Install(nullptr, nullptr, nullptr);
-        GameClock::StartAt(*GameClock::ParseLocal("2026-02-03T09:00"));
-        world = std::make_unique<engine::World>();
-        OXAdvertisementManager::Instance().SetWorld(world.get());
-        OXAdvertisementManager::Instance().SetMode(OXAdvertisementManager::Mode::Finished);
-        RegisterGameScenes(*world);
-        BuildMainScene(*world);
-        Frames(2);
-        gm = GameManager::Instance;
-        ASSERT_NE(gm, nullptr);
-    }
-    void TearDown() override {
-        world.reset();
-        GameManager::Instance = nullptr;
-        Services::Clear();
-        OXAdvertisementManager::Instance().Reset();
-        GameClock::UseSystem();
-        fs::remove_all(dir);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Frame(1.f / 60.f);
-    }
-    void Seconds(double s) { Frames(int(s * 60 + 0.5)); }
-    UI& Ui() { return *gm->ui.Get(); }
-    template <class T>
-    T* Screen(const char* name) {
-        Object* o = Ui().FindScreen(name);
-        return o && !o->IsDestroyed() ? o->GetComponent<T>() : nullptr;
-    }
-    static bool Shown(const engine::Ref<Object>& o) { return screens::IsShown(o); }
-    void Press(int32_t key) {
-        world->GetInput().FeedKey(key, true);
-        Frames(1);
-        world->GetInput().FeedKey(key, false);
-        Frames(1);
-    }
-    // A finger down and up on the middle of this control.
-    void Tap(const engine::Ref<Object>& o) {
-        const engine::RectF r = screens::PointerRect(o);
-        ASSERT_GT(r.width, 0.f) << "the control is not shown";
-        world->GetInput().FeedPointer(true, r.Center());
-        Frames(2);
-        world->GetInput().FeedPointer(false, r.Center());
-        Frames(2);
-    }
+struct Menus : ScreenFixture {
+    Menus() : ScreenFixture("menus") { adMode = OXAdvertisementManager::Mode::Finished; }
     void SetMission(int kind, int count, bool done) {
         gm->mission->Set(Database::MissionKey(kind), nrbf::Value(int32_t(count)));
         screens::SetRecordBool(gm->mission, kDone[kind], done);

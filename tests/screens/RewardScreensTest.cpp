@@ -17,6 +17,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Selectable.h"
+#include "screens/ScreenFixture.h"
 #include "screens/UI.h"
 #include "screens/UIChest.h"
 #include "screens/UIChestItem.h"
@@ -43,52 +44,17 @@ class EventNames final : public AnalyticsClient {
     int Count(const std::string& name) const { return int(std::count(names.begin(), names.end(), name)); }
 };
 
-struct Rewards : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("rs-rewards-" + std::to_string(::getpid()));
-    std::unique_ptr<engine::World> world;
+struct Rewards : ScreenFixture {
     std::shared_ptr<EventNames> events = std::make_shared<EventNames>();
-    GameManager* gm = nullptr;
 
+    Rewards() : ScreenFixture("rewards") { adMode = Mode::Finished; }
+    void InstallServices() override { Services::Install(events, nullptr, nullptr); }
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        engine::SetDataDirOverride(dir.string());
-        RemoteConfig::GetInstance().Clear();
-        Services::Install(events, nullptr, nullptr);
-        GameClock::StartAt(*GameClock::ParseLocal("2026-02-03T09:00"));
-        world = std::make_unique<engine::World>();
-        OXAdvertisementManager::Instance().SetWorld(world.get());
-        OXAdvertisementManager::Instance().SetMode(Mode::Finished);
-        RegisterGameScenes(*world);
-        BuildMainScene(*world);
-        Frames(2);
-        gm = GameManager::Instance;
-        ASSERT_NE(gm, nullptr);
+        ScreenFixture::SetUp();
+        if (HasFatalFailure()) return;
         // A player who owns nothing but the first theme.
         gm->skins = std::make_shared<std::vector<bool>>(50, false);
         (*gm->skins)[27] = true;
-    }
-    void TearDown() override {
-        world.reset();
-        GameManager::Instance = nullptr;
-        Services::Clear();
-        OXAdvertisementManager::Instance().Reset();
-        GameClock::UseSystem();
-        fs::remove_all(dir);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Frame(1.f / 60.f);
-    }
-    void Seconds(double s) { Frames(int(s * 60 + 0.5)); }
-    UI& Ui() { return *gm->ui.Get(); }
-    template <class T>
-    T* Screen(const char* name) {
-        Object* o = Ui().FindScreen(name);
-        return o && !o->IsDestroyed() ? o->GetComponent<T>() : nullptr;
-    }
-    static void Click(const engine::Ref<Object>& o) {
-        ASSERT_TRUE(screens::IsShown(o)) << "the button is not shown";
-        o.Get()->GetComponent<engine::Button>()->Click();
     }
     std::vector<int32_t>& Crm(const char* key) {
         return **gm->crm->Find(std::string(key))->As<nrbf::IntArray>();
@@ -107,13 +73,6 @@ struct Rewards : ::testing::Test {
     }
     void Own(int from, int to) {
         for (int i = from; i <= to; ++i) (*gm->skins)[size_t(i)] = true;
-    }
-    void Tap(const engine::RectF& r) {
-        ASSERT_GT(r.width, 0.f);
-        world->GetInput().FeedPointer(true, r.Center());
-        Frames(2);
-        world->GetInput().FeedPointer(false, r.Center());
-        Frames(2);
     }
 };
 
