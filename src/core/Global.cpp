@@ -110,15 +110,21 @@ bool Global::ReadConfig(const std::string& jsonText, std::string* error) {
         *error = "not a JSON object";
         return false;
     }
-    const nlohmann::json& att = j.value("attribution", nlohmann::json::object());
-    AttributionSdkKey = att.value("appToken", std::string());
+    // A wrong-typed "attribution" entry reads as absent: no tokens, said in *error.
+    static const nlohmann::json kNoAttribution = nlohmann::json::object();
+    auto attIt = j.find("attribution");
+    const bool attUsable = attIt == j.end() || attIt->is_object();
+    const nlohmann::json& att = attIt != j.end() && attIt->is_object() ? *attIt : kNoAttribution;
+    AttributionSdkKey = Text(att, "appToken");
     std::vector<std::string> tokens = Strings(att, "eventTokens");
     for (size_t i = 0; i < attributionToken.size(); ++i)
         attributionToken[i] = i < tokens.size() ? tokens[i] : "";
     IosUrl = Text(j, "storeUrl");
     PrivacyUrl = Text(j, "privacyUrl");
     developerDevices = Strings(j, "developerDevices");
-    if (tokens.size() != attributionToken.size())
+    if (!attUsable)
+        *error = "\"attribution\" is not an object; the attribution tokens are empty";
+    else if (tokens.size() != attributionToken.size())
         *error = "expected " + std::to_string(attributionToken.size()) + " attribution event tokens, found " +
                  std::to_string(tokens.size());
     return true;

@@ -81,6 +81,20 @@ TEST(Global, ConfigurationAndDeveloperDevices) {
     EXPECT_FALSE(Global::ReadConfig("[1,2]", &error));
 }
 
+TEST(Global, WrongTypedAttributionFallsBackToEmptyTokens) {
+    for (const char* text : {R"({"attribution":"abc","storeUrl":"https://example.org/app"})",
+                             R"({"attribution":[1],"storeUrl":"https://example.org/app"})",
+                             R"({"attribution":{"appToken":7,"eventTokens":"t0"},"storeUrl":"https://example.org/app"})"}) {
+        Global::attributionToken[0] = "stale";
+        std::string error;
+        ASSERT_TRUE(Global::ReadConfig(text, &error)) << text;
+        EXPECT_NE(error, "") << text;
+        EXPECT_EQ(Global::AttributionSdkKey, "") << text;
+        EXPECT_EQ(Global::attributionToken[0], "") << text;
+        EXPECT_EQ(Global::IosUrl, "https://example.org/app") << text;  // the rest of the file still counts
+    }
+}
+
 TEST(RemoteValues, LevelOrderLookups) {
     RemoteValues r{RemoteValues::Source{}};
     struct Case {
