@@ -82,9 +82,10 @@ TEST(Global, ConfigurationAndDeveloperDevices) {
 }
 
 TEST(Global, WrongTypedAttributionFallsBackToEmptyTokens) {
-    for (const char* text : {R"({"attribution":"abc","storeUrl":"https://example.org/app"})",
-                             R"({"attribution":[1],"storeUrl":"https://example.org/app"})",
-                             R"({"attribution":{"appToken":7,"eventTokens":"t0"},"storeUrl":"https://example.org/app"})"}) {
+    for (const char* text :
+         {R"({"attribution":"abc","storeUrl":"https://example.org/app"})",
+          R"({"attribution":[1],"storeUrl":"https://example.org/app"})",
+          R"({"attribution":{"appToken":7,"eventTokens":"t0"},"storeUrl":"https://example.org/app"})"}) {
         Global::attributionToken[0] = "stale";
         std::string error;
         ASSERT_TRUE(Global::ReadConfig(text, &error)) << text;

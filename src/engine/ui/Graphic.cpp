@@ -217,18 +217,29 @@ void Label::Emit(UiBatch& b) {
             fitMax_ = maxSize;
             int lo = int(std::floor(std::max(1.f, minSize))),
                 hi = int(std::floor(std::max(float(lo), maxSize)));
-            auto fits = [&](int sz) {
-                TextMetrics m = MeasureText(text, StyleAt(float(sz), px, r));
+            auto fits = [&](int sz, bool breakLines) {
+                TextStyle s = StyleAt(float(sz), px, r);
+                if (!breakLines) s.maxWidth = 0;
+                TextMetrics m = MeasureText(text, s);
                 return m.width <= r.width * px + 0.5f && m.height <= r.height * px + 0.5f;
             };
-            while (lo < hi) {
-                int mid = (lo + hi + 1) / 2;
-                if (fits(mid))
-                    lo = mid;
-                else
-                    hi = mid - 1;
+            auto largest = [&](bool breakLines) {
+                int a = lo, z = hi;
+                while (a < z) {
+                    int mid = (a + z + 1) / 2;
+                    if (fits(mid, breakLines))
+                        a = mid;
+                    else
+                        z = mid - 1;
+                }
+                return a;
+            };
+            int best = largest(wrap);
+            if (wrap && oneLineFrom > 0) {
+                int single = largest(false);
+                if (float(single) >= oneLineFrom * float(best) && fits(single, false)) best = single;
             }
-            shownSize_ = float(lo);
+            shownSize_ = float(best);
         }
         size = shownSize_;
     } else {

@@ -98,6 +98,9 @@ class Label : public Graphic {
     // Auto-size: the largest size from minSize to maxSize at which the text fits the rect.
     bool autoSize = false;
     float minSize = 10, maxSize = 72;
+    // Auto-size keeps the text on one line when it fits there at this share of the size it would get
+    // broken into lines, or more (0: break freely). Stops short names splitting off one syllable.
+    float oneLineFrom = 0;
     float outline = 0;  // canvas units
     Color outlineColor{0, 0, 0, 1};
     float lineSpacing = 1;

@@ -148,6 +148,7 @@ const FieldList* Label::Fields() const {
                                    .Value("autoSize", &Label::autoSize)
                                    .Value("minSize", &Label::minSize)
                                    .Value("maxSize", &Label::maxSize)
+                                   .Value("oneLineFrom", &Label::oneLineFrom)
                                    .Value("outline", &Label::outline)
                                    .Value("outlineColor", &Label::outlineColor)
                                    .Value("lineSpacing", &Label::lineSpacing);
