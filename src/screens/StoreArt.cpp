@@ -466,6 +466,18 @@ std::string ItemSprite(int id) {
     return "store_item_" + std::to_string(id);
 }
 
+engine::SpritePtr ItemPicture(int id, const std::string& fallback) {
+    const engine::SpriteAtlas& atlas = engine::SpriteAtlas::Default();
+    const std::string name = ItemSprite(id);
+    if (atlas.Has(name) || fallback.empty() || !atlas.Has(fallback)) return atlas.Find(name);
+    static std::vector<std::string> reported;
+    if (std::find(reported.begin(), reported.end(), name) == reported.end()) {
+        reported.push_back(name);
+        engine::LogWarn("store pictures: no drawn picture '" + name + "'; showing '" + fallback + "'");
+    }
+    return atlas.Find(fallback);
+}
+
 std::string VipSprite(int id) {
     return "vip_item_" + std::to_string(id);
 }

@@ -17,6 +17,11 @@ constexpr int PictureSize = 168;
 // The atlas name of store item `id`'s picture.
 std::string ItemSprite(int id);
 
+// The default atlas's picture of store item `id` for screens outside the store: the drawn one; where
+// the atlas lacks it, the SVG picture `fallback` if the atlas has that (logged once per item), else
+// the placeholder (logged once by the atlas).
+engine::SpritePtr ItemPicture(int id, const std::string& fallback = {});
+
 // The atlas name of the drawn picture of VIP item `id` (the sweeper models 0-8, the themes 18-21);
 // the level sets and trails are SVG pictures of the VIP screen's own.
 std::string VipSprite(int id);

@@ -5,6 +5,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
 #include "engine/time/Tween.h"
+#include "screens/StoreArt.h"
 #include "screens/UI.h"
 #include "screens/UIChestItem.h"
 #include "services/Services.h"
@@ -89,7 +90,7 @@ void UIChest::Start() {
     if (!candidates.empty()) {
         best = candidates[size_t(GetWorld().GetRandom().Range(0, int(candidates.size()) - 1))];
         for (Image* img : {imgBest.Get(), imgBestOffer.Get()})
-            if (img) img->SetSprite(sprBest[size_t(best - 18)]);
+            if (img) img->SetSprite(storeart::ItemPicture(best));
     } else {
         SetActive(goBest, false);
         for (Image* img : {imgBest.Get(), imgBestOffer.Get()})

@@ -23,11 +23,8 @@ class UIChest : public engine::ComponentOf<UIChest> {
     // The key icons, "Key0".."Key2" of the key layer.
     std::array<ObjRef, 3> activeKeys;
     ObjRef goKeyLayer, adButton, noThanks, goContinue, goBestLayer, goBest, goX2, goHand;
-    // The best-reward panel's picture, and the one on the key offer.
+    // The best-reward panel's picture, and the one on the key offer: the store's picture of the item.
     engine::Ref<engine::Image> imgBest, imgBestOffer;
-    // Pictures of store items 18..24, entry id - 18.
-    std::array<std::string, 7> sprBest{"animal_0", "animal_1", "animal_2", "animal_3",
-                                       "animal_4", "animal_5", "animal_6"};
     // The diamond icon flying diamonds head for.
     ObjRef rtStar;
     engine::Ref<engine::Label> lblReward, lblPlus;

@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "engine/time/Tween.h"
 #include "screens/ScreenKit.h"
+#include "screens/StoreArt.h"
 #include "screens/UIChest.h"
 #include "services/Services.h"
 
@@ -83,7 +84,7 @@ void UIChestItem::OnClick() {
     if (chest->giveBestReward && chest->best >= 0) {
         best_ = true;
         if (Image* b = imgBest.Get()) {
-            b->SetSprite(chest->sprBest[size_t(chest->best - 18)]);
+            b->SetSprite(storeart::ItemPicture(chest->best));
             b->GetObject().SetActive(true);
             b->GetObject().SetLocalScale(Vec3(0));
         }

@@ -10,6 +10,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
 #include "engine/time/Tween.h"
+#include "screens/StoreArt.h"
 #include "screens/UnlockRewardKeeper.h"
 #include "services/Services.h"
 
@@ -220,11 +221,28 @@ void UIUnlock::Start() {
     if (!goUnlock.Get()) OnClickThanks();
 }
 
+int UIUnlock::PictureItem() const {
+    switch (type) {
+        case Type::Skin:
+            return skin >= 0 && skin < 8 ? skin : -1;
+        case Type::Sweeper:
+            return sweeper >= 18 && sweeper <= 24 ? sweeper : -1;
+        case Type::Hero:
+            return hero >= 36 ? hero : hero >= 0 && hero < 9 ? 36 + hero : -1;
+        case Type::Theme:
+            return theme >= 0 && theme < 9 ? 27 + theme : -1;
+        case Type::PowerUp:
+            break;
+    }
+    return -1;
+}
+
 void UIUnlock::SetReward() {
     Image* reward = imgReward.Get();
     if (reward) reward->GetObject().SetActive(true);
     SetActive(lyrAnimals, false);
-    std::string title, picture;
+    std::string title;
+    Image* picture = reward;
     switch (type) {
         case Type::Hero: {
             title = titles[8];
@@ -233,38 +251,34 @@ void UIUnlock::SetReward() {
                 stage->SetLocalScale(Vec3(0));
                 stage->SetActive(true);
             }
-            if (Object* holder = lyrAnimal.Get())
-                if (auto* img = holder->GetComponent<Image>(); img && hero >= 0 && hero < 6)
-                    img->SetSprite(sprHeroes[size_t(hero)]);
+            Object* holder = lyrAnimal.Get();
+            picture = holder ? holder->GetComponent<Image>() : nullptr;
             break;
         }
         case Type::Theme:
             title = titles[9];
             if (reward) reward->GetObject().SetActive(false);
-            if (Image* t = imgTheme.Get()) {
-                t->GetObject().SetActive(true);
-                if (theme >= 1 && size_t(theme) <= sprThemes.size())
-                    t->SetSprite(sprThemes[size_t(theme - 1)]);
-            }
+            picture = imgTheme.Get();
+            if (picture) picture->GetObject().SetActive(true);
             break;
         case Type::Skin:
-            title = titles[0];
-            if (skin >= 0 && skin < 8) picture = sprSkins[size_t(skin)];
-            break;
         case Type::Sweeper:
             title = titles[0];
-            if (sweeper >= 18 && sweeper <= 24) picture = sprSkins[size_t(sweeper - 10)];
             break;
         case Type::PowerUp: {
             const std::string p = powerUp.value_or("");
             const int at = p == "Blade" ? 0 : p == "Magnet" ? 1 : p == "Arm" ? 2 : 3;
             title = titles[size_t(p == "Blade" ? 5 : p == "Magnet" ? 7 : p == "Arm" ? 4 : 6)];
-            picture = sprPowerUps[size_t(at)];
+            if (reward) reward->SetSprite(sprPowerUps[size_t(at)]);
             break;
         }
     }
     if (Label* l = lblTitle.Get()) l->text = title;
-    if (reward && !picture.empty()) reward->SetSprite(picture);
+    // A theme without its drawn picture shows the SVG card the level-complete screen uses.
+    const int item = PictureItem();
+    if (picture && item >= 0)
+        picture->SetSprite(
+            storeart::ItemPicture(item, type == Type::Theme ? "theme_" + std::to_string(theme) : ""));
 }
 
 void UIUnlock::Reveal() {

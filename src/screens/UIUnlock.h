@@ -23,17 +23,10 @@ class UIUnlock : public engine::ComponentOf<UIUnlock> {
     engine::Ref<engine::Image> imgReward, imgTheme;
     ObjRef goNoThanks, goUnlock;
     engine::Ref<engine::Image> imgUnlock;
-    // Entries 0..7 skins, 8..14 animal decorations 18..24.
-    std::array<std::string, 15> sprSkins{"skin_0",   "skin_1",   "skin_2",   "skin_3",   "skin_4",
-                                         "skin_5",   "skin_6",   "skin_7",   "animal_0", "animal_1",
-                                         "animal_2", "animal_3", "animal_4", "animal_5", "animal_6"};
-    // Blade, Magnet, Arm, Scale.
+    // Blade, Magnet, Arm, Scale. Skins, animal decorations, heroes and themes show the store's
+    // pictures of their items.
     std::array<std::string, 4> sprPowerUps{"powerup_blade", "powerup_magnet", "powerup_arm",
                                            "powerup_scale2x"};
-    // Entry t - 1 for theme t.
-    std::array<std::string, 5> sprThemes{"theme_1", "theme_2", "theme_3", "theme_4", "theme_5"};
-    // The hero figures' pictures, by hero 0..5 (cow, pig, monkey, lion, zebra, rabbit).
-    std::array<std::string, 6> sprHeroes{"hero_0", "hero_1", "hero_2", "hero_3", "hero_4", "hero_5"};
     ObjRef lyrAnimals, lyrAnimal;
     // The reveal: sun rays behind the item, the unlock bar and its percentage.
     ObjRef goRays;
@@ -78,6 +71,8 @@ class UIUnlock : public engine::ComponentOf<UIUnlock> {
     void SetReward();
     // The analytics item name of the current offer ("Powerup_Blade", "Skin_3", ...).
     std::string GetNameForMallow() const;
+    // The store item id whose picture the offer shows (-1 for a power-up or no offer).
+    int PictureItem() const;
 
     // Whether an offer is chosen and the screen waits for the player.
     bool Offering() const { return chosen_ && !done_; }

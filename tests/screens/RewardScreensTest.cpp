@@ -17,7 +17,9 @@
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
 #include "screens/ScreenFixture.h"
+#include "screens/StoreArt.h"
 #include "screens/UI.h"
 #include "screens/UIChest.h"
 #include "screens/UIChestItem.h"
@@ -416,4 +418,58 @@ TEST_F(Room, EnterTakesTheKeyOfferAndEscapeDeclinesIt) {
     press(engine::Input::kKeyEscape);
     EXPECT_TRUE(Started());
     EXPECT_EQ(events->Count("get6key_skipped"), 1);
+}
+
+namespace {
+
+// Gives the default atlas small drawn pictures of the store items `ids` (in place of the slow render
+// of every model), and puts the usual atlas back afterwards.
+struct DrawnItems {
+    explicit DrawnItems(std::vector<int> ids) {
+        engine::SpriteAtlas::SetDrawnPictures([ids] {
+            std::map<std::string, engine::RgbaPicture> out;
+            for (int id : ids) out[storeart::ItemSprite(id)] = {4, 4, std::vector<uint8_t>(64, 200)};
+            return out;
+        });
+        engine::SpriteAtlas::SetDefault(nullptr);
+    }
+    ~DrawnItems() {
+        engine::SpriteAtlas::SetDrawnPictures(nullptr);
+        engine::SpriteAtlas::SetDefault(nullptr);
+    }
+    static engine::SpritePtr Find(const std::string& name) {
+        return engine::SpriteAtlas::Default().Find(name);
+    }
+};
+
+}  // namespace
+
+TEST_F(Rewards, TheOfferShowsTheStoresPictureOfItsItemAndAThemeFallsBackToItsCard) {
+    const auto shown = [](const engine::Ref<Object>& o) {
+        return o.Get()->GetComponent<engine::Image>()->sprite;
+    };
+    {
+        DrawnItems drawn({0, 36, 28});
+        Crm("AskUnlockCount") = {2, 0, 1, 1, 0};
+        UIUnlock* u = Offer(6);
+        ASSERT_EQ(u->type, UIUnlock::Type::Skin);
+        EXPECT_EQ(u->imgReward->sprite, DrawnItems::Find("store_item_0"));
+        Crm("AskUnlockCount") = {2, 0, 0, 0, 0};
+        u = Offer(9);
+        ASSERT_EQ(u->type, UIUnlock::Type::Hero);
+        EXPECT_EQ(shown(u->lyrAnimal), DrawnItems::Find("store_item_36"));
+        u = Offer(21);
+        ASSERT_EQ(u->type, UIUnlock::Type::Theme);
+        EXPECT_EQ(u->imgTheme->sprite, DrawnItems::Find("store_item_28"));
+        EXPECT_FALSE(u->imgTheme->sprite->placeholder);
+    }
+    // Without the drawn pictures a theme shows its SVG card, anything else the placeholder.
+    DrawnItems none({});
+    UIUnlock* u = Offer(21);
+    EXPECT_EQ(u->imgTheme->sprite, DrawnItems::Find("theme_1"));
+    EXPECT_FALSE(u->imgTheme->sprite->placeholder);
+    Crm("AskUnlockCount") = {2, 0, 1, 1, 0};
+    u = Offer(6);
+    ASSERT_EQ(u->type, UIUnlock::Type::Skin);
+    EXPECT_TRUE(u->imgReward->sprite->placeholder);
 }

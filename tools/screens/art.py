@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the reward pictures of the UI atlas into assets/ui/: power-ups, fruits, sweeper skins and
-animal decorations, hero faces, theme cards, the open chest, sun rays, glow and the x2 sign. Bold
-outlines in the palette's ink, two-stop gradients and a white gloss, like the rest of assets/ui."""
+"""Writes the reward pictures of the UI atlas into assets/ui/: power-ups, fruits, theme cards, the open
+chest, sun rays, glow and the x2 sign (skins, animal decorations and heroes show the pictures the game
+draws of its own models at start). Bold outlines in the palette's ink, two-stop gradients and a white
+gloss, like the rest of assets/ui."""
 import math
 import os
 
@@ -9,20 +10,6 @@ OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "ui")
 INK = "#243063"
 SW = 5  # outline width
 
-# Sweeper skins 0..7: pattern, two colours, count (as the sweeper's own skin textures).
-SKINS = [
-    ("Stripes", "#FF5A5A", "#FFFFFF", 8), ("Stripes", "#3C8CFF", "#FFE14D", 6), ("Checker", "#222233", "#FFFFFF", 8),
-    ("Checker", "#FF7AB6", "#FFFFFF", 6), ("Stripes", "#2EC46E", "#E8FFB0", 10), ("Checker", "#FFB020", "#7A3CFF", 4),
-    ("Stripes", "#7A3CFF", "#4DD2FF", 4), ("Checker", "#FF3C3C", "#FFE14D", 10),
-]
-# Animal decorations 18..24: body colour and the feature on the cab.
-ANIMALS = [
-    ("#FFFFFF", "ears", "#F5F5F5"), ("#FF893E", "round", "#FF9CC2"), ("#D71014", "horns", "#FFE9B0"),
-    ("#96D83A", "round", "#8B5A2B"), ("#FFFFFF", "crest", "#FF5A2B"), ("#6A6E70", "long", "#FFFFFF"),
-    ("#3C3D3B", "horns", "#FFD24D"),
-]
-# Hero faces: cow, pig, monkey, lion, zebra, rabbit.
-HEROES = ["cow", "pig", "monkey", "lion", "zebra", "rabbit"]
 # Theme cards 0..5: sky, ground, accent, the theme's landmark.
 THEMES = [
     ("#7FD6FF", "#2E8BD8", "#FF5A5A", "lighthouse"), ("#9BE4FF", "#3FAE4A", "#2A7A32", "tree"),
@@ -166,103 +153,6 @@ def fruits():
     }
 
 
-# --- skins and animal decorations --------------------------------------------------------------
-
-def sweeper_card(fill_defs, body_fill, extra=""):
-    """The sweeper from behind: a scoop with its cab, in the given fill."""
-    cab = ('<rect x="40" y="26" width="48" height="40" rx="12" fill="%s" stroke="%s" stroke-width="%d"/>\n'
-           '<rect x="48" y="34" width="32" height="16" rx="6" fill="#BFEFFF" stroke="%s" stroke-width="3"/>\n'
-           % (body_fill, INK, SW, INK))
-    d = "M10 56 V100 Q10 116 26 116 H102 Q118 116 118 100 V56 H100 V96 H28 V56 Z"
-    body = '<path d="%s" fill="%s" stroke="%s" stroke-width="%d" stroke-linejoin="round"/>\n' % (d, body_fill, INK, SW)
-    return svg(128, 128, extra + cab + body + gloss(16, 62, 8, 30) + gloss(104, 62, 8, 30), fill_defs)
-
-
-def skin_pattern(kind, a, b, count):
-    size = 128 / count * 2
-    if kind == "Stripes":
-        inner = ('<rect width="%.1f" height="%.1f" fill="%s"/><rect width="%.1f" height="%.1f" fill="%s"/>'
-                 % (size, size, a, size / 2, size, b))
-        tf = ' patternTransform="rotate(35)"'
-    else:
-        inner = ('<rect width="%.1f" height="%.1f" fill="%s"/><rect width="%.1f" height="%.1f" fill="%s"/>'
-                 '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="%s"/>'
-                 % (size, size, a, size / 2, size / 2, b, size / 2, size / 2, size / 2, size / 2, b))
-        tf = ""
-    return ('<pattern id="skin" width="%.1f" height="%.1f" patternUnits="userSpaceOnUse"%s>%s</pattern>\n'
-            % (size, size, tf, inner))
-
-
-def animal_feature(kind, colour):
-    ink = 'stroke="%s" stroke-width="%d" stroke-linejoin="round"' % (INK, SW)
-    if kind == "ears":
-        return ('<path d="M40 36 L30 6 L56 26 Z" fill="%s" %s/><path d="M88 36 L98 6 L72 26 Z" fill="%s" %s/>\n'
-                % (colour, ink, colour, ink))
-    if kind == "round":
-        return ('<circle cx="40" cy="24" r="14" fill="%s" %s/><circle cx="88" cy="24" r="14" fill="%s" %s/>\n'
-                % (colour, ink, colour, ink))
-    if kind == "horns":
-        return ('<path d="M44 30 Q26 22 28 4 Q40 18 56 24 Z" fill="%s" %s/>'
-                '<path d="M84 30 Q102 22 100 4 Q88 18 72 24 Z" fill="%s" %s/>\n' % (colour, ink, colour, ink))
-    if kind == "crest":
-        return ('<path d="M46 28 Q50 4 60 16 Q64 0 70 16 Q78 4 82 28 Z" fill="%s" %s/>\n' % (colour, ink))
-    return ('<ellipse cx="46" cy="14" rx="9" ry="22" fill="%s" %s/><ellipse cx="82" cy="14" rx="9" ry="22" '
-            'fill="%s" %s/>\n' % (colour, ink, colour, ink))
-
-
-def skins():
-    out = {}
-    for i, (kind, a, b, n) in enumerate(SKINS):
-        out["skin_%d" % i] = sweeper_card(skin_pattern(kind, a, b, n), "url(#skin)")
-    for i, (body, kind, colour) in enumerate(ANIMALS):
-        out["animal_%d" % i] = sweeper_card(grad("body", shade(body, 0.35), shade(body, -0.25)), "url(#body)",
-                                            animal_feature(kind, colour))
-    return out
-
-
-# --- hero faces --------------------------------------------------------------------------------
-
-def face(name):
-    ink = 'stroke="%s" stroke-width="%d" stroke-linejoin="round"' % (INK, SW)
-    eyes = ('<circle cx="48" cy="62" r="8" fill="%s"/><circle cx="80" cy="62" r="8" fill="%s"/>'
-            '<circle cx="51" cy="59" r="3" fill="#FFFFFF"/><circle cx="83" cy="59" r="3" fill="#FFFFFF"/>\n'
-            % (INK, INK))
-    head = lambda fill: '<ellipse cx="64" cy="70" rx="44" ry="42" fill="%s" %s/>\n' % (fill, ink)
-    snout = lambda fill: ('<ellipse cx="64" cy="90" rx="24" ry="16" fill="%s" %s/>'
-                          '<circle cx="56" cy="90" r="4" fill="%s"/><circle cx="72" cy="90" r="4" fill="%s"/>\n'
-                          % (fill, ink, INK, INK))
-    ears = lambda fill, r=14: ('<circle cx="24" cy="36" r="%d" fill="%s" %s/><circle cx="104" cy="36" r="%d" '
-                               'fill="%s" %s/>\n' % (r, fill, ink, r, fill, ink))
-    if name == "cow":
-        body = (ears("#222233", 12) + '<path d="M34 34 Q26 14 36 8 M94 34 Q102 14 92 8" fill="none" stroke="#FFE9B0" '
-                'stroke-width="9" stroke-linecap="round"/>\n' + head("#F5F5F5") +
-                '<path d="M74 36 Q96 34 98 56 Q82 60 74 36 Z" fill="#222233"/>\n' + eyes + snout("#FFB6C8"))
-    elif name == "pig":
-        body = (('<path d="M26 40 L22 12 L48 30 Z" fill="#FF9CC2" %s/><path d="M102 40 L106 12 L80 30 Z" '
-                 'fill="#FF9CC2" %s/>\n' % (ink, ink)) + head("#FFB6C8") + eyes + snout("#FF8AB4"))
-    elif name == "monkey":
-        body = (ears("#C98A5A", 16) + head("#8B5A2B") +
-                '<ellipse cx="64" cy="80" rx="32" ry="28" fill="#F2C79A"/>\n' + eyes +
-                '<path d="M52 94 Q64 104 76 94" fill="none" stroke="%s" stroke-width="5" stroke-linecap="round"/>\n'
-                % INK)
-    elif name == "lion":
-        mane = '<polygon points="%s" fill="#E0731E" %s/>\n' % (star_points(64, 70, 62, 46, 14), ink)
-        body = mane + head("#FFC84A") + eyes + snout("#FFE9B0")
-    elif name == "zebra":
-        stripes = "".join('<path d="M%d 30 Q%d 50 %d 64" fill="none" stroke="#222233" stroke-width="7" '
-                          'stroke-linecap="round"/>\n' % (x, x + 6, x) for x in (44, 64, 84))
-        body = ('<path d="M30 40 L24 8 L50 28 Z" fill="#F5F5F5" %s/><path d="M98 40 L104 8 L78 28 Z" fill="#F5F5F5" '
-                '%s/>\n' % (ink, ink)) + head("#F5F5F5") + stripes + eyes + snout("#55556A")
-    else:
-        body = ('<ellipse cx="44" cy="22" rx="11" ry="30" fill="#FFFFFF" %s/><ellipse cx="84" cy="22" rx="11" '
-                'ry="30" fill="#FFFFFF" %s/>\n<ellipse cx="44" cy="24" rx="5" ry="20" fill="#FFB6C8"/>'
-                '<ellipse cx="84" cy="24" rx="5" ry="20" fill="#FFB6C8"/>\n' % (ink, ink)) + head("#FFFFFF") + eyes + (
-            '<path d="M58 86 L70 86 L64 94 Z" fill="#FF8AB4" %s/>\n' % ink)
-    blush = '<circle cx="34" cy="82" r="7" fill="#FF7AB6" opacity="0.45"/><circle cx="94" cy="82" r="7" ' \
-            'fill="#FF7AB6" opacity="0.45"/>\n'
-    return svg(128, 128, body + blush)
-
-
 # --- theme cards -------------------------------------------------------------------------------
 
 def landmark(kind, accent):
@@ -351,10 +241,8 @@ def pieces():
 
 def main():
     art = {}
-    for make in (powerups, fruits, skins, pieces, themes):
+    for make in (powerups, fruits, pieces, themes):
         art.update(make())
-    for i, name in enumerate(HEROES):
-        art["hero_%d" % i] = face(name)
     for name, text in art.items():
         with open(os.path.join(OUT, name + ".svg"), "w") as f:
             f.write(text)

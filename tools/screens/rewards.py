@@ -25,10 +25,10 @@ def ui_unlock():
     item = node("lyrItem", _at(0.57, size=(520, 460)), [], [
         node("goRays", rect(size=(700, 700)), [image("rays", color="#FFFFFFC0")], active=False),
         node("Glow", rect(size=(420, 420)), [image("glow")]),
-        node("imgReward", rect(size=(300, 300)), [image("skin_0", preserveAspect=True)]),
-        node("imgTheme", rect(size=(400, 300)), [image("theme_1", preserveAspect=True)], active=False),
+        node("imgReward", rect(size=(300, 300)), [image("store_item_0", preserveAspect=True)]),
+        node("imgTheme", rect(size=(400, 300)), [image("store_item_28", preserveAspect=True)], active=False),
         node("lyrAnimals", rect(size=(320, 320)), [], [
-            node("lyrAnimal", stretch(), [image("hero_0", preserveAspect=True)])], active=False),
+            node("lyrAnimal", stretch(), [image("store_item_36", preserveAspect=True)])], active=False),
     ])
     bar = node("goBar", _at(0.33, size=(460, 70)), [], [
         node("Frame", stretch(), [image("bar_frame")]),
@@ -70,7 +70,7 @@ def _chest(i):
         node("goStar", rect((0.5, 0.5), (-34, 36), (56, 56)), [image("diamond"),
                                                              {"type": "AudioSource", "clip": "coin"}], active=False),
         node("lblScore", rect((0.5, 0.5), (28, 36), (110, 60)), [label("0", 40, color=GOLD)], active=False),
-        node("imgBest", rect((0.5, 0.5), (0, 40), (130, 130)), [image("animal_0", preserveAspect=True)],
+        node("imgBest", rect((0.5, 0.5), (0, 40), (130, 130)), [image("store_item_18", preserveAspect=True)],
              active=False),
         sound("asChoice", "click"), sound("asOpen", "chest"), sound("asBest", "success"),
     ])
@@ -84,7 +84,7 @@ def ui_chest():
         node("goBest", stretch(), [image("panel", kind="Sliced")], [
             text("BestReward", "BEST REWARD", rect(TOP, (0, -30), (400, 56)), 36, color=INK, outline=0),
             node("Glow", rect((0.5, 0.5), (0, -24), (190, 190)), [image("glow")]),
-            node("imgBest", rect((0.5, 0.5), (0, -24), (130, 130)), [image("animal_0", preserveAspect=True)]),
+            node("imgBest", rect((0.5, 0.5), (0, -24), (130, 130)), [image("store_item_18", preserveAspect=True)]),
         ]),
     ])
     offer = big_button("adButton", "button_green", "+ 6", _at(0.13, size=(360, 116)), "OnClickAd", size=56,
@@ -93,7 +93,7 @@ def ui_chest():
     offer["children"].append(node("Key", rect((1, 0.5), (-50, 0), (70, 70)), [image("key")]))
     offer["children"].append(node("imgBestOffer", rect((1, 1), (22, 58), (74, 74), (1, 1)), [], [
         node("Glow", stretch(-10, -10, -10, -10), [image("glow")]),
-        node("Picture", stretch(), [image("animal_0", preserveAspect=True)])]))
+        node("Picture", stretch(), [image("store_item_18", preserveAspect=True)])]))
     right = (0.84, 0.45)
     children = [
         text("Title", "CHEST ROOM", rect(TOP, (0, -76), (680, 100)), 72, color=GOLD, outline=6),
