@@ -6,7 +6,6 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Template.h"
-#include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
 #include "screens/BannerKit.h"
 #include "screens/ScreenKit.h"
@@ -42,12 +41,7 @@ class BannerScreen : public engine::ComponentOf<T> {
     void OnRemove() { BannerRemove(*this); }
 
     static engine::TemplatePtr Template() {
-        return LoadScreen(T::Name, [](engine::World& world, engine::Object* parent) {
-            engine::Object* root = engine::CreateUiObject(world, T::Name, parent);
-            root->GetComponent<engine::RectTransform>()->SetStretch();
-            root->AddComponent<T>();
-            return root;
-        });
+        return LoadScreen(T::Name, [](engine::Object& root) { root.AddComponent<T>(); });
     }
 };
 

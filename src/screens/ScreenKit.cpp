@@ -10,6 +10,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
+#include "engine/time/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -141,6 +142,16 @@ bool ClickIfShown(const engine::Ref<Object>& obj) {
     if (!button) return false;
     button->Click();
     return true;
+}
+
+void PopIn(const engine::Ref<engine::Object>& panel) {
+    Object* p = panel.Get();
+    if (!p) return;
+    p->SetLocalScale(engine::Vec3(0.6f));
+    engine::Tweens::Of(p->GetWorld())
+        .Scale(p, 1.f, 0.25f)
+        .SetEase(engine::Ease::OutBack)
+        .SetIgnoreTimeScale();
 }
 
 bool BackPressed(engine::World& world, bool dialog) {

@@ -39,6 +39,10 @@ bool IsShown(const engine::Ref<engine::Object>& obj);
 // Clicks the button on `obj` when it is shown; false when it is not.
 bool ClickIfShown(const engine::Ref<engine::Object>& obj);
 
+// A dialog's entrance: its panel grows from 0.6 to full size in 0.25 s, on real time (a dialog may stop
+// game time).
+void PopIn(const engine::Ref<engine::Object>& panel);
+
 // Escape / gamepad B and Enter / gamepad A pressed this frame. While a dialog lies over the screens
 // (the rating prompt, the update notice) the keys are the dialog's: the screens under it read them
 // as not pressed, and the dialog asks with `dialog` set.

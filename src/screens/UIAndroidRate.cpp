@@ -29,10 +29,7 @@ void UIAndroidRate::Awake() {
         goStar[i] = star ? star->FindChild("Fill") : nullptr;
     }
     screens::LocaliseLabels(GetObject());
-    if (Object* p = goPanel.Get()) {
-        p->SetLocalScale(Vec3(0.6f));
-        Tweens::Of(GetWorld()).Scale(p, 1.f, 0.25f).SetEase(Ease::OutBack).SetIgnoreTimeScale();
-    }
+    screens::PopIn(goPanel);
 }
 
 void UIAndroidRate::Start() {

@@ -92,10 +92,5 @@ void UIChallenge::OnClickClose() {
 }
 
 TemplatePtr UIChallenge::Template() {
-    return screens::LoadScreen("UIChallenge", [](World& world, Object* parent) {
-        Object* root = CreateUiObject(world, "UIChallenge", parent);
-        root->GetComponent<RectTransform>()->SetStretch();
-        root->AddComponent<UIChallenge>();
-        return root;
-    });
+    return screens::LoadScreen("UIChallenge", [](Object& root) { root.AddComponent<UIChallenge>(); });
 }

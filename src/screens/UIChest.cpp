@@ -273,10 +273,5 @@ RectF UIChest::MainButtonRect() const {
 }
 
 TemplatePtr UIChest::Template() {
-    return screens::LoadScreen("UIChest", [](World& world, Object* parent) {
-        Object* root = CreateUiObject(world, "UIChest", parent);
-        root->GetComponent<RectTransform>()->SetStretch();
-        root->AddComponent<UIChest>();
-        return root;
-    });
+    return screens::LoadScreen("UIChest", [](Object& root) { root.AddComponent<UIChest>(); });
 }

@@ -479,10 +479,5 @@ void UIGame::VipGiftStep() {
 }
 
 TemplatePtr UIGame::Template() {
-    return screens::LoadScreen("UIGame", [](World& world, Object* parent) {
-        Object* root = CreateUiObject(world, "UIGame", parent);
-        root->GetComponent<RectTransform>()->SetStretch();
-        root->AddComponent<UIGame>();
-        return root;
-    });
+    return screens::LoadScreen("UIGame", [](Object& root) { root.AddComponent<UIGame>(); });
 }

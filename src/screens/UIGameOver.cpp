@@ -129,10 +129,5 @@ RectF UIGameOver::RestartButtonRect() const {
 }
 
 TemplatePtr UIGameOver::Template() {
-    return screens::LoadScreen("UIGameOver", [](World& world, Object* parent) {
-        Object* root = CreateUiObject(world, "UIGameOver", parent);
-        root->GetComponent<RectTransform>()->SetStretch();
-        root->AddComponent<UIGameOver>();
-        return root;
-    });
+    return screens::LoadScreen("UIGameOver", [](Object& root) { root.AddComponent<UIGameOver>(); });
 }

@@ -494,10 +494,5 @@ RectF UILevelComplete::MainButtonRect() const {
 }
 
 TemplatePtr UILevelComplete::Template() {
-    return screens::LoadScreen("UILevelComplete", [](World& world, Object* parent) {
-        Object* root = CreateUiObject(world, "UILevelComplete", parent);
-        root->GetComponent<RectTransform>()->SetStretch();
-        root->AddComponent<UILevelComplete>();
-        return root;
-    });
+    return screens::LoadScreen("UILevelComplete", [](Object& root) { root.AddComponent<UILevelComplete>(); });
 }

@@ -63,10 +63,5 @@ void UIMission::OnClickClose() {
 }
 
 TemplatePtr UIMission::Template() {
-    return screens::LoadScreen("UIMission", [](World& world, Object* parent) {
-        Object* root = CreateUiObject(world, "UIMission", parent);
-        root->GetComponent<RectTransform>()->SetStretch();
-        root->AddComponent<UIMission>();
-        return root;
-    });
+    return screens::LoadScreen("UIMission", [](Object& root) { root.AddComponent<UIMission>(); });
 }

@@ -498,10 +498,5 @@ RectF UIUnlock::BotTapRect() const {
 }
 
 TemplatePtr UIUnlock::Template() {
-    return screens::LoadScreen("UIUnlock", [](World& world, Object* parent) {
-        Object* root = CreateUiObject(world, "UIUnlock", parent);
-        root->GetComponent<RectTransform>()->SetStretch();
-        root->AddComponent<UIUnlock>();
-        return root;
-    });
+    return screens::LoadScreen("UIUnlock", [](Object& root) { root.AddComponent<UIUnlock>(); });
 }

@@ -6,7 +6,6 @@
 #include "engine/platform/Device.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
-#include "engine/time/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "services/Services.h"
 
@@ -27,11 +26,7 @@ const FieldList* UIUpdate::Fields() const {
 
 void UIUpdate::Awake() {
     screens::LocaliseLabels(GetObject());
-    if (Object* p = goPanel.Get()) {
-        p->SetLocalScale(Vec3(0.6f));
-        // The notice stops game time, so its own entrance runs on real time.
-        Tweens::Of(GetWorld()).Scale(p, 1.f, 0.25f).SetEase(Ease::OutBack).SetIgnoreTimeScale();
-    }
+    screens::PopIn(goPanel);
 }
 
 void UIUpdate::Start() {
