@@ -14,12 +14,20 @@ class ArcTable {
     double Length() const { return cumulative_.empty() ? 0 : cumulative_.back(); }
     // The segment holding `distance` (clamped to the table) and how far into it, 0..1.
     void Locate(double distance, size_t& segment, float& fraction) const;
-    // Distance along the polyline of its point nearest to `p`.
+    // Distance along the polyline of its point nearest to `p` (the first nearest segment wins a tie);
+    // `points` are the ones the table was built from.
     double Nearest(const std::vector<Vec3>& points, const Vec3& p) const;
     size_t Size() const { return cumulative_.size(); }
 
   private:
+    // Segments are searched in runs of kRun; a run whose box lies farther than the best point found
+    // so far is passed over (the answer stays the one a scan of every segment gives).
+    static constexpr size_t kRun = 16;
+    struct Box {
+        Vec3 min, max;
+    };
     std::vector<double> cumulative_;
+    std::vector<Box> runs_;  // box of the points of each run of segments, widened a little
 };
 
 }  // namespace engine

@@ -1,0 +1,51 @@
+// The nearest point of a long polyline: the runs of segments passed over never change the answer a
+// scan of every segment gives, ties included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "engine/path/ArcTable.h"
+
+using namespace engine;
+
+namespace {
+
+// Every segment in turn; the first nearest one wins.
+double EverySegment(const std::vector<Vec3>& points, const Vec3& p) {
+    double along = 0, best = 0;
+    float bestSq = -1;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const Vec3 a = points[i], ab = points[i + 1] - a;
+        const float len2 = glm::dot(ab, ab);
+        const float f = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+        const Vec3 d = a + ab * f - p;
+        const float sq = glm::dot(d, d);
+        const double next = along + double(glm::length(ab));
+        if (bestSq < 0 || sq < bestSq) bestSq = sq, best = along + (next - along) * f;
+        along = next;
+    }
+    return best;
+}
+
+TEST(ArcTable, NearestMatchesAFullScan) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(-1, 1);
+    // A winding road of 400 points, a straight one whose segments tie, and a short one.
+    std::vector<Vec3> road, line, shortOne = {{0, 0, 0}, {0, 0, 1}, {1, 0, 2}};
+    for (int i = 0; i < 400; ++i) road.emplace_back(6 * std::sin(i * 0.05f), 0, i * 0.5f);
+    for (int i = 0; i < 70; ++i) line.emplace_back(0, 0, float(i));
+    for (const auto& points : {road, line, shortOne}) {
+        ArcTable t;
+        t.Build(points);
+        std::vector<Vec3> probes = {{0, 0, -5}, {0, 0, 1000}, {3, 1, 33.f},
+                                    {0, 5, 20}, points[17],   points.back()};
+        for (int i = 0; i < 500; ++i) probes.emplace_back(20 * u(rng), 3 * u(rng), 100 + 120 * u(rng));
+        for (const Vec3& p : probes)
+            ASSERT_EQ(t.Nearest(points, p), EverySegment(points, p)) << p.x << " " << p.y << " " << p.z;
+    }
+}
+
+}  // namespace
