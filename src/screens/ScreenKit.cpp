@@ -144,6 +144,14 @@ bool ClickIfShown(const engine::Ref<Object>& obj) {
     return true;
 }
 
+Object* FlyingCopy(Object& icon, Object* layer, std::optional<float> scale) {
+    Object* copy = engine::Template::FromObject(&icon)->Instantiate(icon.GetWorld(), layer);
+    copy->SetPosition(icon.Position());
+    if (scale) copy->SetLocalScale(engine::Vec3(*scale));
+    copy->SetActive(true);
+    return copy;
+}
+
 void PopIn(const engine::Ref<engine::Object>& panel) {
     Object* p = panel.Get();
     if (!p) return;

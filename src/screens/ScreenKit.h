@@ -3,6 +3,7 @@
 // on-screen rectangle of a control (for the autoplay bot, which taps by position).
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -39,6 +40,9 @@ bool IsShown(const engine::Ref<engine::Object>& obj);
 // Clicks the button on `obj` when it is shown; false when it is not.
 bool ClickIfShown(const engine::Ref<engine::Object>& obj);
 
+// A shown copy of `icon` under `layer`, at the icon's place (at `scale`, else the icon's): a diamond or
+// key that flies off to its counter while the icon stays.
+engine::Object* FlyingCopy(engine::Object& icon, engine::Object* layer, std::optional<float> scale = {});
 // A dialog's entrance: its panel grows from 0.6 to full size in 0.25 s, on real time (a dialog may stop
 // game time).
 void PopIn(const engine::Ref<engine::Object>& panel);

@@ -143,10 +143,8 @@ void UIChest::FlyKey(Vec3 target, float seconds) {
     Object* layer = trnFly.Get();
     if (!icon || !layer) return;
     // A copy on the flying layer: it dies with the room, and so do its tweens.
-    Object* copy = Template::FromObject(icon)->Instantiate(GetWorld(), layer);
-    copy->SetPosition(icon->Position());
-    copy->SetLocalScale(Vec3(1));  // the icon itself may be popping in again as the next set
-    copy->SetActive(true);
+    // At full size: the icon itself may be popping in again as the next set.
+    Object* copy = screens::FlyingCopy(*icon, layer, 1.f);
     Tweens& tw = Tweens::Of(GetWorld());
     tw.Move(copy, target, seconds).SetEase(Ease::InQuad);
     tw.Scale(copy, 0.5f, seconds);

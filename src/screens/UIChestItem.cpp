@@ -160,9 +160,7 @@ void UIChestItem::AnimateStars() {
         return;
     }
     Object* layer = chest->trnFly.Get() ? chest->trnFly.Get() : &GetObject();
-    Object* copy = Template::FromObject(star)->Instantiate(GetWorld(), layer);
-    copy->SetPosition(star->Position());
-    copy->SetActive(true);
+    Object* copy = screens::FlyingCopy(*star, layer);
     GoUp(copy);
     if (auto* a = copy->GetComponent<AudioSource>()) a->Play();
     if (game && game->haptic) Haptics::Play(Haptics::Kind::Selection);

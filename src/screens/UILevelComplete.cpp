@@ -315,9 +315,7 @@ void UILevelComplete::AnimateStars() {
     const int value = std::min(diamondCount, game->levelScore);
     game->levelScore -= value;
     if (star) {
-        Object* copy = Template::FromObject(star)->Instantiate(GetWorld(), star->Parent());
-        copy->SetPosition(star->Position());
-        copy->SetActive(true);
+        Object* copy = screens::FlyingCopy(*star, star->Parent());
         const Vec3 target = rtStar.Get() ? rtStar.Get()->Position() : star->Position();
         GoUp(copy, target, value);
         if (auto* a = star->GetComponent<AudioSource>()) a->Play();
@@ -420,10 +418,7 @@ void UILevelComplete::AnimateMissionDiamond(int kind) {
     if (game->haptic) Haptics::Play(Haptics::Kind::Selection);
     Object* picture = goDiamond[size_t(kind)].Get();
     if (picture && rtStar.Get()) {
-        Object* copy = Template::FromObject(picture)->Instantiate(GetWorld(), picture->Parent());
-        copy->SetPosition(picture->Position());
-        copy->SetLocalScale(Vec3(0.5f));
-        copy->SetActive(true);
+        Object* copy = screens::FlyingCopy(*picture, picture->Parent(), 0.5f);
         GoUp(copy, rtStar.Get()->Position(), value);
     } else {
         game->SetScore(value);
