@@ -21,13 +21,15 @@ namespace app {
 
 namespace {
 
-constexpr float kLookAhead = 14;     // road ahead the bot weighs, world units
-constexpr float kBaseScale = 0.4f;   // a sweeper model's scale before any size-up
-constexpr float kMouthHalf = 0.85f;  // half the basic scoop's inner width at base scale
-constexpr float kMouthDepth = 1.5f;  // its walls' reach ahead of the blade at base scale
-constexpr float kLateralSpeed = 7;   // the fastest sideways slide the bot asks for, units per second
-constexpr float kWideSpeed = 2.5f;   // in a Wide level, where the scoop turns with the slide
-constexpr float kLateralAccel = 40;  // how fast it changes that, units per second squared
+constexpr float kLookAhead = 14;      // road ahead the bot weighs, world units
+constexpr float kBaseScale = 0.4f;    // a sweeper model's scale before any size-up
+constexpr float kMouthHalf = 0.85f;   // half the basic scoop's inner width at base scale
+constexpr float kMouthDepth = 1.5f;   // its walls' reach ahead of the blade at base scale
+constexpr float kLateralSpeed = 7;    // the fastest sideways slide the bot asks for, units per second
+constexpr float kLoadedSpeed = 2.5f;  // the fastest slide with a full load in the scoop
+constexpr float kHeavyLoad = 25;      // balls carried that make a full load
+constexpr float kWideSpeed = 2.5f;    // in a Wide level, where the scoop turns with the slide
+constexpr float kLateralAccel = 40;   // how fast it changes that, units per second squared
 
 // Where a point stands on the road the sweeper drives: across it and along it.
 struct Spot {
@@ -164,7 +166,9 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
     // sweep up there (a hazard costs the load), and from one row to the next the scoop can slide
     // only so far. The lane the best plan starts in is where it heads.
     const bool wide = level && level->type == Level::Type::Wide;
-    const float top = wide ? kWideSpeed : kLateralSpeed;
+    // A heavy load is thrown over the walls by a hard slide: the more the scoop carries, the gentler.
+    const float heavy = std::clamp(float(carried) / kHeavyLoad, 0.f, 1.f);
+    const float top = wide ? kWideSpeed : kLateralSpeed + (kLoadedSpeed - kLateralSpeed) * heavy;
     constexpr float kRow = 0.5f, kCol = 0.2f;
     const int rows = int((kLookAhead - mouth) / kRow) + 1;
     const int cols = 2 * int(limit / kCol + 0.5f) + 1;
