@@ -100,6 +100,13 @@ const Language* FindLanguage(engine::World& world) {
     return world.FindComponent<Language>();
 }
 
+bool RightToLeft(engine::World& world) {
+    const Language* lang = FindLanguage(world);
+    if (!lang) return false;
+    const std::string& name = lang->LanguageName();
+    return name == "Arabic" || name == "Farsi" || name == "Hebrew" || name == "Urdu";
+}
+
 std::string Tr(engine::World& world, const std::string& key) {
     const Language* lang = FindLanguage(world);
     return lang ? lang->Get(key) : key;

@@ -24,6 +24,8 @@ engine::TemplatePtr LoadScreen(const std::string& name, std::function<void(engin
 
 // The game's language table, if the scene has one.
 const Language* FindLanguage(engine::World& world);
+// Whether the loaded language is written right to left (rows of tabs and lines start on the right).
+bool RightToLeft(engine::World& world);
 // The translation of `key`, or `key` itself when no language table is up.
 std::string Tr(engine::World& world, const std::string& key);
 // Every label under `root` takes the language's font; labels whose object name begins with "txt" hold

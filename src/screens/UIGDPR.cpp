@@ -1,5 +1,7 @@
 #include "screens/UIGDPR.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "engine/core/Log.h"
@@ -41,11 +43,25 @@ void UIGDPR::Awake() {
 }
 
 void UIGDPR::Start() {
+    FitPrivacyUnderline();
     screens::SetActive(goClose, false);
     OnClickToggle(tglConsent.Get() && tglConsent.Get()->isOn);
     Invoke("ShowClose", CloseDelay);
     // A bare dialog (its template missing) has nothing to press: it goes on to the home screen.
     if (!btnOk.Get() && !goClose.Get()) Close();
+}
+
+void UIGDPR::FitPrivacyUnderline() {
+    Object* link = GetObject().Find("btnPrivacy", true);
+    Object* text = link ? link->FindChild("txtPrivacy") : nullptr;
+    Object* line = link ? link->FindChild("Line") : nullptr;
+    Label* label = text ? text->GetComponent<Label>() : nullptr;
+    RectTransform* box = text ? text->GetComponent<RectTransform>() : nullptr;
+    RectTransform* rt = line ? line->GetComponent<RectTransform>() : nullptr;
+    if (!label || !box || !rt) return;
+    // A text wider than its box is shrunk to the box by auto-size.
+    const float width = std::min(label->PreferredSize().x, box->Size().x);
+    rt->SetSize({width, rt->Size().y});
 }
 
 void UIGDPR::Update() {

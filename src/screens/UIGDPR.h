@@ -37,5 +37,7 @@ class UIGDPR : public engine::ComponentOf<UIGDPR> {
     static engine::TemplatePtr Template();
 
   private:
+    // Sizes the privacy link's underline to its (translated) text.
+    void FitPrivacyUnderline();
     bool closed_ = false;
 };

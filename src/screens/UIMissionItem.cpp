@@ -11,14 +11,6 @@
 
 using namespace engine;
 
-namespace {
-
-bool IsRightToLeft(const std::string& language) {
-    return language == "Arabic" || language == "Farsi" || language == "Hebrew" || language == "Urdu";
-}
-
-}  // namespace
-
 const FieldList* UIMissionItem::Fields() const {
     static const auto fields = FieldSet<UIMissionItem>()
                                    .Path("lblAmount", &UIMissionItem::lblAmount)
@@ -61,7 +53,7 @@ void UIMissionItem::Awake() {
             title.replace(at, 3, std::to_string(limit));
         l->text = title;
         // Right-to-left scripts start their lines on the right.
-        if (lang && IsRightToLeft(lang->LanguageName()) && l->alignment == TextAnchor::MiddleLeft)
+        if (screens::RightToLeft(GetWorld()) && l->alignment == TextAnchor::MiddleLeft)
             l->alignment = TextAnchor::MiddleRight;
     }
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
 #include "screens/ScrollSanp.h"
 #include "screens/UI.h"
 #include "screens/UIVipItem.h"
@@ -46,6 +48,34 @@ void UIVip::Awake() {
     }
     screens::LocaliseLabels(GetObject());
     FitToScreen();
+    if (screens::RightToLeft(GetWorld())) MirrorTabs();
+    // Left/right step through the tabs here instead of steering a virtual finger over the items.
+    GetWorld().GetInput().SetSteerPointer(false);
+}
+
+void UIVip::OnDestroy() {
+    GetWorld().GetInput().SetSteerPointer(true);
+}
+
+void UIVip::MirrorTabs() {
+    Object* main = lyrMain.Get();
+    if (!main) return;
+    Object* dots = main->FindChild("trnPoints");
+    for (size_t t = 0; t < imgTab.size(); ++t) {
+        Object* tab = main->FindChild("Tab" + std::to_string(t));
+        Object* dot = dots ? dots->FindChild("Point" + std::to_string(t)) : nullptr;
+        for (Object* o : {tab, dot})
+            if (RectTransform* rt = o ? o->GetComponent<RectTransform>() : nullptr)
+                rt->SetAnchoredX(-rt->AnchoredPosition().x);
+    }
+}
+
+int UIVip::TabStep(World& w) {
+    const Input& in = w.GetInput();
+    // Steps on screen: right is the next tab left to right, the previous one right to left.
+    int step = int(in.KeyPressed(Input::kKeyRight) || in.KeyPressed(Input::kKeyPageDown)) -
+               int(in.KeyPressed(Input::kKeyLeft) || in.KeyPressed(Input::kKeyPageUp));
+    return screens::RightToLeft(w) ? -step : step;
 }
 
 void UIVip::FitToScreen() {
@@ -81,7 +111,17 @@ void UIVip::GoTab() {
 }
 
 void UIVip::Update() {
-    if (screens::BackPressed(GetWorld())) OnClickClose();
+    World& w = GetWorld();
+    if (screens::BackPressed(w)) {
+        OnClickClose();
+        return;
+    }
+    const ScrollSanp* s = scrollSnap.Get();
+    const int step = screens::DialogUp(w) ? 0 : TabStep(w);
+    if (s && step != 0) {
+        const int next = ActiveTab() + step;
+        if (next >= 0 && next < s->PageCount()) OnClickTab(next);
+    }
 }
 
 bool UIVip::TakeAction() {

@@ -36,6 +36,7 @@ class UIVip : public engine::ComponentOf<UIVip> {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     void OnClickTab(int id);
     void OnClickClose();
@@ -51,6 +52,10 @@ class UIVip : public engine::ComponentOf<UIVip> {
 
   private:
     void FitToScreen();
+    // Right-to-left languages: the tabs and the page dots run from the right.
+    void MirrorTabs();
+    // -1, 0 or +1: the tab step asked by the arrow keys, Page Up/Down or the shoulder buttons.
+    static int TabStep(engine::World& world);
     int pendingTab_ = -1;
     bool closed_ = false;
     screens::OncePerFrame once_;

@@ -25,7 +25,7 @@ void Input::FeedKey(int32_t key, bool down) {
 }
 
 void Input::Sample(uint64_t frame) {
-    bool steer = std::abs(steerAxis_) > 0.15f && (!rawHeld_ || steering_);
+    bool steer = steerPointer_ && std::abs(steerAxis_) > 0.15f && (!rawHeld_ || steering_);
     if (steer) {
         // A finger moving at about a third of the screen width per second at full deflection.
         Vec2 p = steering_ ? rawPos_ : Vec2(screen_.x * 0.5f, screen_.y * 0.6f);

@@ -15,6 +15,9 @@ class Input {
     // Key codes the game asks for by meaning (SDL key codes); gamepad A and B arrive as these.
     static constexpr int32_t kKeyReturn = 13;
     static constexpr int32_t kKeyEscape = 27;
+    static constexpr int32_t kKeyRight = 0x4000004F, kKeyLeft = 0x40000050;
+    // Page Up / Page Down; the gamepad's left and right shoulder buttons arrive as these.
+    static constexpr int32_t kKeyPageUp = 0x4000004B, kKeyPageDown = 0x4000004E;
 
     // --- read by the game ---
     bool PointerHeld() const { return held_; }
@@ -32,6 +35,8 @@ class Input {
     // Keyboard or gamepad steering, -1..1. While it is non-zero and no finger or mouse is down, it
     // drives a virtual pointer held at the screen's middle row, sliding sideways like a finger would.
     void FeedSteerAxis(float axis) { steerAxis_ = axis; }
+    // Whether the steering axis drives the virtual pointer (off where left/right mean something else).
+    void SetSteerPointer(bool on) { steerPointer_ = on; }
     void SetScreenSize(Vec2 size) { screen_ = size; }
 
     // --- scripted source: a function asked once per frame for the pointer, before sampling ---
@@ -56,6 +61,7 @@ class Input {
     Script script_;
     float steerAxis_ = 0;
     bool steering_ = false;
+    bool steerPointer_ = true;
     Vec2 screen_{600, 1067};
 };
 

@@ -197,6 +197,11 @@ Window::Events Window::PumpEvents(Input& input) {
                     input.FeedKey(SDLK_RETURN, e.type == SDL_CONTROLLERBUTTONDOWN);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
                     input.FeedKey(SDLK_ESCAPE, e.type == SDL_CONTROLLERBUTTONDOWN);
+                // The shoulder buttons step through tabs, as Page Up and Page Down do.
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER)
+                    input.FeedKey(SDLK_PAGEUP, e.type == SDL_CONTROLLERBUTTONDOWN);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)
+                    input.FeedKey(SDLK_PAGEDOWN, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             default:
                 break;
