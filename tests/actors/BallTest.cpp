@@ -159,7 +159,9 @@ TEST_F(ActorTest, ASleepingBallWakesOnlyWhenSeenAndNear) {
 
 TEST_F(ActorTest, AHiddenBallGrowsToItsSizeWhenWoken) {
     sweeper->GetObject().SetPosition({0, 0.3f, -20});
-    Ball* b = MakeBall({0, 1.f, 6}, "\"sleep\": true, \"scale\": true");
+    // Resting on the road, as the level lays them: it wakes with next to no size (so next to no
+    // inertia) and its wake-up spin must not fling it off the road as it grows into contact.
+    Ball* b = MakeBall({0, 0.25f, 6}, "\"sleep\": true, \"scale\": true");
     EXPECT_EQ(b->GetObject().LocalScale(), Vec3(0));
     EXPECT_EQ(b->initScale, Vec3(0.5f));
     Run(30);
@@ -168,6 +170,10 @@ TEST_F(ActorTest, AHiddenBallGrowsToItsSizeWhenWoken) {
     Run(90);
     EXPECT_FALSE(b->isScaling);
     EXPECT_EQ(b->GetObject().LocalScale(), Vec3(0.5f));
+    EXPECT_LT(b->GetObject().Position().y, 0.6f);
+    EXPECT_LT(glm::distance(b->GetObject().Position(), Vec3(0, 0.25f, 6)),
+              4.f);  // it rolls off its wake-up spin
+    EXPECT_LE(glm::length(b->rigidbody->AngularVelocity()), 50.f);
 }
 
 TEST_F(ActorTest, AnAttackingBallRollsAtTheSweeper) {

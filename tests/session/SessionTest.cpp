@@ -335,3 +335,31 @@ TEST(Session, LevelsEndInThePrizeDriveByDefaultAndInTheTunnelWhenItIsOff) {
         EXPECT_EQ(save["score"], summary["score"]);
     }
 }
+
+// Level 21 is the hidden-objects challenge: its balls lie on the road at no size, asleep, and grow
+// when the scoop comes within reach. They must grow where they lie (not be flung off the road by the
+// spin they wake with while still tiny), so the bot's scoop gathers them and the gate counts them.
+TEST(Session, TheHiddenBallsOfTheHiddenObjectsChallengeWakeAndAreCounted) {
+    TempDir dir("hidden");
+    int rc = -1;
+    RunApp("--headless --frames 30" + dir.Flag(), &rc);
+    ASSERT_EQ(rc, 0);
+    auto save = dir.Save();
+    save["level"] = 21;
+    std::ofstream(dir.path / "edit.json") << save.dump();
+    RunApp("save write " + (dir.path / "edit.json").string() + " " + (dir.path / "game.save").string(), &rc);
+    ASSERT_EQ(rc, 0);
+    fs::remove(dir.path / "events.jsonl");
+    RunApp("--headless --autoplay --levels 1 --seed 1" + dir.Flag(), &rc);
+    ASSERT_EQ(rc, 0);
+    int collected = -1;
+    for (std::istringstream lines(dir.Events()); !lines.eof();) {
+        std::string line;
+        std::getline(lines, line);
+        const auto e = nlohmann::json::parse(line, nullptr, false);
+        if (!e.is_object() || e["level"] != 21) continue;
+        if (e["call"] == "LevelFailed" || e["call"] == "LevelCompleted")
+            collected = e["params"].value("collected_balls", -1);
+    }
+    EXPECT_GE(collected, 20) << dir.Events();
+}

@@ -128,6 +128,7 @@ const FieldList* Rigidbody::Fields() const {
             .Value("mass", &Rigidbody::SetMass)
             .Value("drag", &Rigidbody::SetDrag)
             .Value("angularDrag", &Rigidbody::SetAngularDrag)
+            .Value("maxAngularVelocity", &Rigidbody::SetMaxAngularVelocity)
             .Value("useGravity", &Rigidbody::SetUseGravity)
             .Value("isKinematic", &Rigidbody::SetKinematic)
             .Custom("constraints", ReadConstraints)

@@ -831,6 +831,9 @@ bool WorldImpl::ApplyMoves(BodyRec* b, float dt) {
     }
     if (rb->angularDrag_ > 0)
         bt->setAngularVelocity(bt->getAngularVelocity() * (1.f / (1.f + rb->angularDrag_ * dt)));
+    const btScalar spin = bt->getAngularVelocity().length();
+    if (spin > rb->maxAngularVelocity_)
+        bt->setAngularVelocity(bt->getAngularVelocity() * (rb->maxAngularVelocity_ / spin));
     b->preVelocity = v;
     return placed;
 }

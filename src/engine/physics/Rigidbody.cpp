@@ -17,6 +17,7 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       mass_(o.mass_),
       drag_(o.drag_),
       angularDrag_(o.angularDrag_),
+      maxAngularVelocity_(o.maxAngularVelocity_),
       useGravity_(o.useGravity_),
       kinematic_(o.kinematic_),
       constraints_(o.constraints_),
@@ -63,6 +64,10 @@ void Rigidbody::SetDrag(float drag) {
 
 void Rigidbody::SetAngularDrag(float drag) {
     angularDrag_ = std::max(drag, 0.f);
+}
+
+void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) {
+    maxAngularVelocity_ = std::max(radiansPerSecond, 0.f);
 }
 
 void Rigidbody::SetUseGravity(bool use) {

@@ -60,6 +60,11 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
     // Each step: angular velocity × 1 / (1 + angularDrag × dt).
     float AngularDrag() const { return angularDrag_; }
     void SetAngularDrag(float drag);
+    // Spin limit in radians per second, applied before each step. A body whose colliders are scaled
+    // down to almost nothing has almost no inertia, and a small torque impulse would otherwise spin it
+    // fast enough to fling it off the road the moment it touches it.
+    float MaxAngularVelocity() const { return maxAngularVelocity_; }
+    void SetMaxAngularVelocity(float radiansPerSecond);
     bool UseGravity() const { return useGravity_; }
     void SetUseGravity(bool use);
     bool IsKinematic() const { return kinematic_; }
@@ -115,6 +120,7 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
     float mass_ = 1.f;
     float drag_ = 0.f;
     float angularDrag_ = 0.05f;
+    float maxAngularVelocity_ = 50.f;
     bool useGravity_ = true;
     bool kinematic_ = false;
     uint32_t constraints_ = FreezeNone;
