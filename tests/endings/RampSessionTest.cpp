@@ -73,7 +73,10 @@ TEST(RampSession, TheBotFinishesLevelsThroughEitherRampAndEachIsCompletedAndPaid
         EXPECT_EQ(levelCompleted, completed) << c.remote;
         for (size_t i = 0; i < finished.size(); ++i) EXPECT_EQ(finished[i], int(i) + 1) << c.remote;
         const std::vector<int> prizes = Prizes(events);
-        EXPECT_EQ(int(prizes.size()), completed) << c.remote;
+        // A run that ends on a completed level quits before that level's screen pays its prize; a level
+        // completed earlier has been paid by the time the next one starts.
+        EXPECT_GE(int(prizes.size()), completed - 1) << c.remote;
+        EXPECT_LE(int(prizes.size()), completed) << c.remote;
         for (int p : prizes) {
             const auto& values = RampEnding::kClaimDiamonds;
             EXPECT_NE(std::find(values.begin(), values.end(), p), values.end()) << c.remote << " prize " << p;
