@@ -137,13 +137,16 @@ def ramp_ending(z0, length, half=2.5):
     sea_len = OUTRUN_END + 8 - 190
     kids.append(node("RampSea", (0, -0.8, 190 + sea_len / 2), scale=(13, 1, sea_len / 10),
                      components=[mesh("Plane", "Ocean")]))
+    # The landing burst plays at the sweeper, right under the camera: small flakes, so the prize label
+    # above it stays readable.
     kids.append(node("RampEffect", (0, 0, 0), active=False, components=[
-        {"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False, "burstCount": 60}]))
+        {"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False, "burstCount": 40,
+         "rateOverTime": 0, "size": [0.08, 0.14]}]))
     kids.append(node("PrizeLabel", (0, table_y() + 3, RUNWAY_Z), active=False, components=[
         {"type": "TextLabel3D", "text": " + 0", "size": 1.3, "color": "#FFE14D", "outline": 5,
          "outlineColor": "#20203A", "billboard": True}],
-        children=[node("LabelConfetti", (0, 0, 0), components=[
-            {"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False, "burstCount": 80}])]))
+        children=[node("LabelConfetti", (0, -1.2, 1.5), components=[
+            {"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False, "burstCount": 60}])]))
     kids.append(node("Praise", (0, LAUNCH_Y + 5, LIP_Z + 14), scale=(0, 0, 0), children=[
         node("Word", (0, 0, 0), components=[{"type": "TextLabel3D", "text": "AMAZING", "size": 2.0, "color": "#FF5E7A",
                                              "outline": 5, "outlineColor": "#FFFFFF", "billboard": True}])]))
