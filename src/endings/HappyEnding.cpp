@@ -254,7 +254,8 @@ void HappyEnding::AnimateClaim() {
     const Vec3 over = win->GetObject().Position() + Vec3(0, 3.2f, 0);
     if (engine::TextLabel3D* l = label.Get()) l->GetObject().SetPosition(over);
     if (engine::ParticleSystem* c = labelConfetti.Get()) {
-        c->GetObject().SetPosition(over);
+        // Bursting from just below and behind the label keeps the prize readable through it.
+        c->GetObject().SetPosition(over + Vec3(0, -1.2f, 1.5f));
         PlayParticles(&c->GetObject());
     }
     Invoke("AnimateLabel", 0.1);

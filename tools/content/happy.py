@@ -72,7 +72,8 @@ def ending(z0, end_z, half=2.5):
         {"type": "TextLabel3D", "text": " + 0", "size": 1.0, "color": "#FFE14D", "outline": 4,
          "outlineColor": "#20203A", "billboard": True}]))
     kids.append(node("HappyConfetti", (0, 3, z0 + 10), components=[
-        {"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False, "burstCount": 60}]))
+        {"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False, "burstCount": 45,
+         "rateOverTime": 0, "size": [0.1, 0.18]}]))
     kids.append(node("HappyEffect", (0, 0.3, z0 + 10), components=[
         {"type": "ParticleSystem", "preset": "Burst", "playOnAwake": False, "burstCount": 30, "look": "Star",
          "speed": [2, 5], "size": [0.15, 0.3], "gravity": 4, "coneAngle": 60, "lifetime": [0.6, 1.2],
