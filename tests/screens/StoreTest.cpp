@@ -4,7 +4,6 @@
 // a save with a short ownership list). The last test plays the store by pointer taps and reads the
 // save file and the events log.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
+#include "screens/ScreenFixture.h"
 #include "screens/ScrollSanp.h"
 #include "screens/StoreArt.h"
 #include "screens/UI.h"
@@ -39,51 +39,17 @@ using nlohmann::json;
 
 namespace {
 
-struct Store : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("rs-store-" + std::to_string(::getpid()));
-    std::unique_ptr<engine::World> world;
-    GameManager* gm = nullptr;
-    std::map<uint64_t, engine::Input::PointerSample> pointer;
+struct Store : ScreenFixture {
+    Store() : ScreenFixture("store") { adMode = Mode::Finished; }
 
     void SetUp() override {
         storeart::Install();  // the item pictures, as the program has them
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        engine::SetDataDirOverride(dir.string());
-        RemoteConfig::GetInstance().Clear();
+        ScreenFixture::SetUp();
+    }
+    void InstallServices() override {
         auto log = std::make_shared<EventLog>((dir / "events.jsonl").string());
         Services::Install(MakeLogAnalytics(log), MakeLogAttribution(log), MakeLogSocial(log));
-        GameClock::StartAt(*GameClock::ParseLocal("2026-02-03T09:00"));
-        OXAdvertisementManager::Instance().SetMode(Mode::Finished);
-        Boot();
     }
-    void Boot() {
-        world = std::make_unique<engine::World>();
-        OXAdvertisementManager::Instance().SetWorld(world.get());
-        world->GetInput().SetScript([this](uint64_t frame, engine::Input::PointerSample& out) {
-            auto it = pointer.find(frame);
-            if (it == pointer.end()) return false;
-            out = it->second;
-            return true;
-        });
-        RegisterGameScenes(*world);
-        BuildMainScene(*world);
-        Frames(2);
-        gm = GameManager::Instance;
-        ASSERT_NE(gm, nullptr);
-    }
-    void TearDown() override {
-        world.reset();
-        GameManager::Instance = nullptr;
-        Services::Clear();
-        OXAdvertisementManager::Instance().Reset();
-        GameClock::UseSystem();
-        fs::remove_all(dir);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Frame(1.f / 60.f);
-    }
-    void Seconds(double s) { Frames(int(s * 60 + 0.5)); }
     UIStore* Open(int score = 0) {
         gm->score = score;
         gm->ui->ShowStore();
@@ -144,15 +110,6 @@ struct Store : ::testing::Test {
         int n = 0;
         for (const json& e : Events("Event")) n += e.value("name", "") == event;
         return n;
-    }
-    // Taps the middle of a control with the pointer (press, hold two frames, release).
-    void Tap(engine::RectF r) {
-        ASSERT_GT(r.width, 0) << "nothing to tap";
-        const engine::Vec2 c(r.x + r.width / 2, r.y + r.height / 2);
-        const uint64_t f = world->GetTime().frameCount + 1;
-        pointer[f] = {true, c};
-        pointer[f + 2] = {false, c};
-        Frames(4);
     }
 };
 
@@ -351,8 +308,6 @@ TEST_F(Store, EquippingFollowsEachTabsRuleAndSurvivesARestart) {
     s->OnClickClose();
     Frames(2);
     ASSERT_TRUE(gm->SaveDb());
-    world.reset();
-    GameManager::Instance = nullptr;
     Boot();
     EXPECT_EQ(gm->skin, 20);
     EXPECT_EQ(gm->levelSkin, 2);
