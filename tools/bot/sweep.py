@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Plays each level with the autoplay bot from a fresh save at that level and prints what happened.
+
+Every run starts from a new player's save moved to level L, plays one level headless
+(`--autoplay --levels 1`) and reads the run's events.jsonl: W or F, then collected/goal of each
+stage the run reached (F in front of the stage where it failed), and the run's simulated seconds.
+
+  tools/bot/sweep.py                                   levels 1-30, seeds 1-3, with build/roadscoop
+  tools/bot/sweep.py --levels 4,6,8 --seeds 1 --jobs 4
+  tools/bot/sweep.py --bin build-rel/roadscoop -- --remote happyEnding=false
+
+Arguments after `--` go to every run.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def parse_levels(text):
+    levels = []
+    for part in text.split(","):
+        lo, _, hi = part.partition("-")
+        levels.extend(range(int(lo), int(hi or lo) + 1))
+    return levels
+
+
+def play(binary, level, seed, extra):
+    with tempfile.TemporaryDirectory(prefix="sweep.") as data:
+        save = os.path.join(data, "game.save")
+        seed_json = os.path.join(data, "start.json")
+        with open(seed_json, "w") as f:
+            json.dump({"level": level}, f)
+        subprocess.run([binary, "save", "write", seed_json, save], check=True, capture_output=True)
+        run = subprocess.run([binary, "--headless", "--autoplay", "--levels", "1", "--seed", str(seed),
+                              "--data-dir", data] + extra, capture_output=True, text=True)
+        summary = {}
+        lines = run.stdout.strip().splitlines()
+        if lines:
+            try:
+                summary = json.loads(lines[-1])
+            except json.JSONDecodeError:
+                pass
+        stages, won = [], False
+        events = os.path.join(data, "events.jsonl")
+        for line in open(events) if os.path.exists(events) else []:
+            e = json.loads(line)
+            p = e.get("params", {})
+            if e.get("name") == "phase_passed":
+                stages.append("%s/%g" % (p.get("collected_balls"), p.get("phase_ball_amount")))
+            elif e.get("call") == "LevelFailed":
+                stages.append("F%s/%g" % (p.get("collected_balls"), p.get("phase_ball_amount")))
+            elif e.get("call") == "LevelCompleted":
+                won = True
+        return won, stages, summary.get("simSeconds", 0.0), run.returncode
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--bin", default=os.path.join(ROOT, "build", "roadscoop"))
+    ap.add_argument("--levels", default="1-30", help="e.g. 1-30 or 4,6,8-10")
+    ap.add_argument("--seeds", default="1,2,3")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("extra", nargs="*", help="arguments for every run, after --")
+    args = ap.parse_args()
+    levels = parse_levels(args.levels)
+    seeds = [int(s) for s in args.seeds.split(",")]
+    jobs = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for level in levels:
+            for seed in seeds:
+                jobs[(level, seed)] = pool.submit(play, args.bin, level, seed, args.extra)
+    wins = 0
+    for level in levels:
+        cells = []
+        for seed in seeds:
+            won, stages, sim, rc = jobs[(level, seed)].result()
+            wins += won
+            cells.append("%s[%s] %.0fs%s" % ("W" if won else "F", " ".join(stages), sim,
+                                             "" if rc == 0 else " exit %d" % rc))
+        print("%3d  %s" % (level, "   ".join(cells)))
+    total = len(levels) * len(seeds)
+    print("won %d of %d runs (%.0f%%)" % (wins, total, 100.0 * wins / max(total, 1)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
