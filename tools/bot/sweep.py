@@ -32,10 +32,18 @@ def parse_levels(text):
 
 def play(binary, level, seed, extra):
     with tempfile.TemporaryDirectory(prefix="sweep.") as data:
+        # A new player's save (a short run writes one), moved on to the level.
         save = os.path.join(data, "game.save")
+        subprocess.run([binary, "--headless", "--frames", "30", "--data-dir", data], check=True,
+                       capture_output=True)
+        state = json.loads(subprocess.run([binary, "save", "dump", save], check=True, capture_output=True,
+                                          text=True).stdout)
+        state["level"] = level
+        for name in ("events.jsonl", "game.save"):
+            os.remove(os.path.join(data, name))
         seed_json = os.path.join(data, "start.json")
         with open(seed_json, "w") as f:
-            json.dump({"level": level}, f)
+            json.dump(state, f)
         subprocess.run([binary, "save", "write", seed_json, save], check=True, capture_output=True)
         run = subprocess.run([binary, "--headless", "--autoplay", "--levels", "1", "--seed", str(seed),
                               "--data-dir", data] + extra, capture_output=True, text=True)
