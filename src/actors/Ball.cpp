@@ -255,7 +255,7 @@ void Ball::SetCollider() {
             box(cllTruck, Vec3(0.8f, 0.8f, 1.4f));
             break;
         case Type::Gift:
-            box(cllGift, Vec3(2.6f));
+            box(cllGift, Vec3(BallKit::GiftSide));
             o.SetLocalScale(Vec3(0.2f, 0.18f, 0.2f));
             break;
         default:

@@ -70,15 +70,16 @@ MeshPtr OrangeMesh() {
                                    {mg::Sphere(0.5f, 8, 6), Place({0, 0.48f, 0}, {0.12f, 0.06f, 0.12f})}});
 }
 
-// A present of side 2.6 with a ribbon cross and a bow on top (shown at scale 0.2).
+// A present with a ribbon cross and a bow on top (shown at scale 0.2).
 MeshPtr GiftMesh() {
     MeshPtr box = mg::RoundedBox(Vec3(1), 0.08f);
+    const float s = BallKit::GiftSide, ribbon = 1.023f * s, band = 0.173f * s, bow = 0.46f * s;
     return Compose("Ball.Gift",
-                   {{box, Place({0, 0, 0}, Vec3(2.6f))},
-                    {box, Place({0, 0, 0}, {2.66f, 2.66f, 0.45f})},
-                    {box, Place({0, 0, 0}, {0.45f, 2.66f, 2.66f})},
-                    {mg::Torus(0.35f, 0.12f), Place({0.35f, 1.45f, 0}, {1.2f, 1.2f, 1.2f}, {90, 0, 30})},
-                    {mg::Torus(0.35f, 0.12f), Place({-0.35f, 1.45f, 0}, {1.2f, 1.2f, 1.2f}, {90, 0, -30})}});
+                   {{box, Place({0, 0, 0}, Vec3(s))},
+                    {box, Place({0, 0, 0}, {ribbon, ribbon, band})},
+                    {box, Place({0, 0, 0}, {band, ribbon, ribbon})},
+                    {mg::Torus(0.35f, 0.12f), Place({0.135f * s, 0.56f * s, 0}, Vec3(bow), {90, 0, 30})},
+                    {mg::Torus(0.35f, 0.12f), Place({-0.135f * s, 0.56f * s, 0}, Vec3(bow), {90, 0, -30})}});
 }
 
 engine::TexturePtr ColourBallTexture() {

@@ -14,6 +14,9 @@ class BallKit {
   public:
     static constexpr int ShapeCount = 16;  // Sphere (0) .. Gift (15)
     static constexpr int VipCount = 34;
+    // Side of the gift box mesh: at the gift's scale of 0.2 it stands a little taller than a plain
+    // ball, so a load of gifts still fits the scoop.
+    static constexpr float GiftSide = 1.8f;
 
     // Adds the named assets; later calls do nothing.
     static void Register();
