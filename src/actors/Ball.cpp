@@ -502,6 +502,9 @@ void Ball::InSweeper() {
         GetObject().layer = WideLayer;
     } else {
         SetSurface(mtrPhysic2);
+        // A challenge's single gate asks for more than a heaped load could hold (up to 300): its
+        // scoop gathers a crowd as the wide one does.
+        if (level && level->type == Level::Type::Challenge) GetObject().layer = WideLayer;
     }
     magnetizable = false;
     if (!isGaveEnergy && game && game->remote &&

@@ -96,7 +96,7 @@ class Ball : public engine::ComponentOf<Ball> {
 
     // The shapes by the names data files use.
     static const std::initializer_list<std::pair<const char*, Type>> typeNames;
-    // Physics layer of balls in the wide scoop.
+    // Physics layer of what a Wide or challenge scoop has gathered (passes through one another).
     static constexpr int WideLayer = 18;
     // How far behind the sweeper (units along the road) a ball that goes out of sight is put to rest.
     static constexpr float LeftBehind = 2;

@@ -12,6 +12,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "level/Level.h"
 
 using engine::Vec3;
 
@@ -83,6 +84,11 @@ void Human::OnCollisionEnter(const engine::Contact& c) {
 void Human::InSweeper() {
     if (engine::Animator* a = anim.Get()) a->SetTrigger("Dance");
     _canWalk = false;
+    // Standing figures fill a scoop fast: in a challenge, those gathered pass through one another
+    // like its balls, so a load holds a crowd.
+    const GameManager* gm = GameManager::Instance;
+    const Level* level = gm ? gm->currentLevel.Get() : nullptr;
+    if (level && level->type == Level::Type::Challenge) GetObject().layer = Ball::WideLayer;
 }
 
 void Human::OutSweeper() {}

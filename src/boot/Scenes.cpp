@@ -114,8 +114,8 @@ void BuildMainScene(World& world) {
     Object* root = world.CreateObject("Game");
     Object* catcher = world.CreateObject("Catcher", root);
     SweeperContent::BuildCatcher(world, *catcher);
-    // A Wide level's scoop carries a crowd: the balls it has gathered (their own layer) pass through
-    // one another, and still meet the scoop, the road, the rest and the gate.
+    // A Wide or challenge level's scoop carries a crowd: what it has gathered (their own layer)
+    // passes through one another, and still meets the scoop, the road, the rest and the gate.
     world.Sys<engine::PhysicsWorld>().SetLayerCollision(Ball::WideLayer, Ball::WideLayer, false);
     // Carries the camera along the road's spline in curly levels.
     Object* cameraFollower = world.CreateObject("CameraFollower", root);

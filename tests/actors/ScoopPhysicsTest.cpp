@@ -1,6 +1,7 @@
 // The scoop, the balls' surfaces and the road working together, on level 1's real road with its
 // shoulders and gates: a carried load stays in the scoop while the player steers, the kick at a gate
-// sends it into the pit, and nothing passes through the blade at the tunnel's speed.
+// sends it into the pit, nothing passes through the blade at the tunnel's speed, and a challenge's
+// scoop holds the crowd its single gate asks for.
 #include <cmath>
 
 #include "Play.h"
@@ -101,4 +102,15 @@ TEST_F(Scoop, NothingPassesThroughTheBladeAtTheTunnelsSpeed) {
         if (std::abs(p.x - s.x) < 0.8f && p.z < s.z - 0.5f) ++behind;
     }
     EXPECT_LE(behind, 1);
+}
+
+TEST_F(Scoop, AChallengesScoopHoldsMoreThanAHeapedLoad) {
+    // A heaped load tops out near 60 balls; a challenge's one gate asks for up to 300, so there the
+    // balls gathered pass through one another and the lane goes in nearly whole.
+    Clear(2);
+    gm->currentLevel->type = Level::Type::Challenge;
+    Lane(5, 40);
+    S()->Play();
+    Seconds(8);
+    EXPECT_GE(InScoop(), 100);
 }

@@ -338,7 +338,8 @@ TEST(Session, LevelsEndInThePrizeDriveByDefaultAndInTheTunnelWhenItIsOff) {
 
 // Level 21 is the hidden-objects challenge: its balls lie on the road at no size, asleep, and grow
 // when the scoop comes within reach. They must grow where they lie (not be flung off the road by the
-// spin they wake with while still tiny), so the bot's scoop gathers them and the gate counts them.
+// spin they wake with while still tiny), so the bot's scoop gathers them, holds enough of them for
+// the challenge's single gate and the gate counts them.
 TEST(Session, TheHiddenBallsOfTheHiddenObjectsChallengeWakeAndAreCounted) {
     TempDir dir("hidden");
     int rc = -1;
@@ -353,6 +354,7 @@ TEST(Session, TheHiddenBallsOfTheHiddenObjectsChallengeWakeAndAreCounted) {
     RunApp("--headless --autoplay --levels 1 --seed 1" + dir.Flag(), &rc);
     ASSERT_EQ(rc, 0);
     int collected = -1;
+    bool completed = false;
     for (std::istringstream lines(dir.Events()); !lines.eof();) {
         std::string line;
         std::getline(lines, line);
@@ -360,6 +362,7 @@ TEST(Session, TheHiddenBallsOfTheHiddenObjectsChallengeWakeAndAreCounted) {
         if (!e.is_object() || e["level"] != 21) continue;
         if (e["call"] == "LevelFailed" || e["call"] == "LevelCompleted")
             collected = e["params"].value("collected_balls", -1);
+        completed = completed || e["call"] == "LevelCompleted";
     }
-    EXPECT_GE(collected, 20) << dir.Events();
+    EXPECT_TRUE(completed) << "collected " << collected << "\n" << dir.Events();
 }

@@ -52,12 +52,68 @@ def challenge_piece(n):
     return pc
 
 
-def _long_rows(pc, shape, upto, **f):
-    fams = ["rows", "blocks", "ring", "diamond", "checker", "zigzag"]
-    i = 0
-    while pc.count() < upto and pc.room(4) and i < 80:
-        c.FAMILIES[fams[i % len(fams)]](pc, shape, **f)
+# Groups strung along a challenge's trail, each about as wide as the scoop's mouth: spots around
+# x = 0 from z = 0 on.
+TRAIL_GROUPS = {
+    "block": lambda: p.centred_grid(0, 3, 4),
+    "ring": lambda: p.ring(0, 0.7, 0.7, 10, filled=True),
+    "diamond": lambda: p.diamond(0, 0.9, 2),
+    "column": lambda: p.centred_grid(0, 2, 7),
+    "arrows": lambda: p.arrow(0.7, 2) + [dict(s, z=s["z"] + 1.0) for s in p.arrow(0.7, 2)],
+    "checker": lambda: p.checker(0, 3, 7),
+}
+TRAIL_SWING = 1.2      # how far the trail swings to either side of the road's centre
+TRAIL_PERIOD = 34.0    # road length of one full swing
+
+
+def trail_x(pc, z, half_width):
+    """Where the trail runs across the road at z, kept so a group `half_width` wide stays on it."""
+    x = TRAIL_SWING * math.sin(2 * math.pi * (z - 6.0) / TRAIL_PERIOD + pc.trail_phase)
+    room = c.ROAD_HALF - 0.4 - half_width
+    return max(-room, min(room, x))
+
+
+def trail(pc, groups, z0=6.0, z1=None, place=None):
+    """Lays groups evenly over the road from z0 to z1, each centred on a line that swings gently
+    from side to side: a player who follows the line gathers nearly all of them, one who drives
+    straight about half. `groups` is a list of (spots, flags); `place` adds one group itself."""
+    z1 = z1 if z1 is not None else pc.length - 6.0
+    if not hasattr(pc, "trail_phase"):
+        pc.trail_phase = pc.rng.uniform(0, 2 * math.pi)
+    depths = [max(s["z"] for s in spots) - min(s["z"] for s in spots) for spots, _ in groups]
+    gap = max(0.8, (z1 - z0 - sum(depths)) / max(1, len(groups) - 1))
+    z = z0
+    for (spots, flags), depth in zip(groups, depths):
+        zmin = min(s["z"] for s in spots)
+        half = max(abs(s["x"]) for s in spots) + p.BALL / 2
+        x = trail_x(pc, z + depth / 2, half)
+        laid = [dict(s, x=s["x"] + x, z=s["z"] - zmin + z) for s in spots]
+        if place:
+            place(laid, flags)
+        else:
+            pc.ball_at(laid, **flags)
+        z += depth + gap
+    pc.z = max(pc.z, z)
+
+
+def _trail_of(upto, kinds, **f):
+    """Groups of the given kinds in turn until they hold `upto` balls."""
+    groups, n, i = [], 0, 0
+    while n < upto:
+        spots = TRAIL_GROUPS[kinds[i % len(kinds)]]()
+        groups.append((spots, f))
+        n += len(spots)
         i += 1
+    return groups
+
+
+def _long_rows(pc, shape, upto, **f):
+    """Fills the challenge up to `upto` balls: groups of every kind on its trail, from where the
+    piece has got to on to its end."""
+    kinds = ["block", "ring", "diamond", "column", "checker", "arrows"]
+    z0 = max(6.0, pc.z) if pc.count() else 6.0
+    if pc.count() < upto and z0 < pc.length - 16:
+        trail(pc, _trail_of(upto - pc.count(), kinds, shape=shape, **f), z0=z0)
 
 
 def ch_dark_road(pc):
@@ -68,37 +124,50 @@ def ch_dark_road(pc):
 
 
 def ch_running_people(pc):
-    """Running People: crowds that walk towards the scoop."""
-    z = 8.0
-    while pc.walkers < 80:
-        for s in p.centred_grid(0, 5, 2, step=0.8):
-            pc.walker({"x": s["x"], "z": z + s["z"]})
-        z += 4.0
-    pc.z = z
-    pc.balls(p.rows(0, 2, 6), shape="Sphere")
+    """Running People: crowds that walk towards the scoop, one after another along the trail, and
+    a few balls among them."""
+    crowd = p.centred_grid(0, 3, 3, step=0.6)
+    groups = [(crowd, {"walkers": True}) for _ in range(9)]
+    groups.insert(5, (p.centred_grid(0, 3, 4), {"shape": "Sphere"}))
+
+    def place(spots, flags):
+        if flags.get("walkers"):
+            for s in spots:
+                pc.walker(s)
+        else:
+            pc.ball_at(spots, **flags)
+    trail(pc, groups, place=place)
 
 
 def ch_rainy_road(pc):
-    """Rainy Road: balls high above the road, woken from far away, fall like rain."""
-    z = 8.0
-    while pc.count() < 115:
-        spots = [dict(s, y=6 + ((i * 7) % 5) * 0.8) for i, s in enumerate(p.scatter(pc.rng, 0, 6, 12))]
-        pc.z = z
-        pc.balls(spots, shape=pc.rng.choice(c.PLAIN), sleep=True)
-        z += 7.5
+    """Rainy Road: balls high above the trail, woken from far away, fall like rain. They hang no
+    higher than the view reaches from where they wake (a ball out of sight never wakes)."""
+    groups = []
+    for spots, f in _trail_of(118, ["block", "ring", "checker", "diamond"]):
+        rain = [dict(q, y=5 + ((i * 7) % 5) * 0.6) for i, q in enumerate(spots)]
+        groups.append((rain, dict(f, shape=pc.rng.choice(c.PLAIN), sleep=True)))
+    trail(pc, groups)
 
 
 def ch_castle_road(pc):
-    """Castle Road: walls and towers of stacked balls that tumble when the scoop is near."""
-    while pc.count() < 270 and pc.room(8):
-        pc.balls(p.wall(0, 0, 8, 4), dz=1.2, shape="Cube", sleep=True)
-        pc.balls(p.pyramid(-1.5, 0, 3) + p.pyramid(1.5, 0, 3), dz=2.0, shape="Cylinder", sleep=True)
-        pc.balls(p.rows(0, 2, 7), shape="Sphere")
+    """Castle Road: towers and walls of stacked balls that tumble when the scoop is near, between
+    heaps of loose balls, along the trail."""
+    tower = p.pyramid(0, 0, 3)
+    wall = p.wall(0, 0, 3, 4) + p.wall(0, 0.4, 3, 4)
+    kinds = [(tower, {"shape": "Cylinder", "sleep": True}), (wall, {"shape": "Cube", "sleep": True}),
+             (p.centred_grid(0, 3, 4), {"shape": "Sphere"})]
+    groups, n = [], 0
+    while n < 290:
+        spots, f = kinds[len(groups) % len(kinds)]
+        groups.append((spots, f))
+        n += len(spots)
+    trail(pc, groups)
 
 
 def ch_hidden_objects(pc):
-    """Hidden Objects: invisible balls that appear and grow only when the scoop comes close."""
-    _long_rows(pc, "IcoSpehere", 115, sleep=True, scale=True)
+    """Hidden Objects: invisible balls along the trail that appear and grow only when the scoop
+    comes close."""
+    _long_rows(pc, "IcoSpehere", 125, sleep=True, scale=True)
 
 
 def ch_truck_road(pc):
