@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "actors/BallKit.h"
+#include "actors/Door.h"
 #include "actors/SweeperView.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
@@ -437,9 +438,12 @@ void Ball::Explode() {
 }
 
 bool Ball::IsPit(const engine::Contact& c) {
-    if (c.otherName == "Door") return true;
     const engine::Object* o = c.other.Get();
-    return o && o->Parent() && o->Parent()->name == "Door";
+    if (c.otherName != "Door" && !(o && o->Parent() && o->Parent()->name == "Door")) return false;
+    // Where the gate counts it: a ball that touches the gate from the road stays in play.
+    const engine::Object* gate = c.otherName == "Door" ? o : o->Parent();
+    const Door* door = gate ? gate->GetComponent<Door>() : nullptr;
+    return !door || door->InPit(c.point);
 }
 
 void Ball::Shatter(engine::Object& o, engine::Object* effect) {

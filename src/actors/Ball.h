@@ -130,7 +130,8 @@ class Ball : public engine::ComponentOf<Ball> {
     void Kick();
     void InSweeper();
     void OutSweeper();
-    // Whether a contact is with the gate's pit (the object named "Door" or one of its parts).
+    // Whether a contact is with the gate's pit (the object named "Door" or one of its parts) where
+    // the gate counts it (`Door::InPit`).
     static bool IsPit(const engine::Contact& c);
     // Hides `o`, shows `effect` where it was and gives the bodies within 0.2 a small upward push.
     static void Shatter(engine::Object& o, engine::Object* effect);

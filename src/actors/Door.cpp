@@ -18,6 +18,12 @@
 #include "level/Level.h"
 #include "localisation/Language.h"
 
+namespace {
+// The back wall's height once the gate is open: its guard's top at the road's level (the end of
+// the tray animation, Gates/Door, written by tools/sweepers/generate.py).
+constexpr float kBackOpenY = -3.35f;
+}  // namespace
+
 Door::Door() {
     Bind("AI", &Door::AI);
     Bind("CheckResult", &Door::CheckResult);
@@ -73,13 +79,22 @@ void Door::AI() {
 void Door::Count(const engine::Contact& c) {
     if (c.otherTag != "Ball" && c.otherTag != "Human") return;
     // Only what has fallen into the pit counts, not a ball brushing the gate's sides on the road.
-    if (c.point.y > GetObject().Position().y) return;
+    if (!InPit(c.point)) return;
     if (std::find(collidedNames.begin(), collidedNames.end(), c.otherName) != collidedNames.end()) return;
     collidedNames.push_back(c.otherName);
     if (!isRunning && !isEnded) isRunning = true;
     collected += 1;
     if (!game) game = GameManager::Instance;
     if (game) game->levelScore += 1;
+}
+
+bool Door::InPit(const engine::Vec3& point) const {
+    const engine::Object& o = GetObject();
+    if (point.y <= o.Position().y) return true;
+    const engine::Object* back = trnBack.Get();
+    if (!back) return false;
+    const float z = o.InverseTransformPoint(point).z;
+    return z > 0 && z < back->LocalPosition().z;
 }
 
 void Door::OnCollisionEnter(const engine::Contact& c) {
@@ -173,6 +188,9 @@ void Door::Close() {
     ChangeColor();
     if (engine::Object* b = trnBarrier1.Get()) b->SetEuler({150, -90, -90});
     if (engine::Object* b = trnBarrier2.Get()) b->SetEuler({30, -90, -90});
+    // The back wall stands where the tray animation leaves it, under the road, so the sweeper
+    // placed in the pit drives on.
+    if (engine::Object* b = trnBack.Get()) b->SetLocalPosition({0, kBackOpenY, b->LocalPosition().z});
 }
 
 const engine::FieldList* Door::Fields() const {
@@ -187,6 +205,7 @@ const engine::FieldList* Door::Fields() const {
             .Path("lyrWarning", &Door::lyrWarning)
             .Path("prtCompleted", &Door::prtCompleted)
             .Path("lyrTray", &Door::lyrTray)
+            .Path("trnBack", &Door::trnBack)
             .Custom("rndShoulders",
                     [](Door& d, const nlohmann::json& v, const engine::FieldReader& r) {
                         if (!v.is_array()) return r.Bad("rndShoulders", "an array of paths");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
@@ -29,6 +30,8 @@ class Door : public engine::ComponentOf<Door> {
     engine::Ref<engine::Object> lyrTray;
     std::vector<engine::Ref<engine::MeshRenderer>> rndShoulders;
     engine::Ref<engine::Object> trnBarrier1, trnBarrier2;
+    // The pit's back wall: it stops the kicked load and sinks under the road when the gate opens.
+    engine::Ref<engine::Object> trnBack;
     engine::Ref<engine::Animator> anim;
     engine::Ref<engine::BoxCollider> cllDoor;
     int stage = 1;
@@ -51,6 +54,10 @@ class Door : public engine::ComponentOf<Door> {
     void OnCollisionEnter(const engine::Contact& c) override;
     void OnTriggerEnter(const engine::Contact& c) override;
 
+    // Whether a touch of the gate at `point` (world) is in its pit: below the road, or over the pit
+    // in front of its back wall (a ball kicked against the wall's face or the pit's side). A touch of
+    // the back wall from the road beyond, or of the gate from the road, is not.
+    bool InPit(const engine::Vec3& point) const;
     // Shows the gate as passed after a continue placed the sweeper beyond it.
     void Close();
     // The tray animation's end: haptic, particles, the next stage.

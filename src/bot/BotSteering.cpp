@@ -24,6 +24,8 @@ namespace {
 constexpr float kLookAhead = 14;      // road ahead the bot weighs, world units
 constexpr float kBaseScale = 0.4f;    // a sweeper model's scale before any size-up
 constexpr float kMouthHalf = 0.85f;   // half the basic scoop's inner width at base scale
+constexpr float kInnerHalf = 0.7f;    // half the room between its walls at base scale
+constexpr float kBallRadius = 0.18f;  // a road ball's
 constexpr float kMouthDepth = 1.5f;   // its walls' reach ahead of the blade at base scale
 constexpr float kLateralSpeed = 7;    // the fastest sideways slide the bot asks for, units per second
 constexpr float kLoadedSpeed = 2.5f;  // the fastest slide with a full load in the scoop
@@ -64,17 +66,26 @@ Road RoadOf(const Sweeper& s, const Level* level) {
     return r;
 }
 
-// Half the width across the road of a hazard, from what it shows, widened by the slide of a mover.
-float HalfWidth(engine::Object& h) {
-    float half = 0.3f;
+// The x range a hazard covers, from what it shows, widened by a mover's slide: a mover slides
+// between its two bounds in its parent's space (one that starts outside them heads into them).
+std::pair<float, float> Across(engine::Object& h) {
+    float lo = h.Position().x, hi = lo;
     for (auto* r : h.GetComponentsInChildren<engine::MeshRenderer>()) {
         const engine::Bounds b = r->WorldBounds();
         if (!b.valid) continue;
-        half = std::max(half, 0.5f * (b.max.x - b.min.x));
+        lo = std::min(lo, b.min.x), hi = std::max(hi, b.max.x);
     }
-    if (const Moving* m = h.GetComponent<Moving>(); m && m->move == Moving::Move::X)
-        half += std::abs(m->offsetEnd - m->offsetStart);
-    return half;
+    if (const Moving* m = h.GetComponent<Moving>(); m && m->move == Moving::Move::X) {
+        const engine::Object* parent = h.Parent();
+        const Vec3 local = h.LocalPosition();
+        const float here = h.Position().x;
+        for (float bound : {m->offsetStart, m->offsetEnd}) {
+            const Vec3 at{bound, local.y, local.z};
+            const float x = parent ? parent->TransformPoint(at).x : bound;
+            lo = std::min(lo, lo + x - here), hi = std::max(hi, hi + x - here);
+        }
+    }
+    return {lo, hi};
 }
 
 // The z span a hazard covers, from what it shows.
@@ -121,7 +132,8 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
     const float grow = std::max(s.GetObject().LocalScale().x / kBaseScale, 0.5f);
     const float reach = kMouthHalf * grow;  // a ball this near the scoop's line goes in
     const float mouth = kMouthDepth * grow;
-    const float wall = (kMouthHalf + 0.15f) * grow;
+    // Half the width of the scoop's load and a margin: a hazard further off the scoop's line misses it.
+    const float inside = kInnerHalf * grow + 0.15f;
     const float limit = s.LateralLimit();
     const float speed = std::max(s.speed, 1.f);
 
@@ -157,9 +169,14 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
         const float near = road.At({p.x, p.y, z0}).along - me.along,
                     far = road.At({p.x, p.y, z1}).along - me.along;
         if (far < -0.5f || near > 9) continue;
-        // A kerb between lanes splits a load; a saw or a hole takes it.
-        const float cost = h->name == "Divider" ? 6.f : 60.f;
-        dangers_.push_back({road.At(p).side, HalfWidth(*h), std::max(near, 0.f), std::max(far, 0.f), cost});
+        // A kerb between lanes splits a load; a saw or a hole takes what of it comes within a
+        // ball's radius of its edge.
+        const bool kerb = h->name == "Divider";
+        const float cost = kerb ? 6.f : 60.f;
+        const auto [x0, x1] = Across(*h);
+        const float side = road.At({0.5f * (x0 + x1), p.y, p.z}).side;
+        const float half = 0.5f * (x1 - x0) + (kerb ? 0.f : kBallRadius);
+        dangers_.push_back({side, half, std::max(near, 0.f), std::max(far, 0.f), cost});
     }
     const float worthLoad = std::max(4.f, float(carried));
     // Plans over the road ahead row by row: each row's lanes are worth the balls the scoop would
@@ -188,7 +205,7 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
                   r1 = std::min(rows - 1, int(d.far / kRow) + 1);
         for (int r = r0; r <= r1; ++r)
             for (int c = 0; c < cols; ++c)
-                if (std::abs(d.side - laneX(c)) < d.half + wall)
+                if (std::abs(d.side - laneX(c)) < d.half + inside)
                     plan_[size_t(r * cols + c)] -= d.cost + worthLoad;
     }
     for (int r = rows - 2; r >= 0; --r)

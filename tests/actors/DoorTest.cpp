@@ -2,6 +2,7 @@
 // and the counter.
 #include "Play.h"
 #include "actors/Ball.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/Contact.h"
@@ -15,13 +16,21 @@ struct Gate : Play {
         door = gm->currentLevel->GetDoor(0);
         ASSERT_NE(door, nullptr);
     }
-    // A ball named `name` touches the gate at height `y`.
-    void Touch(const std::string& name, float y = -1.4f, const char* tag = "Ball") {
+    // A ball named `name` touches the gate at height `y`, `dz` past the pit's near edge.
+    void Touch(const std::string& name, float y = -1.4f, const char* tag = "Ball", float dz = 2) {
         engine::Contact c;
         c.otherName = name;
         c.otherTag = tag;
-        c.point = {0, y, door->GetObject().Position().z + 2};
+        c.point = {0, y, door->GetObject().Position().z + dz};
         door->OnCollisionEnter(c);
+    }
+    // The top of the pit's back wall's collider, world height.
+    float BackTop() const {
+        engine::Object* back = door->trnBack.Get();
+        EXPECT_NE(back, nullptr);
+        auto* box = back ? back->GetComponent<engine::BoxCollider>() : nullptr;
+        if (!box) return 1e9f;
+        return back->TransformPoint(box->Center() + engine::Vec3(0, box->Size().y / 2, 0)).y;
     }
     void SweeperArrives() {
         engine::Contact c;
@@ -38,16 +47,17 @@ TEST_F(Gate, CountsEachBallOnceByNameAndOnlyInThePit) {
     Touch("Ball 1");
     Touch("Ball 1");
     Touch("Walker", -1.4f, "Human");
-    Touch("Ball 2", 0.3f);             // brushing the gate's sides on the road
-    Touch("Tree", -1.4f, "Untagged");  // not a ball
-    EXPECT_EQ(door->collected, 2);
-    EXPECT_EQ(gm->levelScore, score + 2);
+    Touch("Ball 2", 0.3f, "Ball", 4.5f);  // touching the back wall from the road beyond
+    Touch("Ball 3", 0.5f);                // kicked against the pit's side or its back wall's face
+    Touch("Tree", -1.4f, "Untagged");     // not a ball
+    EXPECT_EQ(door->collected, 3);
+    EXPECT_EQ(gm->levelScore, score + 3);
     EXPECT_TRUE(door->isRunning);
     Frames(1);
-    EXPECT_EQ(door->lblGoal->text, "2 / " + std::to_string(door->goal));
+    EXPECT_EQ(door->lblGoal->text, "3 / " + std::to_string(door->goal));
     door->noGoal = true;
     Frames(1);
-    EXPECT_EQ(door->lblGoal->text, "2");
+    EXPECT_EQ(door->lblGoal->text, "3");
 }
 
 TEST_F(Gate, DecidesAfterTheGoalOrAfterTheSweeperArrives) {
@@ -61,7 +71,8 @@ TEST_F(Gate, DecidesAfterTheGoalOrAfterTheSweeperArrives) {
         TearDown();
         SetUp();
         Begin();
-        Seconds(1.1);  // automatic difficulty has run
+        Seconds(1.1);                // automatic difficulty has run
+        EXPECT_GE(BackTop(), 2.5f);  // the back wall's guard stands well above a hard kick's load
         if (c.challenge) gm->currentLevel->type = Level::Type::Challenge;
         if (c.goalMet)
             for (int i = 0; i < door->goal; ++i) Touch("Ball " + std::to_string(i));
@@ -73,12 +84,15 @@ TEST_F(Gate, DecidesAfterTheGoalOrAfterTheSweeperArrives) {
         EXPECT_TRUE(door->isEnded);
         if (c.goalMet) {
             Seconds(1);
-            EXPECT_EQ(gm->stage, 2);  // the tray's animation ended and the next stage began
-            Touch("Late ball");       // still counted after the decision
+            EXPECT_EQ(gm->stage, 2);      // the tray's animation ended and the next stage began
+            EXPECT_LE(BackTop(), 0.01f);  // the back wall sank: the sweeper drives on over the pit
+            Touch("Late ball");           // still counted after the decision
             EXPECT_EQ(door->collected, door->goal + 1);
         } else {
             EXPECT_TRUE(gm->isDied);
             EXPECT_EQ(Up(), "UIGameOver");
+            door->Close();  // as a continue does: shown passed, nothing stands in the sweeper's way
+            EXPECT_LE(BackTop(), 0.01f);
         }
     }
 }

@@ -2,6 +2,7 @@
 // shoulders and gates: a carried load stays in the scoop while the player steers, the kick at a gate
 // sends it into the pit, nothing passes through the blade at the tunnel's speed, and a challenge's
 // scoop holds the crowd its single gate asks for.
+#include <algorithm>
 #include <cmath>
 
 #include "Play.h"
@@ -76,17 +77,50 @@ TEST_F(Scoop, ACarriedLoadStaysWhileThePlayerSteers) {
 }
 
 TEST_F(Scoop, TheKickAtTheGateSendsTheLoadIntoThePit) {
-    Clear(30);
-    Lane(33, 5);
-    S()->Play();
-    ASSERT_TRUE(Until([&] { return !S()->play; }, 10));  // at the gate
-    const int carried = InScoop();
-    EXPECT_GE(carried, 10);
-    Seconds(1);
-    EXPECT_GE(2 * Gate1()->collected, carried);  // most of it: the kick throws some over the pit's sides
-    // Nothing flew through the pit's back wall.
-    const float back = Gate1()->GetObject().Position().z + 4.5f;
-    for (engine::Object* b : balls) EXPECT_LT(b->Position().z, back) << b->name;
+    // The gentle and the strong kick, in the middle of the road and along its edge (the lateral
+    // limit), where the kick throws balls against the pit's side and its back wall.
+    struct Case {
+        const char* kick;
+        float x;
+    } cases[] = {
+        {"kickBalls=false", 0}, {"kickBalls=false", 1.8f}, {"kickBalls=true", 0}, {"kickBalls=true", 1.8f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kick) + " at x " + std::to_string(c.x));
+        balls.clear();
+        Clear(30, {"happyEnding=false", c.kick});
+        S()->GetObject().SetPosition({c.x, 0.3f, 30});
+        S()->splineOffsetX = c.x;
+        for (int r = 0; r < 5; ++r)
+            for (float dx : {-0.45f, 0.f, 0.45f}) Ball({c.x + dx, 0.2f, 33.f + float(r)});
+        S()->Play();
+        ASSERT_TRUE(Until([&] { return !S()->play; }, 10));  // at the gate
+        const int carried = InScoop();
+        EXPECT_GE(carried, 10);
+        for (int f = 0; f < 120; ++f) {
+            Frames(1);
+            if (getenv("RS_T") && f % 2 == 0)
+                for (engine::Object* b : balls)
+                    if (b->name == "Ball_t1" || b->name == "Ball_t4")
+                        fprintf(stderr, "%s f%d %.2f %.2f %.2f\n", b->name.c_str(), f, b->Position().x,
+                                b->Position().y, b->Position().z);
+        }
+        EXPECT_GE(Gate1()->collected, carried - 1);
+        // Whatever was not counted is still in play: nothing shatters on the gate's parts above the road.
+        const auto& counted = Gate1()->collidedNames;
+        for (engine::Object* b : balls) {
+            if (std::find(counted.begin(), counted.end(), b->name) == counted.end()) {
+                EXPECT_TRUE(b->ActiveSelf()) << b->name << " vanished uncounted";
+                if (getenv("RS_T"))
+                    fprintf(stderr, "uncounted %s %.2f %.2f %.2f\n", b->name.c_str(), b->Position().x,
+                            b->Position().y, b->Position().z);
+            }
+        }
+        // Nothing flew through the pit's back wall.
+        const float back = Gate1()->GetObject().Position().z + 4.5f;
+        for (engine::Object* b : balls) EXPECT_LT(b->Position().z, back) << b->name;
+        world.reset();
+        GameManager::Instance = nullptr;
+    }
 }
 
 TEST_F(Scoop, NothingPassesThroughTheBladeAtTheTunnelsSpeed) {

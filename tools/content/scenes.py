@@ -12,6 +12,9 @@ STAGE_STRIDE = 52.0     # stage slot + gate
 GATE_OFFSET = 44.0      # gate's pit from its stage slot's start
 TRAY_Y = -0.7           # the pit's floor at rest (the gate's tray animation starts here)
 KERB_GUARD = 3.0        # height of a shoulder's collider, in shoulder heights (0.8 each)
+BACK_Y = -0.35          # the pit's back wall: centre height (it shows 0.95 above the road)
+BACK_HEIGHT = 2.6
+BACK_GUARD = 3.0        # its collider's top above the road: a hard kick's top layer bounces back into the pit
 
 
 def margin(kind):
@@ -39,6 +42,12 @@ def shoulders(z0, z1, half=2.5, x=0.0, material="Shoulder", prefix="Shoulder", y
     return out
 
 
+def back_guard():
+    """The back wall's collider in its own units: from its foot up to BACK_GUARD over the road."""
+    top = BACK_Y + BACK_HEIGHT / 2
+    return (1, 1 + (BACK_GUARD - top) / BACK_HEIGHT, 1)
+
+
 # Hands what falls into the pit to the gate.
 PIT = {"type": "DoorPit"}
 
@@ -49,7 +58,7 @@ def gate(name, z, stage, half=2.5, x=0.0, no_goal=False, challenge=False, pit=4.
     door = node("Door", (0, 0, 0), components=[
         {"type": "Door", "stage": stage, "noGoal": no_goal, "isChallenge": challenge, "lblGoal": "@Label",
          "lblWarning": "@Warning", "lyrWarning": "@Warning", "prtCompleted": "@Completed", "lyrTray": "@Tray",
-         "rndShoulders": ["@SideL", "@SideR"], "trnBarrier1": "@Barrier1", "trnBarrier2": "@Barrier2",
+         "rndShoulders": ["@SideL", "@SideR"], "trnBarrier1": "@Barrier1", "trnBarrier2": "@Barrier2", "trnBack": "@Back",
          "anim": "@", "cllDoor": "@", "asSuccess": "@", "goal": 10},
         box((w, 3, 0.6), trigger=True, center=(0, 1.5, 0.3)),
         {"type": "Animator", "controller": "Gates/Door", "enabled": False},
@@ -60,7 +69,10 @@ def gate(name, z, stage, half=2.5, x=0.0, no_goal=False, challenge=False, pit=4.
             # Faces kept off the road's and shoulders' planes: coplanar faces flicker.
             node("SideL", (-half - 0.32, -0.6, pit / 2), scale=(0.62, 2.2, pit - 0.1), components=[box(), PIT, mesh("RoundedBox", "Shoulder")]),
             node("SideR", (half + 0.32, -0.6, pit / 2), scale=(0.62, 2.2, pit - 0.1), components=[box(), PIT, mesh("RoundedBox", "Shoulder")]),
-            node("Back", (0, -0.35, pit + 0.3), scale=(w + 0.1, 2.6, 0.3), components=[box(), PIT, mesh("RoundedBox", "Shoulder")]),
+            # The back wall stops the kicked load; the tray animation sinks it under the road.
+            node("Back", (0, BACK_Y, pit + 0.3), scale=(w + 0.1, BACK_HEIGHT, 0.3),
+                 components=[box(back_guard(), center=(0, (back_guard()[1] - 1) / 2, 0)), PIT,
+                             mesh("RoundedBox", "Shoulder")]),
             node("Barrier1", (-half, 0.7, 0.2), euler=(90, -90, -90), scale=(0.18, half, 0.18),
                  components=[mesh("Cylinder", "Barrier")]),
             node("Barrier2", (half, 0.7, 0.2), euler=(90, -90, -90), scale=(0.18, half, 0.18),

@@ -277,13 +277,15 @@ def hero_controller():
 
 
 def gate_controller():
-    # The tray rises from its rest (the pit's floor, as tools/content lays it) to the road's level and
-    # the barriers swing open; the end moves the game on.
+    # The tray rises from its rest (the pit's floor, as tools/content lays it) to the road's level, the
+    # back wall sinks and the barriers swing open; the end moves the game on.
     return {
         "parameters": [{"name": "Tray", "type": "trigger"}],
         "defaultState": "Closed",
         "clips": [{"name": "Open", "length": 0.5, "tracks": [
             {"path": "Tray", "property": "position", "interp": "smooth", "keys": [[0, 0, -0.7, 2], [0.5, 0, -0.15, 2]]},
+            # The back wall (its guard 3 over the road) sinks until the guard's top is at the road's level.
+            {"path": "Back", "property": "position", "interp": "smooth", "keys": [[0, 0, -0.35, 4.3], [0.5, 0, -3.35, 4.3]]},
             {"path": "Barrier1", "property": "rotation", "keys": [[0, 90, -90, -90], [0.4, 150, -90, -90]]},
             {"path": "Barrier2", "property": "rotation", "keys": [[0, 90, -90, -90], [0.4, 30, -90, -90]]}],
             "events": [{"time": 0.5, "method": "OnDoorOpened"}]}],
