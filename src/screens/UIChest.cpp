@@ -57,7 +57,8 @@ const FieldList* UIChest::Fields() const {
                                    .Path("lblReward", &UIChest::lblReward)
                                    .Path("lblPlus", &UIChest::lblPlus)
                                    .Path("trnChests", &UIChest::trnChests)
-                                   .Path("trnFly", &UIChest::trnFly);
+                                   .Path("trnFly", &UIChest::trnFly)
+                                   .Path("anim", &UIChest::anim);
     return &fields;
 }
 
@@ -192,11 +193,7 @@ void UIChest::ShowNoThanks() {
 
 void UIChest::AnimateStar(int val) {
     if (game) game->SetScore(val);
-    if (Object* star = rtStar.Get()) {
-        Tweens& tw = Tweens::Of(GetWorld());
-        tw.Kill(star, true);
-        tw.PunchScale(star, Vec3(0.3f), 0.25f, 6, 1);
-    }
+    if (Animator* a = anim.Get()) a->SetTrigger("Star");
 }
 
 void UIChest::OnClickAd() {

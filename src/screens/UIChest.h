@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Graphic.h"
@@ -32,6 +33,8 @@ class UIChest : public engine::ComponentOf<UIChest> {
     ObjRef trnChests;
     // Flying diamonds are drawn on this layer, above every chest.
     ObjRef trnFly;
+    // Trigger "Star" bumps the diamond counter.
+    engine::Ref<engine::Animator> anim;
 
     std::array<int, 9> itemValues{10, 20, 40, 60, 80, 100, 120, 140, 160};
     bool giveBestReward = false;

@@ -26,7 +26,7 @@ UIChestItem::UIChestItem() {
 
 const FieldList* UIChestItem::Fields() const {
     static const auto fields = FieldSet<UIChestItem>()
-                                   .Path("imgChest", &UIChestItem::imgChest)
+                                   .Path("anim", &UIChestItem::anim)
                                    .Path("lblScore", &UIChestItem::lblScore)
                                    .Path("goStar", &UIChestItem::goStar)
                                    .Path("imgBest", &UIChestItem::imgBest)
@@ -61,7 +61,6 @@ void UIChestItem::Start() {
     }
     if (Label* l = lblScore.Get()) l->text = std::to_string(value);
     if (Image* b = imgBest.Get()) b->GetObject().SetActive(false);
-    if (Image* c = imgChest.Get()) c->SetSprite(ClosedSprite);
     // The chests drop in one after another.
     Object& self = GetObject();
     const Vec3 full = self.LocalScale();
@@ -75,6 +74,11 @@ void UIChestItem::Start() {
 void UIChestItem::Play(const ObjRef& source) {
     if (Object* o = source.Get())
         if (auto* a = o->GetComponent<AudioSource>()) a->Play();
+}
+
+bool UIChestItem::Animated() const {
+    const Animator* a = anim.Get();
+    return a && a->controller;
 }
 
 void UIChestItem::OnClick() {
@@ -103,13 +107,13 @@ void UIChestItem::OnClick() {
     SetActive(chest->goHand, false);
     Play(asChoice);
     if (game && game->haptic) Haptics::Play(Haptics::Kind::LightImpact);
-    // The opening: the chest shakes, the lid flies open, the content pops out.
-    Object& self = GetObject();
-    Tweens& tw = Tweens::Of(GetWorld());
-    tw.Kill(&self, true);  // a chest still dropping in stands at once
-    tw.PunchScale(&self, Vec3(0.12f, -0.1f, 0), OpenTime, 8, 1);
-    Invoke("PlayOpenSound", OpenTime);
-    Invoke("AnimateStars", StarsTime);
+    Tweens::Of(GetWorld()).Kill(&GetObject(), true);  // a chest still dropping in stands at once
+    if (Animated()) {
+        anim.Get()->SetTrigger("Play");
+    } else {
+        Invoke("PlayOpenSound", OpenTime);
+        Invoke("AnimateStars", StarsTime);
+    }
     const int level = game ? game->level : 0;
     if (best_) {
         const int item = chest->best;
@@ -126,30 +130,23 @@ void UIChestItem::OnClick() {
 }
 
 void UIChestItem::PlayOpenSound() {
-    if (Image* c = imgChest.Get()) c->SetSprite(OpenSprite);
-    Tweens& tw = Tweens::Of(GetWorld());
-    tw.PunchScale(&GetObject(), Vec3(0.25f), 0.35f, 5, 1);
     if (best_) {
         Play(asBest);
         if (game && game->haptic) Haptics::Play(Haptics::Kind::Success);
-        if (Image* b = imgBest.Get()) tw.Scale(&b->GetObject(), 1.f, 0.35f).SetEase(Ease::OutBack);
     } else {
         Play(asOpen);
-        // The amount shows in the open chest; its diamond icon sends the flying ones.
-        for (Object* o : {goStar.Get(), lblScore.Get() ? &lblScore.Get()->GetObject() : nullptr}) {
-            if (!o) continue;
-            o->SetActive(true);
-            o->SetLocalScale(Vec3(0.2f));
-            tw.Scale(o, 1.f, 0.3f).SetEase(Ease::OutBack);
-        }
+    }
+    if (!Animated()) {
+        // Without the clip the content just shows: the amount and its diamond, or the best reward.
+        for (Object* o : {goStar.Get(), lblScore.Get() ? &lblScore.Get()->GetObject() : nullptr,
+                          imgBest.Get() ? &imgBest.Get()->GetObject() : nullptr})
+            if (o) o->SetLocalScale(Vec3(1));
     }
 }
 
 void UIChestItem::AnimateStars() {
     if (best_) {
-        // The best reward is presented: the picture swings for a while.
-        if (Image* b = imgBest.Get())
-            Tweens::Of(GetWorld()).PunchScale(&b->GetObject(), Vec3(0.2f), 1.2f, 4, 1).SetLoops(3);
+        if (Animator* a = anim.Get()) a->SetTrigger("Best");
         return;
     }
     Object* star = goStar.Get();

@@ -1,10 +1,12 @@
 #pragma once
 // One chest of the chest room: takes one of the room's diamond amounts on its first frame; a tap
-// spends a key and plays the opening (a shake, the lid flying open), after which five diamonds fly to
-// the room's counter, each adding a fifth of the amount, or the best reward is presented.
+// spends a key and plays the opening clip (trigger "Play": a shake, the lid flying open), whose events
+// play the sound and send five diamonds to the room's counter, each adding a fifth of the amount, or
+// present the best reward (trigger "Best").
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Graphic.h"
 
@@ -15,7 +17,8 @@ class UIChestItem : public engine::ComponentOf<UIChestItem> {
   public:
     using ObjRef = engine::Ref<engine::Object>;
 
-    engine::Ref<engine::Image> imgChest;  // the chest picture: closed, then open
+    // Trigger "Play" opens the chest, "Best" presents the best reward.
+    engine::Ref<engine::Animator> anim;
     engine::Ref<engine::Label> lblScore;
     ObjRef goStar;  // the diamond icon, template of the flying diamonds
     engine::Ref<engine::Image> imgBest;
@@ -26,11 +29,10 @@ class UIChestItem : public engine::ComponentOf<UIChestItem> {
     bool isOpened = false;
     GameManager* game = nullptr;
 
-    // Seconds from the tap to the lid opening, and to the first diamond.
+    // Seconds from the tap to the lid opening (where the spent key arrives), and to the first diamond;
+    // the opening clip has its events there, and a chest without one keeps these times itself.
     static constexpr float OpenTime = 0.35f;
     static constexpr float StarsTime = 0.6f;
-    static constexpr const char* ClosedSprite = "chest";
-    static constexpr const char* OpenSprite = "chest_open";
 
     UIChestItem();
     const char* TypeName() const override { return "UIChestItem"; }
@@ -53,6 +55,8 @@ class UIChestItem : public engine::ComponentOf<UIChestItem> {
 
   private:
     void Play(const ObjRef& source);
+    // Whether the opening is a clip of the chest's animator.
+    bool Animated() const;
     struct Flight {
         ObjRef star;
         engine::Vec3 target;

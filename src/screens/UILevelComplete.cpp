@@ -87,7 +87,8 @@ const FieldList* UILevelComplete::Fields() const {
                                    .Path("goStar", &UILevelComplete::goStar)
                                    .Path("rtStar", &UILevelComplete::rtStar)
                                    .Path("asClaim", &UILevelComplete::asClaim)
-                                   .Path("imgEmoji", &UILevelComplete::imgEmoji);
+                                   .Path("imgEmoji", &UILevelComplete::imgEmoji)
+                                   .Path("anim", &UILevelComplete::anim);
     return &fields;
 }
 
@@ -295,18 +296,13 @@ void UILevelComplete::StartPayout() {
     SetActive(goContinue, false);
     if (Object* s = asClaim.Get())
         if (auto* a = s->GetComponent<AudioSource>()) a->Play();
-    Pulse(lblLevelScore);
+    Trigger("LevelScore");
     diamondCount = std::max(1, (game ? game->levelScore + 9 : 9) / 10);
     Invoke("AnimateStars", 0.6);
 }
 
-void UILevelComplete::Pulse(const Ref<Label>& label) {
-    if (Label* l = label.Get()) {
-        Object& o = l->GetObject();
-        Tweens& tw = Tweens::Of(GetWorld());
-        tw.Kill(&o, true);
-        tw.PunchScale(&o, Vec3(0.25f), 0.3f, 6, 1);
-    }
+void UILevelComplete::Trigger(const char* name) {
+    if (Animator* a = anim.Get()) a->SetTrigger(name);
 }
 
 void UILevelComplete::AnimateStars() {
@@ -344,7 +340,7 @@ void UILevelComplete::GoUp(ObjRef star, Vec3 target, int value) {
         if (!me || !me->game) return;
         me->flying -= value;
         me->game->SetScore(value);
-        me->Pulse(me->lblScore);
+        me->Trigger("Score");
     });
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Graphic.h"
@@ -25,6 +26,8 @@ class UILevelComplete : public engine::ComponentOf<UILevelComplete> {
     ObjRef trnMissions;
     std::array<ObjRef, 3> goMissionItem, goDiamond;
     std::array<engine::Ref<engine::Label>, 3> lblCoin;
+    // Triggers "LevelScore" (the claim is taken) and "Score" (a flying diamond arrived).
+    engine::Ref<engine::Animator> anim;
     // One picture per theme (levelSkin 0..5).
     std::array<std::string, 6> sprThemes{"theme_0", "theme_1", "theme_2", "theme_3", "theme_4", "theme_5"};
     std::array<std::string, 5> sprEmoji{"star", "diamond", "icon_gift", "chest", "confetti"};
@@ -79,7 +82,7 @@ class UILevelComplete : public engine::ComponentOf<UILevelComplete> {
     void AnimateMissionItem(int kind);
     void AnimateMissionDiamond(int kind);
     void CompletedMissonAnimate();
-    void Pulse(const engine::Ref<engine::Label>& label);
+    void Trigger(const char* name);
     engine::Ref<GameManager> gameRef_;
     screens::OncePerFrame once_;
     bool paying_ = false;        // a claim was taken: the buttons do nothing more

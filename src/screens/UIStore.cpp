@@ -317,8 +317,6 @@ void UIStore::RewardCallback(int result) {
     paidCost_ = 0;
     StartSelection();
     if (Animator* a = anim.Get()) a->SetTrigger("Score");
-    if (RectTransform* r = rctScore.Get())
-        Tweens::Of(GetWorld()).PunchScale(&r->GetObject(), Vec3(0.15f), 0.4f);
     rewardScore = 0;
     InvokeRepeating("SetScore", 0, kPayoutStep);
     rwUnlocked = true;

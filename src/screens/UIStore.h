@@ -39,7 +39,7 @@ class UIStore : public engine::ComponentOf<UIStore> {
     ImgRef imgBtnCoin, imgBtnTheme, imgBtnHero, imgBtnRewarded, imgBtnRewarded2;
     BtnRef btnCoin, btnTheme, btnHero, btnRewarded, btnRewarded2;
     ObjRef goUnlockInChest;
-    engine::Ref<engine::Animator> anim;  // trigger "Score" (optional; the counter also pops)
+    engine::Ref<engine::Animator> anim;  // trigger "Score" swells the diamond counter
     engine::Ref<engine::RectTransform> rctArrow;
     engine::Ref<engine::RectTransform> rctScore;
     bool isRandomSelecting = false;

@@ -77,7 +77,6 @@ void UIStoreItem::ShowWon() {
     isNew_ = true;
     SetActive(goNew, true);
     if (Animator* a = anim.Get()) a->SetTrigger("Scale");
-    Tweens::Of(GetWorld()).PunchScale(&GetObject(), Vec3(0.25f), 0.6f, 6);
     if (ParticleSystem* c = confetti.Get()) {
         c->GetObject().SetActive(true);
         c->Play();

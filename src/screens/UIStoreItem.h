@@ -16,7 +16,7 @@ class UIStoreItem : public engine::ComponentOf<UIStoreItem> {
     ObjRef goLocked;                               // lock icon, while not owned
     engine::Ref<engine::Image> imgSkin;            // the item's picture
     engine::Ref<engine::Image> img;                // card background, tinted under the draw cursor
-    engine::Ref<engine::Animator> anim;            // trigger "Scale" when won (optional)
+    engine::Ref<engine::Animator> anim;            // trigger "Scale" when won
     engine::Ref<engine::ParticleSystem> confetti;  // shown when won
     engine::Ref<UIStore> store;
     int id = 0;             // store item id, set in scene data

@@ -109,10 +109,9 @@ const FieldList* UIUnlock::Fields() const {
                                    .Path("imgUnlock", &UIUnlock::imgUnlock)
                                    .Path("lyrAnimals", &UIUnlock::lyrAnimals)
                                    .Path("lyrAnimal", &UIUnlock::lyrAnimal)
-                                   .Path("goRays", &UIUnlock::goRays)
+                                   .Path("anim", &UIUnlock::anim)
                                    .Path("imgBar", &UIUnlock::imgBar)
-                                   .Path("lblBar", &UIUnlock::lblBar)
-                                   .Path("imgLock", &UIUnlock::imgLock);
+                                   .Path("lblBar", &UIUnlock::lblBar);
     return &fields;
 }
 
@@ -204,6 +203,7 @@ void UIUnlock::Start() {
     if (!game) return;
     if (!ChooseOffer()) {
         // Nothing left to offer: the every-third-level offer stops for good.
+        if (Animator* a = anim.Get()) a->SetEnabled(false);
         screens::SetRecordBool(game->unlocked, "All", true);
         OnClickThanks();
         return;
@@ -216,7 +216,9 @@ void UIUnlock::Start() {
     SetReward();
     SetActive(goNoThanks, false);
     Invoke("ShowNoThanks", 2);
-    Reveal();
+    // Without its animation the item shows at once.
+    if (Animator* a = anim.Get(); !a || !a->controller)
+        if (Image* bar = imgBar.Get()) bar->fillAmount = 1;
     // A bare screen (its template missing) has no buttons: the offer is declined.
     if (!goUnlock.Get()) OnClickThanks();
 }
@@ -281,60 +283,13 @@ void UIUnlock::SetReward() {
             storeart::ItemPicture(item, type == Type::Theme ? "theme_" + std::to_string(theme) : ""));
 }
 
-void UIUnlock::Reveal() {
-    // The bar fills while the item waits as a dark silhouette; then it pops in colour on sun rays.
-    Tweens& tw = Tweens::Of(GetWorld());
-    const Color shadow{0.14f, 0.19f, 0.39f, 1};
-    for (Image* img : {imgReward.Get(), imgTheme.Get()})
-        if (img) img->color = shadow;
-    if (Object* l = lyrAnimal.Get())
-        if (auto* img = l->GetComponent<Image>()) img->color = shadow;
-    SetActive(goRays, false);
-    Ref<UIUnlock> self = this;
-    auto setFill = [self](float f) {
-        UIUnlock* me = self.Get();
-        if (!me) return;
-        if (Image* bar = me->imgBar.Get()) bar->fillAmount = f;
-        if (Label* l = me->lblBar.Get()) l->text = "%" + std::to_string(int(std::lround(100 * f)));
-    };
-    setFill(0);
-    tw.Float(&GetObject(), 0, 1, RevealTime, setFill)
-        .SetDelay(RevealDelay)
-        .SetEase(Ease::OutQuad)
-        .OnComplete([self] {
-            UIUnlock* me = self.Get();
-            if (!me) return;
-            Tweens& t = Tweens::Of(me->GetWorld());
-            for (Image* img : {me->imgReward.Get(), me->imgTheme.Get()}) {
-                if (!img) continue;
-                img->color = Color{1, 1, 1, 1};
-                t.PunchScale(&img->GetObject(), Vec3(0.25f), 0.5f, 6, 1);
-            }
-            if (Object* l = me->lyrAnimal.Get())
-                if (auto* img = l->GetComponent<Image>()) img->color = Color{1, 1, 1, 1};
-            if (Label* title = me->lblTitle.Get()) t.PunchScale(&title->GetObject(), Vec3(0.15f), 0.5f, 5, 1);
-            if (Image* lock = me->imgLock.Get()) {
-                lock->SetSprite("icon_check");
-                t.PunchScale(&lock->GetObject(), Vec3(0.4f), 0.4f, 6, 1);
-            }
-            me->OnSunTrigger();
-            if (me->type == Type::Hero) me->OnAnimalTrigger();
-        });
-}
-
 float UIUnlock::BarFill() const {
     const Image* bar = imgBar.Get();
     return bar ? bar->fillAmount : 0.f;
 }
 
 void UIUnlock::OnSunTrigger() {
-    Object* rays = goRays.Get();
-    if (!rays) return;
-    rays->SetActive(true);
-    rays->SetLocalScale(Vec3(0.6f));
-    Tweens& tw = Tweens::Of(GetWorld());
-    tw.Scale(rays, 1.f, 0.4f).SetEase(Ease::OutBack);
-    tw.Rotate(rays, Vec3(0, 0, -360), 8.f, RotateMode::Beyond360).SetLoops(-1).SetEase(Ease::Linear);
+    if (Animator* a = anim.Get()) a->SetTrigger("SunRotate");
 }
 
 void UIUnlock::OnAnimalTrigger() {
@@ -350,6 +305,9 @@ void UIUnlock::ShowNoThanks() {
 }
 
 void UIUnlock::Update() {
+    if (Label* l = lblBar.Get())
+        if (std::string t = "%" + std::to_string(int(std::lround(100 * BarFill()))); l->text != t)
+            l->text = t;
     World& w = GetWorld();
     if (screens::MainPressed(w))
         screens::ClickIfShown(goUnlock);

@@ -2,11 +2,13 @@
 // The unlock offer after every third finished level (and every seventh while a theme is left): one
 // new item, a power-up, skin, animal decoration, hero or theme, picked in a fixed rotation kept in
 // the crm record, given for a rewarded video (get it) or declined (lose it). Either way the next
-// level follows. The item is revealed by a filling bar; the get-it button pulses.
+// level follows. The screen's animator reveals the item (a filling bar, then the item in colour on
+// sun rays: events OnSunTrigger and OnAnimalTrigger); the get-it button pulses.
 #include <array>
 #include <optional>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Graphic.h"
@@ -28,11 +30,11 @@ class UIUnlock : public engine::ComponentOf<UIUnlock> {
     std::array<std::string, 4> sprPowerUps{"powerup_blade", "powerup_magnet", "powerup_arm",
                                            "powerup_scale2x"};
     ObjRef lyrAnimals, lyrAnimal;
-    // The reveal: sun rays behind the item, the unlock bar and its percentage.
-    ObjRef goRays;
+    // The screen's animation (the reveal, then the turning sun rays on trigger "SunRotate").
+    engine::Ref<engine::Animator> anim;
+    // The unlock bar, which the reveal fills, and its percentage (follows the fill).
     engine::Ref<engine::Image> imgBar;
     engine::Ref<engine::Label> lblBar;
-    engine::Ref<engine::Image> imgLock;  // the bar's lock, a check once the bar is full
 
     Type type = Type::PowerUp;
     std::optional<std::string> powerUp;
@@ -43,9 +45,6 @@ class UIUnlock : public engine::ComponentOf<UIUnlock> {
     GameManager* game = nullptr;
     std::array<std::string, 10> titles;
 
-    // Seconds before the bar starts to fill, and that it takes to fill.
-    static constexpr float RevealDelay = 0.3f;
-    static constexpr float RevealTime = 1.0f;
     // The power-ups in search order.
     static constexpr std::array<const char*, 4> PowerUps{"Blade", "Arm", "Magnet", "Scale"};
 
@@ -99,7 +98,6 @@ class UIUnlock : public engine::ComponentOf<UIUnlock> {
   private:
     bool ChooseOffer();
     Grant CurrentGrant() const;
-    void Reveal();
     void Close();
     engine::Ref<GameManager> gameRef_;
     screens::OncePerFrame once_;

@@ -1,4 +1,5 @@
 """The reward screens after a level: the unlock offer (UIUnlock) and the chest room (UIChest)."""
+from clips import animator
 from kit import GOLD, INK, WHITE, big_button, button, image, label, node, rect, screen, stretch, text
 
 TOP = (0.5, 1)
@@ -35,6 +36,7 @@ def ui_unlock():
         node("imgBar", stretch(10, 12, 10, 12), [image("bar_fill", kind="Filled", fillAmount=0)]),
         node("lblBar", stretch(), [label("%0", 36)]),
         node("Lock", rect((1, 0.5), (10, 4), (86, 86)), [image("lock")]),
+        node("Check", rect((1, 0.5), (10, 4), (86, 86)), [image("icon_check")], active=False),
     ])
     get_it = big_button("goUnlock", "button_green", "GET IT!", _at(0.2, size=(430, 120)), "OnClickAd", size=56,
                         icon="icon_video")
@@ -49,9 +51,15 @@ def ui_unlock():
     refs = {"lblTitle": "lblTitle", "imgReward": "lyrItem/imgReward", "imgTheme": "lyrItem/imgTheme",
             "goNoThanks": "goNoThanks", "goUnlock": "goUnlock", "imgUnlock": "goUnlock",
             "lyrAnimals": "lyrItem/lyrAnimals", "lyrAnimal": "lyrItem/lyrAnimals/lyrAnimal",
-            "goRays": "lyrItem/goRays", "imgBar": "goBar/imgBar", "lblBar": "goBar/lblBar",
-            "imgLock": "goBar/Lock"}
-    return screen("UIUnlock", dict(type="UIUnlock", **refs), children, veil=True)
+            "imgBar": "goBar/imgBar", "lblBar": "goBar/lblBar"}
+    offer = screen("UIUnlock", dict(type="UIUnlock", anim="", **refs), children, veil=True)
+    offer["components"].append(animator("Unlock"))
+    return offer
+
+
+def _small(n):
+    n["scale"] = [0, 0, 0]
+    return n
 
 
 def _chest(i):
@@ -61,15 +69,19 @@ def _chest(i):
         image(color="#00000001", raycast=True),
         {"type": "Button", "transition": "TintAndScale", "pressedScale": 0.92,
          "onClick": [{"target": "trnChests/Chest%d" % i, "method": "OnClick"}]},
-        {"type": "UIChestItem", "imgChest": "trnChests/Chest%d/imgChest" % i,
-         "lblScore": "trnChests/Chest%d/lblScore" % i, "goStar": "trnChests/Chest%d/goStar" % i,
-         "imgBest": "trnChests/Chest%d/imgBest" % i, "asChoice": "trnChests/Chest%d/asChoice" % i,
-         "asOpen": "trnChests/Chest%d/asOpen" % i, "asBest": "trnChests/Chest%d/asBest" % i},
+        {"type": "UIChestItem", "lblScore": "trnChests/Chest%d/lblScore" % i,
+         "goStar": "trnChests/Chest%d/goStar" % i, "imgBest": "trnChests/Chest%d/imgBest" % i, "asChoice": "trnChests/Chest%d/asChoice" % i,
+         "asOpen": "trnChests/Chest%d/asOpen" % i, "asBest": "trnChests/Chest%d/asBest" % i,
+         "anim": "trnChests/Chest%d" % i},
+        animator("ChestItem"),
     ], [
+        node("Rays", rect((0.5, 0.5), (0, 20), (210, 210)), [image("sun_rays", color="#FFFFFFB0")], active=False),
         node("imgChest", stretch(), [image("chest", preserveAspect=True)]),
-        node("goStar", rect((0.5, 0.5), (-34, 36), (56, 56)), [image("diamond"),
-                                                             {"type": "AudioSource", "clip": "coin"}], active=False),
-        node("lblScore", rect((0.5, 0.5), (28, 36), (110, 60)), [label("0", 40, color=GOLD)], active=False),
+        node("imgOpen", stretch(), [image("chest_open", preserveAspect=True)], active=False),
+        # Shown at no size until the opening pops them out.
+        _small(node("goStar", rect((0.5, 0.5), (-34, 36), (56, 56)), [image("diamond"),
+                                                                    {"type": "AudioSource", "clip": "coin"}])),
+        _small(node("lblScore", rect((0.5, 0.5), (28, 36), (110, 60)), [label("0", 40, color=GOLD)])),
         node("imgBest", rect((0.5, 0.5), (0, 40), (130, 130)), [image("store_item_18", preserveAspect=True)],
              active=False),
         sound("asChoice", "click"), sound("asOpen", "chest"), sound("asBest", "success"),
@@ -124,4 +136,6 @@ def ui_chest():
             "imgBest": "goBestLayer/goBest/imgBest", "rtStar": "lyrScore/rtStar", "lblReward": "lblReward",
             "lblPlus": "adButton/txtadButton", "trnChests": "trnChests", "trnFly": "trnFly",
             "imgBestOffer": "adButton/imgBestOffer/Picture"}
-    return screen("UIChest", dict(type="UIChest", **refs), children, veil=True)
+    room = screen("UIChest", dict(type="UIChest", anim="", **refs), children, veil=True)
+    room["components"].append(animator("Chest"))
+    return room

@@ -3,6 +3,7 @@
 anywhere)."""
 import os
 
+import clips
 import developer
 import dialogs
 import vip
@@ -53,7 +54,8 @@ def ui_game():
         node("Fruit%d" % i, rect((0.5, 1), (0, -30 - 64 * i), (56, 56)),
              [image(("fruit_apple", "fruit_orange", "fruit_pine")[i], preserveAspect=True)], active=False)
         for i in range(3)])
-    new_sign = lambda name: node(name, rect((1, 1), (-6, -6), (56, 40)), [image("new_sign")], active=False)
+    new_sign = lambda name: node(name, rect((1, 1), (-6, -6), (56, 40)), [image("new_sign"), clips.animator("Badge")],
+                                 active=False)
     main_buttons = node("lyrButtons", rect(BOTTOM, (0, 70), (660, 130), (0.5, 0)), [], [
         round_button("btnStore", "icon_store", rect((0.5, 0.5), (-240, 0), (120, 124)), "OnClickStore",
                      children=[new_sign("goStoreNew")]),
@@ -197,7 +199,9 @@ def ui_level_complete():
         "lyrClaim": "lyrClaim", "lyrMission": "lyrMission", "trnMissions": "lyrMission/trnMissions",
         "goStar": "lyrLevel/goStar", "rtStar": "lyrScore/rtStar", "asClaim": "asClaim",
         "imgEmoji": "lyrLevel/imgEmoji"}
-    return menus.rooted(screen("UILevelComplete", dict(type="UILevelComplete", **refs), children, veil=True))
+    tree = screen("UILevelComplete", dict(type="UILevelComplete", anim="", **refs), children, veil=True)
+    tree["components"].append(clips.animator("LevelComplete"))
+    return menus.rooted(tree)
 
 
 def ui_game_over():
@@ -233,6 +237,7 @@ def main():
     write(os.path.join(OUT, "UIBonus.json"), menus.ui_bonus())
     write(os.path.join(OUT, "UIChallengeSpot.json"), menus.ui_challenge_spot())
     write(os.path.join(OUT, "Banner.json"), menus.banner_controller())
+    clips.write_all(write)
     menu_art.write_all()
     vip_art.write_all()
     for name, build in list(dialogs.SCREENS.items()) + list(vip.SCREENS.items()):

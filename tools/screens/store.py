@@ -1,4 +1,5 @@
 """The store screen: six tabs of nine items in a pager, the draw buttons and the diamond counter."""
+from clips import animator
 from kit import GOLD, INK, image, label, node, pager, rect, round_button, stretch, text
 
 TOP, BOTTOM = (0.5, 1), (0.5, 0)
@@ -32,11 +33,11 @@ def item(tab, slot):
     ]
     comp = {"type": "UIStoreItem", "id": iid, "img": path, "imgSkin": path + "/Picture",
             "goSoon": path + "/goSoon", "goLocked": path + "/goLocked", "goSelected": path + "/goSelected",
-            "goNew": path + "/goNew", "confetti": path + "/Confetti"}
+            "goNew": path + "/goNew", "confetti": path + "/Confetti", "anim": path}
     click = {"type": "Button", "transition": "Scale", "pressedScale": 0.93,
              "onClick": [{"target": path, "method": "OnClick"}]}
-    n = node(name, rect((0.5, 0.5), (x, y), CARD), [image("store_card", kind="Sliced", raycast=True), click, comp],
-             kids)
+    n = node(name, rect((0.5, 0.5), (x, y), CARD), [image("store_card", kind="Sliced", raycast=True), click, comp,
+                                                    animator("StoreItem")], kids)
     n["tag"] = "StoreItem"
     return n
 
@@ -106,5 +107,6 @@ def ui_store():
     for b in ("Coin", "Theme", "Hero", "Rewarded", "Rewarded2"):
         refs["btn" + b] = "lyrButtons/btn" + b
         refs["imgBtn" + b] = "lyrButtons/btn" + b
-    root = {"name": "UIStore", "components": [stretch(), dict(type="UIStore", **refs)], "children": children}
+    root = {"name": "UIStore", "components": [stretch(), dict(type="UIStore", anim="", **refs), animator("Store")],
+            "children": children}
     return root

@@ -15,7 +15,12 @@ struct AnimTrack {
         Rotation,  // local Euler degrees, interpolated per angle
         Scale,     // local scale
         Active,    // on from 0.5 up; never interpolated
-        Color,     // RGBA, written through the animator's colour writer
+        Color,     // RGBA, through the animator's colour writer; without one a UI graphic's colour
+        // UI properties (of the object's RectTransform, Graphic or Image; a track on an object without
+        // the component does nothing):
+        AnchoredPosition,  // x, y of the rect's anchored position, canvas units
+        Alpha,             // the CanvasGroup's alpha, else the graphic colour's alpha
+        Fill,              // an Image's fillAmount, 0..1
     };
     enum class Interp {
         Linear,

@@ -6,6 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -308,7 +311,22 @@ void Animator::Sample() {
                 o->SetActive(v.x >= 0.5f);
                 break;
             case AnimTrack::Property::Color:
-                if (writer) writer(*o, engine::Color(v.x, v.y, v.z, v.w));
+                if (writer)
+                    writer(*o, engine::Color(v.x, v.y, v.z, v.w));
+                else if (auto* g = o->GetComponent<Graphic>())
+                    g->color = engine::Color(v.x, v.y, v.z, v.w);
+                break;
+            case AnimTrack::Property::AnchoredPosition:
+                if (auto* rt = o->GetComponent<RectTransform>()) rt->SetAnchoredPosition(Vec2(v.x, v.y));
+                break;
+            case AnimTrack::Property::Alpha:
+                if (auto* group = o->GetComponent<CanvasGroup>())
+                    group->alpha = v.x;
+                else if (auto* g = o->GetComponent<Graphic>())
+                    g->color.a = v.x;
+                break;
+            case AnimTrack::Property::Fill:
+                if (auto* img = o->GetComponent<Image>()) img->fillAmount = std::clamp(v.x, 0.f, 1.f);
                 break;
         }
     }

@@ -25,7 +25,8 @@ class Animator : public ComponentOf<Animator> {
     float speed = 1;  // playback rate of every state
     bool keepStateOnDisable = false;
     bool unscaledTime = false;  // advance by real time (menus that play while the game is paused)
-    // Colour tracks write through this; unset uses the engine-wide default writer.
+    // Colour tracks write through this; unset uses the engine-wide default writer, and with neither
+    // they set the colour of the object's UI graphic.
     ColorWriter colorWriter;
     // The writer colour tracks use when an animator has none (set once by whoever owns materials/images).
     static void SetDefaultColorWriter(ColorWriter writer);

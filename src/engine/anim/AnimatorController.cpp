@@ -106,9 +106,14 @@ Vec4 ReadValues(const json& values, size_t from) {
 
 AnimTrack ReadTrack(const json& j) {
     static const std::map<std::string, AnimTrack::Property> properties = {
-        {"position", AnimTrack::Property::Position}, {"rotation", AnimTrack::Property::Rotation},
-        {"scale", AnimTrack::Property::Scale},       {"active", AnimTrack::Property::Active},
+        {"position", AnimTrack::Property::Position},
+        {"rotation", AnimTrack::Property::Rotation},
+        {"scale", AnimTrack::Property::Scale},
+        {"active", AnimTrack::Property::Active},
         {"color", AnimTrack::Property::Color},
+        {"anchoredPosition", AnimTrack::Property::AnchoredPosition},
+        {"alpha", AnimTrack::Property::Alpha},
+        {"fill", AnimTrack::Property::Fill},
     };
     static const std::map<std::string, AnimTrack::Interp> interps = {{"linear", AnimTrack::Interp::Linear},
                                                                      {"step", AnimTrack::Interp::Step},

@@ -14,6 +14,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace engine;
 
@@ -210,6 +213,51 @@ TEST(Animator, ColourAndActiveTracksAndResetWhenReactivated) {
     EXPECT_EQ(g.anim->CurrentStateName(), "Idle");  // back to the default state, triggers cleared
     g.Run(0.25f);
     EXPECT_EQ(g.anim->CurrentStateName(), "Idle");
+}
+
+// A UI clip from a data file: a rect's anchored position, an image's fill, a graphic's colour and a
+// group's alpha; a UI track on an object without the component is skipped.
+TEST(Animator, UiTracksMoveRectsFillImagesAndFadeGraphics) {
+    const char* json = R"({
+      "parameters": [{"name": "Go", "type": "trigger"}],
+      "clips": [{"name": "Show", "length": 1, "tracks": [
+        {"path": "Bar", "property": "anchoredPosition", "keys": [[0, 0, 0], [1, 100, -50]]},
+        {"path": "Bar", "property": "fill", "keys": [[0, 0], [1, 1.5]]},
+        {"path": "Bar", "property": "color", "keys": [[0, 1, 1, 1, 1], [1, 1, 0, 0, 1]]},
+        {"path": "Label", "property": "alpha", "keys": [[0, 1], [1, 0]]},
+        {"path": "Group", "property": "alpha", "keys": [[0, 0], [1, 1]]},
+        {"path": "Tray", "property": "fill", "keys": [[0, 0], [1, 1]]}]}],
+      "states": [{"name": "Idle", "transitions": [{"to": "Show", "conditions": [{"param": "Go"}]}]},
+                 {"name": "Show", "clip": "Show"}]
+    })";
+    std::string error;
+    auto ctrl = AnimatorController::FromJson(json, &error);
+    ASSERT_TRUE(ctrl) << error;
+    Gate g;
+    Object* bar = g.w.CreateObject("Bar", g.gate);
+    auto* rt = bar->AddComponent<RectTransform>();
+    rt->SetFixed({0.5f, 0.5f}, {10, 10}, {200, 40});
+    auto* img = bar->AddComponent<Image>();
+    img->fillAmount = 0.3f;
+    auto* text = g.w.CreateObject("Label", g.gate)->AddComponent<Label>();
+    auto* group = g.w.CreateObject("Group", g.gate)->AddComponent<CanvasGroup>();
+    g.anim->controller = ctrl;
+    g.Run(0.25f);
+    EXPECT_FLOAT_EQ(img->fillAmount, 0.3f);  // idle: nothing written
+    g.anim->SetTrigger("Go");
+    g.w.Frame(kFrame);  // into the state
+    g.Run(0.5f);
+    const float u = g.anim->NormalizedTime();
+    EXPECT_NEAR(rt->AnchoredPosition().x, 100 * u, 0.5f);
+    EXPECT_NEAR(rt->AnchoredPosition().y, -50 * u, 0.5f);
+    EXPECT_NEAR(img->fillAmount, 1.5f * u, 0.01f);
+    EXPECT_NEAR(img->color.g, 1 - u, 0.01f);
+    EXPECT_NEAR(text->color.a, 1 - u, 0.01f);
+    EXPECT_NEAR(group->alpha, u, 0.01f);
+    g.Run(1);
+    EXPECT_FLOAT_EQ(img->fillAmount, 1.f);  // clamped to a fill
+    EXPECT_EQ(rt->AnchoredPosition(), Vec2(100, -50));
+    EXPECT_EQ(img->color.a, 1.f);
 }
 
 TEST(Animator, ResetTriggerWithdrawsATriggerNotYetUsed) {
