@@ -13,6 +13,7 @@
 #include "ads/OXAdvertisementManager.h"
 #include "app/AppOptions.h"
 #include "app/OutsideServices.h"
+#include "app/ScreenTextCheck.h"
 #include "boot/Scenes.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
@@ -540,6 +541,7 @@ int RunScreens(const AppOptions& given, const std::string& outDir, bool landscap
                 rc = 1;
             } else {
                 std::printf("%s\n", file.c_str());
+                ReportTextFaults(Screens(*gm).GetObject(), s.name);
             }
         }
     }

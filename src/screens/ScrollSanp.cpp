@@ -115,7 +115,7 @@ void ScrollSanp::FindActivePage() {
 
 void ScrollSanp::Update() {
     if (!isSnaping) FindActivePage();
-    if (!isDragging || isSnaping) SetPage(-activePage * pageDistance);
+    if (!isDragging || isSnaping) SetPage(-activePage * pageDistance * direction_);
 }
 
 void ScrollSanp::SetPage(int pos) {
@@ -140,11 +140,20 @@ void ScrollSanp::GoPage(int page) {
 }
 
 void ScrollSanp::OnLeftArrow() {
-    if (activePage > 0) GoPage(activePage - 1);
+    const int page = activePage - direction_;
+    if (page >= 0 && page < PageCount()) GoPage(page);
 }
 
 void ScrollSanp::OnRightArrow() {
-    if (activePage < PageCount() - 1) GoPage(activePage + 1);
+    const int page = activePage + direction_;
+    if (page >= 0 && page < PageCount()) GoPage(page);
+}
+
+void ScrollSanp::Mirror() {
+    if (direction_ < 0) return;
+    direction_ = -1;
+    for (Ref<RectTransform>& p : pages)
+        if (RectTransform* rt = p.Get()) rt->SetAnchoredX(-rt->AnchoredPosition().x);
 }
 
 void ScrollSanp::OnBeginDrag() {

@@ -68,6 +68,7 @@ void UIVip::MirrorTabs() {
             if (RectTransform* rt = o ? o->GetComponent<RectTransform>() : nullptr)
                 rt->SetAnchoredX(-rt->AnchoredPosition().x);
     }
+    if (ScrollSanp* s = scrollSnap.Get()) s->Mirror();
 }
 
 int UIVip::TabStep(World& w) {

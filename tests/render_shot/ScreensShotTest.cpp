@@ -1,4 +1,5 @@
-// Runs `roadscoop screens` and checks that every screen state it pictures is there and drawn.
+// Runs `roadscoop screens` and checks that every screen state it pictures is there and drawn, with
+// no text spilling out of its box.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,8 @@ TEST(ScreensShot, EveryLoopScreenStateIsPictured) {
     while (size_t n = fread(buf.data(), 1, buf.size(), p)) output.append(buf.data(), n);
     const int status = pclose(p);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    // Every label fits its box and every character has a font ("text: ..." lines say otherwise).
+    EXPECT_EQ(output.find("text: "), std::string::npos) << output;
     for (const char* name : {"UIGame-home",
                              "UIGame-vipgift",
                              "UIGame-start",

@@ -32,7 +32,7 @@ struct Pager {
     RectTransform* panel = nullptr;
     Owner* owner = nullptr;
 
-    Pager() {
+    explicit Pager(bool rightToLeft = false) {
         Object* view = u.Box("View", nullptr, {300, 533}, {600, 700});
         auto* scroll = view->AddComponent<ScrollRect>();
         scroll->vertical = false;
@@ -57,6 +57,7 @@ struct Pager {
         pager->store = owner;
         scroll->onBeginDrag.AddCall(pager, "OnBeginDrag");
         scroll->onEndDrag.AddCall(pager, "OnEndDrag");
+        if (rightToLeft) pager->Mirror();
         u.Run(1);
     }
     float X() const { return panel->AnchoredPosition().x; }
@@ -115,6 +116,7 @@ TEST(ScrollSanp, DragLetsGoOntoTheNearerPageThenTellsTheOwner) {
         int startPage;
         float dragX;  // pointer movement, pixels (negative: towards later pages)
         int page;
+        bool rightToLeft = false;  // pages laid out leftwards: a swipe to the right pages on
     };
     const Case cases[] = {
         {"over half a page on", 0, -380, 1},
@@ -123,10 +125,13 @@ TEST(ScrollSanp, DragLetsGoOntoTheNearerPageThenTellsTheOwner) {
         {"past the first page", 0, 300, 0},
         {"past the last page", 5, -500, 5},
         {"two and a half pages less a little", 0, -1450, 2},
+        {"right to left: over half a page on", 0, 380, 1, true},
+        {"right to left: past the first page", 0, -300, 0, true},
+        {"right to left: back from page 2 past half way", 2, -400, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Pager p;
+        Pager p(c.rightToLeft);
         if (c.startPage) {
             p.pager->GoPage(c.startPage);
             p.Settle();
@@ -145,9 +150,24 @@ TEST(ScrollSanp, DragLetsGoOntoTheNearerPageThenTellsTheOwner) {
         EXPECT_FALSE(p.pager->isDragging);
         EXPECT_EQ(p.owner->told, std::vector<int>{c.page});
         p.Settle();
-        EXPECT_NEAR(p.X(), -600.f * float(c.page), 1);
+        EXPECT_NEAR(p.X(), (c.rightToLeft ? 600.f : -600.f) * float(c.page), 1);
         EXPECT_EQ(p.pager->activePage, c.page);
     }
+}
+
+TEST(ScrollSanp, MirroredPagesRunLeftwardsAndTheLeftArrowPagesOn) {
+    Pager p(true);
+    p.pager->Mirror();  // a second call changes nothing
+    EXPECT_EQ(p.pager->pageDistance, 600);
+    EXPECT_NEAR(p.pager->pages[2]->AnchoredPosition().x, -1200, 1e-3);
+    p.pager->OnRightArrow();
+    EXPECT_EQ(p.pager->activePage, 0);
+    p.pager->OnLeftArrow();
+    p.pager->OnLeftArrow();
+    EXPECT_EQ(p.pager->activePage, 2);
+    p.Settle();
+    EXPECT_NEAR(p.X(), 1200, 1);
+    EXPECT_EQ(p.pager->activePage, 2);
 }
 
 TEST(ScrollSanp, ArrowsStopAtTheEndsAndAStrayPageIsKeptInRange) {

@@ -22,6 +22,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
+#include "localisation/Language.h"
 #include "screens/ScreenFixture.h"
 #include "screens/ScrollSanp.h"
 #include "screens/StoreArt.h"
@@ -409,6 +410,23 @@ TEST_F(Store, TheLevelCompleteThemeButtonOpensTheThemesTab) {
     Seconds(0.3);
     EXPECT_EQ(s->ActiveTab(), 3);
     EXPECT_EQ(gm->storeTabId, -1);
+}
+
+// Read right to left, the first tab sits on the right and the pages follow leftwards under the tabs.
+TEST_F(Store, InArabicTheTabsAndPagesRunRightToLeft) {
+    world->FindComponent<Language>()->Load("Arabic");
+    UIStore* s = Open();
+    ASSERT_NE(s, nullptr);
+    const auto tab = [&](int t) { return engine::Ref<Object>(&s->imgTab[size_t(t)]->GetObject()); };
+    EXPECT_GT(screens::PointerRect(tab(0)).x, screens::PointerRect(tab(5)).x);
+    Tap(tab(4));
+    Seconds(1.5);
+    EXPECT_EQ(s->ActiveTab(), 4);
+    ScrollSanp* pager = s->scrollSnap.Get();
+    ASSERT_NE(pager, nullptr);
+    const float centre = pager->center->GetObject().Position().x;
+    EXPECT_NEAR(pager->pages[4]->GetObject().Position().x, centre, 2);
+    EXPECT_NEAR(s->rctArrow->GetObject().Position().x, tab(4)->Position().x, 2);
 }
 
 // A player's visit: the HUD's store button, the colours tab, a paid draw, the item equipped, the

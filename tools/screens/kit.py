@@ -45,7 +45,8 @@ def label(text, size=40, color=WHITE, outline=4, align="MiddleCenter", auto=True
     c = {"type": "Label", "text": text, "fontSize": size, "color": color, "outline": outline,
          "outlineColor": INK, "alignment": align}
     if auto:
-        c.update({"autoSize": True, "minSize": 14, "maxSize": size})
+        # Shrinks to fit, and a word still too wide at the smallest size is drawn narrower.
+        c.update({"autoSize": True, "minSize": 14, "maxSize": size, "condense": 0.7})
     c.update(extra)
     return c
 

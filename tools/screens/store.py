@@ -47,7 +47,7 @@ def tabs():
                   [image("tab", kind="Sliced", raycast=True),
                    {"type": "Button", "transition": "TintAndScale", "pressedScale": 0.92,
                     "onClick": [{"target": "", "method": "OnClickTab", "arg": t}]}],
-                  [text(TABS[t].title(), TABS[t], stretch(8, 10, 8, 10), 24, outline=3, wrap=False)])
+                  [text(TABS[t].title(), TABS[t], stretch(5, 10, 5, 10), 24, outline=3, wrap=False, minSize=20, condense=0.65)])
              for t in range(6)]
     arrow = node("Arrow", rect((0.5, 0.5), (-300, -56), (70, 14)), [image("bar_fill")])
     return land(node("Tabs", rect(TOP, (0, -196), (720, 110)), [], heads + [arrow]), TOP, (-170, -150), 0.85)
@@ -55,7 +55,7 @@ def tabs():
 
 def draw_button(name, sprite_name, x, lines, method, price=None, price_icon=None, key="UNLOCK RANDOM"):
     """A draw button: its title on top and the price (icon and figure, or a word) under it."""
-    kids = [text(name + "Title", key, rect((0.5, 1), (0, -34), (290, 50)), 30, wrap=False)]
+    kids = [text(name + "Title", key, rect((0.5, 1), (0, -37), (296, 58)), 30, oneLineFrom=0.8, minSize=17)]
     if price_icon:
         kids.append(node("Icon", rect((0.5, 0), (-62, 38), (52, 52)), [image(price_icon)]))
     if price is not None:

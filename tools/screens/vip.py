@@ -24,15 +24,17 @@ def item(vid, x, y):
     path = "%s/Content/Page%d/Item%d" % (PAGER, vid // 9, vid)
     kids = [node("imgSkin", rect((0.5, 0.5), (0, 8), (168, 168)), [image(picture(vid), preserveAspect=True)])]
     if vid in NAMES:
-        kids.append(node("txtName", rect((0.5, 0), (0, 10), (188, 44)),
-                         [label(NAMES[vid], 24, color=WHITE, outline=3)]))
-        kids[0] = node("imgSkin", rect((0.5, 0.5), (0, 18), (150, 150)), [image(picture(vid), preserveAspect=True)])
+        kids[0] = node("imgSkin", rect((0.5, 0.5), (0, 22), (144, 144)), [image(picture(vid), preserveAspect=True)])
     if vid in SOON:
         kids.append(node("goLocked", rect((1, 1), (-18, -18), (52, 52)), [image("lock")]))
     else:
         kids.append(node("goNew", rect((0, 1), (-8, 6), (72, 52), (0, 1)), [image("new_sign")], active=False))
     kids.append(node("goSelected", stretch(-6, -6, -6, -6), [image("item_frame", kind="Sliced")], [
         node("Check", rect((1, 1), (-8, -8), (64, 64)), [image("icon_check")])], active=False))
+    if vid in NAMES:
+        # Over the selection frame, clear of its border.
+        kids.append(node("txtName", rect((0.5, 0), (0, 16), (180, 40)),
+                         [label(NAMES[vid], 24, color=WHITE, outline=3, oneLineFrom=0.7)]))
     comps = [image("panel", kind="Sliced", color="#5B7BE8", raycast=True),
              {"type": "UIVipItem", "id": vid, "goSelected": path + "/goSelected", "imgSkin": path + "/imgSkin",
               "img": path, "goNew": path + "/goNew"} if vid not in SOON else

@@ -2,9 +2,11 @@
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <set>
 #include <sstream>
 
@@ -200,6 +202,21 @@ int FontLibrary::SearchAll(const std::string& font, char32_t cp) {
     return found;
 }
 
+void FontLibrary::NoteMissing(char32_t cp) {
+    // Line breaks, spaces and format marks (bidi marks, joiners) draw nothing of their own.
+    const hb_unicode_general_category_t cat = hb_unicode_general_category(hb_unicode_funcs_get_default(), cp);
+    if (cat == HB_UNICODE_GENERAL_CATEGORY_CONTROL || cat == HB_UNICODE_GENERAL_CATEGORY_FORMAT ||
+        cat == HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR ||
+        cat == HB_UNICODE_GENERAL_CATEGORY_LINE_SEPARATOR ||
+        cat == HB_UNICODE_GENERAL_CATEGORY_PARAGRAPH_SEPARATOR)
+        return;
+    if (std::find(missing_.begin(), missing_.end(), cp) != missing_.end()) return;
+    missing_.push_back(cp);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", unsigned(cp));
+    LogWarn(std::string("text: no installed font draws ") + hex + "; it shows as a box");
+}
+
 int FontLibrary::FaceFor(const std::string& font, char32_t cp) {
     const FontChoice& choice = Resolve(font);
     if (choice.primary >= 0 && Face(choice.primary).Has(cp)) return choice.primary;
@@ -213,7 +230,10 @@ int FontLibrary::FaceFor(const std::string& font, char32_t cp) {
             break;
         }
     if (id < 0) id = SearchAll(font, cp);
-    if (id < 0) id = choice.primary;
+    if (id < 0) {
+        id = choice.primary;
+        NoteMissing(cp);
+    }
     charFaces_[key] = id;
     return id;
 }

@@ -38,6 +38,9 @@ class FontLibrary {
     int FaceFor(const std::string& font, char32_t cp);
     const FontFace& Face(int id) const { return faces_[size_t(id)]; }
 
+    // Visible characters no installed face has, in the order first met.
+    const std::vector<char32_t>& Missing() const { return missing_; }
+
     // An open font for a face at a pixel size; null when the file cannot be opened (logged once).
     TTF_Font* Open(int face, int pixelSize, int outline, bool bold);
 
@@ -46,6 +49,7 @@ class FontLibrary {
     int FaceFromPattern(const std::string& pattern, bool warnIfMissing);
     int AddFace(const std::string& file, int index, FcCharSet* charset);
     int SearchAll(const std::string& font, char32_t cp);
+    void NoteMissing(char32_t cp);
 
     bool fcReady_ = false;
     bool ttfReady_ = false;
@@ -56,6 +60,7 @@ class FontLibrary {
     std::map<std::pair<std::string, char32_t>, int> charFaces_;
     std::map<std::tuple<int, int, int, bool>, TTF_Font*> open_;
     std::map<int, bool> openFailed_;
+    std::vector<char32_t> missing_;
 };
 
 }  // namespace engine::text

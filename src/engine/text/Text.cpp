@@ -189,6 +189,10 @@ std::string FontFileForChar(const std::string& font, char32_t codepoint) {
     return id < 0 ? std::string() : lib.Face(id).file;
 }
 
+std::vector<char32_t> MissingGlyphs() {
+    return FontLibrary::Get().Missing();
+}
+
 TextCacheStats GetTextCacheStats() {
     Cache& c = TheCache();
     return {c.lru.size(), c.bytes, c.hits, c.misses};

@@ -73,6 +73,9 @@ std::string StripRichText(const std::string& utf8);
 std::string FontFileFor(const std::string& font);
 // The file drawing `codepoint` for `font`: the font itself when it has the glyph, else a fallback.
 std::string FontFileForChar(const std::string& font, char32_t codepoint);
+// The visible characters laid out so far that no installed font draws (each logged once, as a
+// warning, when first met), in the order they were met.
+std::vector<char32_t> MissingGlyphs();
 
 // --- cache ---
 struct TextCacheStats {

@@ -284,6 +284,7 @@ class Shaper {
             }
             return line;
         }
+        const int primary = lib_.Resolve(style_.font).primary;
         for (TextRun& r : line.runs) {
             r.font = lib_.Open(r.face, r.pixelSize, 0, r.bold);
             if (!r.font) continue;
@@ -293,9 +294,11 @@ class Shaper {
             r.ascent = TTF_FontAscent(r.font);
             r.descent = -TTF_FontDescent(r.font);
             r.lineSkip = TTF_FontLineSkip(r.font);
-            line.ascent = std::max(line.ascent, r.ascent);
-            line.descent = std::max(line.descent, r.descent);
-            line.lineSkip = std::max(line.lineSkip, r.lineSkip);
+            int ascent = r.ascent, descent = r.descent, lineSkip = r.lineSkip;
+            if (r.face != primary) FallbackExtent(r, primary, ascent, descent, lineSkip);
+            line.ascent = std::max(line.ascent, ascent);
+            line.descent = std::max(line.descent, descent);
+            line.lineSkip = std::max(line.lineSkip, lineSkip);
         }
 
         // A run's characters sit side by side in visual order, so its leftmost one places it.
@@ -313,6 +316,31 @@ class Shaper {
         line.runs = std::move(visual);
         line.width = x;
         return line;
+    }
+
+    // A run drawn from a fallback face takes the room of its glyphs' ink (with a margin), within the
+    // face's own line metrics and no less than the primary face's: some script faces carry line
+    // metrics twice the em (Noto Sans Arabic), which would make a translated label shrink to half
+    // the size of the same label in other languages.
+    void FallbackExtent(const TextRun& r, int primary, int& ascent, int& descent, int& lineSkip) {
+        int inkUp = 0, inkDown = 0;
+        for (char32_t cp : DecodeUtf8(r.utf8)) {
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+            if (!TTF_GlyphIsProvided32(r.font, Uint32(cp)) ||
+                TTF_GlyphMetrics32(r.font, Uint32(cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
+                continue;
+            inkUp = std::max(inkUp, maxy);
+            inkDown = std::max(inkDown, -miny);
+        }
+        const int margin = int(std::ceil(0.12f * float(r.pixelSize)));
+        int floorUp = 0, floorDown = 0;
+        if (TTF_Font* p = lib_.Open(primary, r.pixelSize, 0, r.bold)) {
+            floorUp = TTF_FontAscent(p);
+            floorDown = -TTF_FontDescent(p);
+        }
+        ascent = std::min(ascent, std::max(floorUp, inkUp + margin));
+        descent = std::min(descent, std::max(floorDown, inkDown + margin));
+        lineSkip = std::min(lineSkip, ascent + descent);
     }
 
     const TextStyle& style_;

@@ -202,6 +202,7 @@ void Label::Emit(UiBatch& b) {
     if (text.empty()) {
         drawn_.reset();
         drawnText_.clear();
+        overflows_ = false;
         return;
     }
     RectF r = rt->Rect();
@@ -252,10 +253,12 @@ void Label::Emit(UiBatch& b) {
         drawnText_ = text;
     }
     if (!drawn_) return;
+    float w = float(drawn_->width) / px, h = float(drawn_->height) / px;
+    if (w > r.width && condense < 1) w = std::max(w * std::max(condense, 0.1f), r.width);
+    overflows_ = w * px > r.width * px + 1.5f || h * px > r.height * px + 1.5f;
     Color c = Tint(b);
     c = Color(stateTint.r, stateTint.g, stateTint.b, c.a);
     if (c.a <= 0) return;
-    float w = float(drawn_->width) / px, h = float(drawn_->height) / px;
     int column = int(alignment) % 3, row = int(alignment) / 3;
     float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
     float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) / 2 : r.y;

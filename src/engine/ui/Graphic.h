@@ -101,6 +101,9 @@ class Label : public Graphic {
     // Auto-size keeps the text on one line when it fits there at this share of the size it would get
     // broken into lines, or more (0: break freely). Stops short names splitting off one syllable.
     float oneLineFrom = 0;
+    // Text still wider than the rect at its size (auto-size at minSize) is drawn narrower, down to
+    // this share of its width (1: never), so a long word of a translation stays inside its box.
+    float condense = 1;
     float outline = 0;  // canvas units
     Color outlineColor{0, 0, 0, 1};
     float lineSpacing = 1;
@@ -116,6 +119,9 @@ class Label : public Graphic {
     float ShownSize() const { return shownSize_; }
     // The texture drawn last (null before the first draw or for empty text).
     const TexturePtr& Drawn() const { return drawn_; }
+    // Whether the text drawn last is wider or taller than the label's rect (auto-size at its smallest
+    // size included): text that spills over what lies beside it.
+    bool Overflows() const { return overflows_; }
     void Emit(UiBatch& batch) override;
 
   private:
@@ -124,6 +130,7 @@ class Label : public Graphic {
     TextStyle drawnStyle_;
     std::string drawnText_;
     float shownSize_ = 0;
+    bool overflows_ = false;
     // auto-size memo
     std::string fitText_;
     Vec2 fitRect_{-1};

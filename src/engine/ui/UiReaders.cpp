@@ -149,6 +149,7 @@ const FieldList* Label::Fields() const {
                                    .Value("minSize", &Label::minSize)
                                    .Value("maxSize", &Label::maxSize)
                                    .Value("oneLineFrom", &Label::oneLineFrom)
+                                   .Value("condense", &Label::condense)
                                    .Value("outline", &Label::outline)
                                    .Value("outlineColor", &Label::outlineColor)
                                    .Value("lineSpacing", &Label::lineSpacing);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,41 @@ TEST(Text, UncoveredScriptsAndBadBytesDoNotCrash) {
     ASSERT_TRUE(t);
     EXPECT_GT(OpaquePixels(*t), 0);
     EXPECT_GT(MeasureText("\xE2\x82", s).width, 0);  // a truncated sequence draws a replacement mark
+}
+
+// A character no installed font has is noted once, with a warning; spaces and bidi marks never are.
+TEST(Text, ACharacterNoFontDrawsIsNotedOnce) {
+    std::vector<std::string> warnings;
+    LogSink old = SetLogSink([&](LogLevel l, const std::string& m) {
+        if (l == LogLevel::Warn) warnings.push_back(m);
+    });
+    TextStyle s = Style();
+    s.font = kFontOther;
+    MeasureText("A\u0378 \u200F\u0378\u00A0B", s);  // U+0378 is unassigned
+    MeasureText("\u0378", s);
+    SetLogSink(old);
+    const std::vector<char32_t> missing = MissingGlyphs();
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), U'\u0378'), 1);
+    for (char32_t quiet : {U' ', U'\u200F', U'\u00A0', U'A', U'B'})
+        EXPECT_EQ(std::count(missing.begin(), missing.end(), quiet), 0) << unsigned(quiet);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("U+0378"), std::string::npos);
+}
+
+// Arabic drawn from its fallback face takes the room of its letters, not that face's line metrics
+// (twice the em), so a translated label is not shrunk to half the size; its ink is not cut off.
+TEST(Text, ArabicFromAFallbackFaceIsAboutAsTallAsTheFontsOwnLines) {
+    TextStyle s = Style(100);
+    s.font = kFontOther;
+    const float latin = MeasureText("LEVEL COMPLETE", s).height;
+    const std::string arabic = "\u0627\u0643\u062A\u0645\u0644 \u0627\u0644\u0645\u0633\u062A\u0648\u0649";
+    const float rtl = MeasureText(arabic, s).height;
+    EXPECT_LT(rtl, latin * 1.2f);
+    EXPECT_GE(rtl, latin);
+    TexturePtr t = RasterizeText(arabic, s);
+    ASSERT_TRUE(t);
+    for (int y : {0, t->height - 1})
+        for (int x = 0; x < t->width; ++x) EXPECT_LT(t->Pixel(x, y)[3], 64) << "ink cut off at row " << y;
 }
 
 TEST(Text, OutlineSurroundsTheFill) {

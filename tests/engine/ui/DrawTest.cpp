@@ -186,6 +186,44 @@ TEST(UiDraw, LabelsDrawTextAndAutoSizeToFit) {
     EXPECT_TRUE(u.ui.DrawList().quads.empty());
 }
 
+// A word too wide for its box at the smallest size: reported as overflowing, unless the label may
+// draw it narrower, which it then does only as far as the box needs (and never below its limit).
+TEST(UiDraw, ALabelTooWideAtItsSmallestSizeOverflowsOrIsCondensed) {
+    struct Case {
+        const char* name;
+        const char* text;
+        float condense;
+        bool overflows;
+        float quadWidth;  // expected width of the drawn quad, 0: the text's own width
+    };
+    const Case cases[] = {
+        {"fits", "OK", 1, false, 0},
+        {"too wide, not condensed", "KAHRAMANLAR", 1, true, 0},
+        {"too wide, condensed into the box", "KAHRAMANLAR", 0.5f, false, 100},
+        {"far too wide for the limit", "KAHRAMANLARKAHRAMANLAR", 0.8f, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiWorld u;
+        Object* o = CreateUiObject(*u.world, "Tab", u.root);
+        o->GetComponent<RectTransform>()->SetFixed({0.5f, 0.5f}, {0, 0}, {100, 60});
+        auto* label = o->AddComponent<Label>();
+        label->text = c.text;
+        label->autoSize = true;
+        label->minSize = label->maxSize = 24;
+        label->wrap = false;
+        label->condense = c.condense;
+        u.Run(1);
+        const UiQuad& q = u.ui.DrawList().quads.at(0);
+        const float width = q.corners[1].x - q.corners[0].x;
+        EXPECT_EQ(label->Overflows(), c.overflows);
+        const float expected = c.quadWidth > 0    ? c.quadWidth
+                               : c.quadWidth == 0 ? float(q.texture->width)
+                                                  : float(q.texture->width) * c.condense;
+        EXPECT_NEAR(width, expected, 0.5f);
+    }
+}
+
 TEST(UiDraw, CameraCanvasQuadsCarryThePlaneDistance) {
     UiWorld u;
     u.canvas->renderMode = Canvas::RenderMode::Camera;
