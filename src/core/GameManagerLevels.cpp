@@ -144,7 +144,12 @@ void GameManager::PlayGame() {
     if (l && l->type == Level::Type::Wide) {
         if (engine::Object* cam = camera.Get()) cam->SetPosition(cam->Position() + engine::Vec3(0, 2, -2));
     } else if (Sweeper* s = sweeper.Get()) {
-        PlaceCamera(s->GetObject().Position());
+        // A camera riding the road's follower (a Curly level) stays its child: only its place is set.
+        engine::Object* cam = camera.Get();
+        if (cam && cam->Parent())
+            cam->SetPosition(s->GetObject().Position() + cameraDist);
+        else
+            PlaceCamera(s->GetObject().Position());
     }
     LevelType r = GetLevelType();
     Analytics([&](AnalyticsClient& a) { a.LevelStarted(r.level, Params::New().Set("level_type", r.type)); });

@@ -25,6 +25,9 @@ WALL_RISE = 0.45   # every model's walls stand this much above its nominal heigh
 WALL_REACH = 0.4   # and reach this much further ahead, so the front of the load turns with the scoop
 BLADE = 0.4        # blade thickness
 BLADE_RISE = 0.25  # blade height above the walls
+# The walls' and blade's colliders stand this much above what they show: a load heaped above the
+# walls (a Curly level carries three stages' balls to its one gate) stays in when the scoop turns.
+LOAD_GUARD = 0.6
 # Model shapes: scoop width, wall length, wall height, cab look, accent colour.
 MODELS = [
     dict(width=2.0, depth=1.8, height=0.5, cab="RoundedBox", accent="#FFFFFF"),  # 0 basic
@@ -75,12 +78,17 @@ def loc(v):
     return [round(x / BASE, 4) for x in v]
 
 
-def part(name, pos, size, mesh="RoundedBox", material=None, collider=True, euler=None, active=True):
+def part(name, pos, size, mesh="RoundedBox", material=None, collider=True, euler=None, active=True, rise=0.0):
+    """A box of the model; `rise` lifts its collider's top that far above what it shows."""
     node = {"name": name, "position": loc(pos), "scale": loc(size), "components": []}
     if euler:
         node["euler"] = euler
     if collider:
-        node["components"].append({"type": "BoxCollider", "material": SCOOP})
+        box = {"type": "BoxCollider", "material": SCOOP}
+        if rise:
+            box["size"] = [1, round(1 + rise / size[1], 4), 1]
+            box["center"] = [0, round(rise / size[1] / 2, 4), 0]
+        node["components"].append(box)
     if material:
         node["components"].append({"type": "MeshRenderer", "mesh": mesh, "material": material})
     if not active:
@@ -99,9 +107,10 @@ def sweeper(n, m):
     bh = h + BLADE_RISE
     lift = max(0.0, bh - 0.6)  # the blade's top (bh - 0.3) over the cab's plain top (0.35), and a little
     walls = [
-        part("Blade", (0, -0.5 + (bh + 0.2) / 2, -0.04 - BLADE / 2), (w, bh + 0.2, BLADE), material="SweeperNormal"),
-        part("WallL", (-(w / 2 - WALL / 2), y, d / 2 - 0.15), (WALL, h, d), material="SweeperNormal"),
-        part("WallR", (w / 2 - WALL / 2, y, d / 2 - 0.15), (WALL, h, d), material="SweeperNormal"),
+        part("Blade", (0, -0.5 + (bh + 0.2) / 2, -0.04 - BLADE / 2), (w, bh + 0.2, BLADE), material="SweeperNormal",
+             rise=LOAD_GUARD),
+        part("WallL", (-(w / 2 - WALL / 2), y, d / 2 - 0.15), (WALL, h, d), material="SweeperNormal", rise=LOAD_GUARD),
+        part("WallR", (w / 2 - WALL / 2, y, d / 2 - 0.15), (WALL, h, d), material="SweeperNormal", rise=LOAD_GUARD),
         # The cab stands as tall as the blade so its lamp, decorations and hero show over it.
         part("Cab", (0, 0.05 + lift / 2, -0.5), (w * 0.8, 0.6 + lift, 0.7), mesh=m["cab"], material="SweeperNormal"),
         part("TrimL", (-(w / 2 - WALL / 2), y + h / 2 + 0.02, d / 2 - 0.15), (WALL + 0.04, 0.05, d),
