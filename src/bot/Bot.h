@@ -58,6 +58,8 @@ class Bot {
   private:
     // Sideways speed the bot wants of the sweeper, units per second (BotSteering.cpp).
     float SteerSpeed(engine::World& world, const Sweeper& s);
+    // The same in a Wide level, where the scoop turns as it slides (BotWide.cpp).
+    float SteerWide(engine::World& world, const Sweeper& s);
     // In the prize drive: slides the finger towards the lane of the marker the run will stop on
     // (BotHappy.cpp); false when no drive is running.
     bool SteerPrizeDrive();

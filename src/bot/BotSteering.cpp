@@ -30,7 +30,6 @@ constexpr float kMouthDepth = 1.5f;   // its walls' reach ahead of the blade at 
 constexpr float kLateralSpeed = 7;    // the fastest sideways slide the bot asks for, units per second
 constexpr float kLoadedSpeed = 2.5f;  // the fastest slide with a full load in the scoop
 constexpr float kHeavyLoad = 25;      // balls carried that make a full load
-constexpr float kWideSpeed = 2.5f;    // in a Wide level, where the scoop turns with the slide
 constexpr float kLateralAccel = 40;   // how fast it changes that, units per second squared
 
 // Where a point stands on the road the sweeper drives: across it and along it.
@@ -125,6 +124,7 @@ void RoadThings::Gather(engine::Object* root) {
 float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
     GameManager* gm = GameManager::Instance;
     const Level* level = gm ? gm->currentLevel.Get() : nullptr;
+    if (level && level->type == Level::Type::Wide) return SteerWide(world, s);  // its scoop turns
     seen_.Look(world);
     const Road road = RoadOf(s, level);
     const Vec3 at = s.GetObject().Position();
@@ -182,10 +182,9 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
     // Plans over the road ahead row by row: each row's lanes are worth the balls the scoop would
     // sweep up there (a hazard costs the load), and from one row to the next the scoop can slide
     // only so far. The lane the best plan starts in is where it heads.
-    const bool wide = level && level->type == Level::Type::Wide;
     // A heavy load is thrown over the walls by a hard slide: the more the scoop carries, the gentler.
     const float heavy = std::clamp(float(carried) / kHeavyLoad, 0.f, 1.f);
-    const float top = wide ? kWideSpeed : kLateralSpeed + (kLoadedSpeed - kLateralSpeed) * heavy;
+    const float top = kLateralSpeed + (kLoadedSpeed - kLateralSpeed) * heavy;
     constexpr float kRow = 0.5f, kCol = 0.2f;
     const int rows = int((kLookAhead - mouth) / kRow) + 1;
     const int cols = 2 * int(limit / kCol + 0.5f) + 1;
@@ -223,7 +222,7 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
         if (score > bestScore) bestScore = score, best = laneX(c);
     }
     // Slide there briskly but without jerks, slower near the lane so the load is not thrown against a
-    // wall; gently in a Wide level, whose scoop turns as it slides.
+    // wall.
     const float err = best - me.side;
     const float want = std::clamp(5.f * err, -top, top);
     const float step = kLateralAccel * world.GetTime().deltaTime;

@@ -2,6 +2,8 @@
 // fruits, colours, and what a missing or broken stage file does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -10,6 +12,7 @@
 #include "actors/Door.h"
 #include "actors/Fruit.h"
 #include "actors/Key.h"
+#include "actors/Moving.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "engine/core/Log.h"
@@ -190,6 +193,34 @@ TEST_F(LevelTest, ChallengeAndWideGoalsFollowTheLevelsId) {
         EXPECT_EQ(l->GetDoor(0)->goal, goal) << "wide " << id;
         ASSERT_TRUE(Piece(l, 0));
         EXPECT_EQ(Piece(l, 0)->name.rfind("Wide_", 0), 0u);
+    }
+}
+
+// A slide's bounds are local positions: a saw placed outside them first travels across the road
+// into them. The saws of a Wide road guard its edges and never reach the stream of balls mid-road.
+TEST_F(LevelTest, TheSawsOfAWideRoadKeepToItsEdges) {
+    for (int id = 1; id <= 4; ++id) {
+        Level* l = Make(game.preWide);
+        ASSERT_TRUE(l);
+        l->Build(id, &game, false);
+        engine::Object* piece = Piece(l, 0);
+        ASSERT_TRUE(piece);
+        float stream = 0, nearest = 1e9f;
+        int saws = 0;
+        for (engine::Object* c : piece->Children()) {
+            if (c->GetComponent<Ball>()) stream = std::max(stream, std::abs(c->LocalPosition().x));
+            const Moving* m = c->GetComponent<Moving>();
+            if (!m || m->move != Moving::Move::X) continue;
+            ++saws;
+            float x = c->LocalPosition().x;
+            int direction = 1;
+            for (int step = 0; step < 1500; ++step) {  // half a minute of physics steps
+                x = Moving::Slide(x, direction, m->offsetStart, m->offsetEnd, 0.02f * m->speed);
+                nearest = std::min(nearest, std::abs(x));
+            }
+        }
+        EXPECT_GT(saws, 0) << "wide " << id;
+        EXPECT_GT(nearest, stream + 1.5f) << "wide " << id;
     }
 }
 

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -65,6 +67,36 @@ std::string PlayUntilALevelIsFinished(const std::string& flags, std::unique_ptr<
         if (out.find("\"levelsCompleted\":0,") == std::string::npos) break;
     }
     return out;
+}
+
+// A new player's data folder in `dir`, moved on to `level` (as the level order numbers them).
+void StartAtLevel(const TempDir& dir, int level) {
+    int rc = -1;
+    RunApp("--headless --frames 30" + dir.Flag(), &rc);
+    ASSERT_EQ(rc, 0);
+    auto save = dir.Save();
+    save["level"] = level;
+    std::ofstream(dir.path / "edit.json") << save.dump();
+    RunApp("save write " + (dir.path / "edit.json").string() + " " + (dir.path / "game.save").string(), &rc);
+    ASSERT_EQ(rc, 0);
+    fs::remove(dir.path / "events.jsonl");
+}
+
+// The balls the gates of `level` counted in the run, stage by stage, from its level events.
+std::vector<int> CollectedAt(const TempDir& dir, int level, std::string* call = nullptr) {
+    std::vector<int> collected;
+    for (std::istringstream lines(dir.Events()); !lines.eof();) {
+        std::string line;
+        std::getline(lines, line);
+        const auto e = nlohmann::json::parse(line, nullptr, false);
+        if (!e.is_object() || e["level"] != level) continue;
+        const bool end = e["call"] == "LevelFailed" || e["call"] == "LevelCompleted";
+        if (end && call) *call = e["call"];
+        if (end || e.value("name", "") == "phase_passed")
+            if (e.contains("params") && e["params"].contains("collected_balls"))
+                collected.push_back(e["params"].value("collected_balls", -1));
+    }
+    return collected;
 }
 
 }  // namespace
@@ -342,27 +374,30 @@ TEST(Session, LevelsEndInThePrizeDriveByDefaultAndInTheTunnelWhenItIsOff) {
 // the challenge's single gate and the gate counts them.
 TEST(Session, TheHiddenBallsOfTheHiddenObjectsChallengeWakeAndAreCounted) {
     TempDir dir("hidden");
+    StartAtLevel(dir, 21);
     int rc = -1;
-    RunApp("--headless --frames 30" + dir.Flag(), &rc);
-    ASSERT_EQ(rc, 0);
-    auto save = dir.Save();
-    save["level"] = 21;
-    std::ofstream(dir.path / "edit.json") << save.dump();
-    RunApp("save write " + (dir.path / "edit.json").string() + " " + (dir.path / "game.save").string(), &rc);
-    ASSERT_EQ(rc, 0);
-    fs::remove(dir.path / "events.jsonl");
     RunApp("--headless --autoplay --levels 1 --seed 1" + dir.Flag(), &rc);
     ASSERT_EQ(rc, 0);
-    int collected = -1;
-    bool completed = false;
-    for (std::istringstream lines(dir.Events()); !lines.eof();) {
-        std::string line;
-        std::getline(lines, line);
-        const auto e = nlohmann::json::parse(line, nullptr, false);
-        if (!e.is_object() || e["level"] != 21) continue;
-        if (e["call"] == "LevelFailed" || e["call"] == "LevelCompleted")
-            collected = e["params"].value("collected_balls", -1);
-        completed = completed || e["call"] == "LevelCompleted";
+    std::string call;
+    const std::vector<int> collected = CollectedAt(dir, 21, &call);
+    EXPECT_EQ(call, "LevelCompleted") << "collected " << (collected.empty() ? -1 : collected.back()) << "\n"
+                                      << dir.Events();
+}
+
+// Levels 11 and 16 are Wide roads: a stream of balls swings across a road 16 wide, and the scoop turns
+// into its slide, which swings its mouth ahead of it. The bot keeps the mouth on the stream, so the
+// single gate gets its 100 and 200.
+TEST(Session, TheBotFollowsTheStreamOfAWideRoad) {
+    for (auto [level, goal] : {std::pair{11, 100}, {16, 200}}) {
+        TempDir dir("wide" + std::to_string(level));
+        StartAtLevel(dir, level);
+        int rc = -1;
+        RunApp("--headless --autoplay --levels 1 --seed 1" + dir.Flag(), &rc);
+        ASSERT_EQ(rc, 0);
+        std::string call;
+        const std::vector<int> collected = CollectedAt(dir, level, &call);
+        EXPECT_EQ(call, "LevelCompleted") << "level " << level << "\n" << dir.Events();
+        ASSERT_FALSE(collected.empty()) << dir.Events();
+        EXPECT_GE(collected.front(), goal) << "level " << level;
     }
-    EXPECT_TRUE(completed) << "collected " << collected << "\n" << dir.Events();
 }

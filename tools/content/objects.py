@@ -122,11 +122,13 @@ def walker(spot, n):
                 children=[node("Head", (0, 1.25, 0), scale=(0.8, 0.8, 0.8), components=[mesh("Sphere", "Skin")])])
 
 
-def saw(x, z, slide=0.0, speed=2.0, spin=360):
-    """A spinning blade standing across the road; with `slide` it sweeps from side to side."""
+def saw(x, z, slide=0.0, speed=2.0, spin=360, around=0.0):
+    """A spinning blade standing across the road; with `slide` it sweeps from side to side, `slide`
+    either way of `around`. The bounds are local positions, so a blade placed outside them first
+    travels into them: one meant to guard its own place slides around its own x."""
     moving = {"type": "Moving", "angular": spin}
     if slide:
-        moving.update({"move": "X", "speed": speed, "offsetStart": -slide, "offsetEnd": slide})
+        moving.update({"move": "X", "speed": speed, "offsetStart": around - slide, "offsetEnd": around + slide})
     return node("Saw", (x, 0.45, z), tag="Enemy", euler=(0, 0, 90), scale=(1.1, 0.08, 1.1),
                 components=[{"type": "Enemy"}, moving, box((1, 1, 1), trigger=True), mesh("Cylinder", "Saw")],
                 children=[node("Hub", (0, 0, 0), scale=(0.3, 1.6, 0.3), components=[mesh("Cylinder", "Metal")])])

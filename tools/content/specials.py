@@ -42,7 +42,7 @@ def wide_piece(n):
         pc.ball_at([{"x": x + dx, "z": z} for dx in (-p.STEP, 0.0, p.STEP)], shape=shape)
     for k in range(2 + n % 2):
         side = -1 if k % 2 else 1
-        pc.add(o.saw(side * 6.8, 14 + 14 * k, slide=0.6, speed=1.5))
+        pc.add(o.saw(side * 6.8, 14 + 14 * k, slide=0.6, speed=1.5, around=side * 6.8))
     return pc
 
 
