@@ -11,7 +11,8 @@ const FieldList* LandscapeRect::Fields() const {
     static const auto fields = FieldSet<LandscapeRect>()
                                    .Value("anchor", &LandscapeRect::anchor)
                                    .Value("position", &LandscapeRect::position)
-                                   .Value("scale", &LandscapeRect::scale);
+                                   .Value("scale", &LandscapeRect::scale)
+                                   .Value("size", &LandscapeRect::size);
     return &fields;
 }
 
@@ -20,6 +21,7 @@ void LandscapeRect::Awake() {
         portraitMin_ = rt->anchorMin;
         portraitMax_ = rt->anchorMax;
         portraitPos_ = rt->AnchoredPosition();
+        portraitSize_ = rt->sizeDelta;
     }
     portraitScale_ = GetObject().LocalScale();
     Update();
@@ -37,6 +39,7 @@ void LandscapeRect::Apply(bool landscape) {
     if (!rt) return;
     rt->anchorMin = landscape ? anchor : portraitMin_;
     rt->anchorMax = landscape ? anchor : portraitMax_;
+    if (size.x > 0 && size.y > 0) rt->sizeDelta = landscape ? size : portraitSize_;
     rt->SetAnchoredPosition(landscape ? position : portraitPos_);
     GetObject().SetLocalScale(landscape ? portraitScale_ * scale : portraitScale_);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Places a screen part differently when the screen is wider than tall: its anchor (both corners),
-// anchored position and scale for landscape, written in the layout beside the portrait ones. The
-// portrait values are the rect's own, taken when the part is made; the part follows the screen when
+// anchored position, scale and (when given) size for landscape, written in the layout beside the portrait
+// ones. The portrait values are the rect's own, taken when the part is made; the part follows the screen when
 // it turns.
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -11,6 +11,7 @@ class LandscapeRect : public engine::ComponentOf<LandscapeRect> {
     engine::Vec2 anchor{0.5f, 0.5f};
     engine::Vec2 position{0, 0};
     float scale = 1;
+    engine::Vec2 size{0, 0};  // the rect's size in landscape; zero keeps the portrait size
 
     const char* TypeName() const override { return "LandscapeRect"; }
     const engine::FieldList* Fields() const override;
@@ -19,7 +20,7 @@ class LandscapeRect : public engine::ComponentOf<LandscapeRect> {
 
   private:
     void Apply(bool landscape);
-    engine::Vec2 portraitMin_, portraitMax_, portraitPos_;
+    engine::Vec2 portraitMin_, portraitMax_, portraitPos_, portraitSize_;
     engine::Vec3 portraitScale_{1};
     int shown_ = -1;  // the orientation applied: -1 none yet, 0 portrait, 1 landscape
 };

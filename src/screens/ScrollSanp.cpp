@@ -86,6 +86,11 @@ void ScrollSanp::Start() {
     isSnaping = false;
     distance.assign(pages.size(), 0.f);
     pageDistance = 0;
+    // Pages are turned leftwards here, once every part has taken its place for the screen's shape.
+    if (direction_ < 0 && !mirrored_)
+        for (Ref<RectTransform>& p : pages)
+            if (RectTransform* rt = p.Get()) rt->SetAnchoredX(-std::abs(rt->AnchoredPosition().x));
+    mirrored_ = direction_ < 0;
     if (pages.size() >= 2 && pages[0] && pages[1])
         pageDistance = int(std::abs(pages[1]->AnchoredPosition().x - pages[0]->AnchoredPosition().x));
     activePage = 0;
@@ -150,10 +155,7 @@ void ScrollSanp::OnRightArrow() {
 }
 
 void ScrollSanp::Mirror() {
-    if (direction_ < 0) return;
     direction_ = -1;
-    for (Ref<RectTransform>& p : pages)
-        if (RectTransform* rt = p.Get()) rt->SetAnchoredX(-rt->AnchoredPosition().x);
 }
 
 void ScrollSanp::OnBeginDrag() {

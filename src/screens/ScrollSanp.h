@@ -59,11 +59,12 @@ class ScrollSanp : public engine::ComponentOf<ScrollSanp> {
 
     // Lays the pages out right to left (page i at i × spacing to the left of page 0), for languages
     // read that way: a swipe to the right then brings the next page, and the left arrow pages on.
-    // Called before the first frame; a second call changes nothing.
+    // Called before the first frame (the pages turn when it starts).
     void Mirror();
     bool Mirrored() const { return direction_ < 0; }
 
   private:
     void FindActivePage();
     int direction_ = 1;  // -1 when the pages run right to left
+    bool mirrored_ = false;
 };

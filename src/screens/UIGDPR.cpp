@@ -11,6 +11,7 @@
 #include "engine/time/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "screens/UI.h"
 
 using namespace engine;
@@ -35,8 +36,11 @@ const FieldList* UIGDPR::Fields() const {
 void UIGDPR::Awake() {
     screens::LocaliseLabels(GetObject());
     if (Object* p = goPanel.Get()) {
-        // The panel and the shield above it, shrunk to fit a landscape window.
-        const float fit = screens::FitScale(GetObject(), {PanelWidth, PanelHeight});
+        // The panel (with the shield above it when taller than wide), shrunk should the window be small.
+        const UiSystem& ui = GetWorld().Sys<UiSystem>();
+        const bool wide = ui.ScreenWidth() > ui.ScreenHeight();
+        const float fit = screens::FitScale(
+            GetObject(), wide ? Vec2(LandscapeWidth, LandscapeHeight) : Vec2(PanelWidth, PanelHeight));
         p->SetLocalScale(Vec3(0.8f * fit));
         Tweens::Of(GetWorld()).Scale(p, Vec3(fit, fit, 1), 0.25f).SetEase(Ease::OutBack);
     }

@@ -18,6 +18,8 @@ class UIGDPR : public engine::ComponentOf<UIGDPR> {
     static constexpr double CloseDelay = 8.0;  // seconds before the close button shows
     // Room the panel needs, canvas units: twice its reach from the centre (the shield over it).
     static constexpr float PanelWidth = 680, PanelHeight = 990;
+    // The panel laid out for a screen wider than tall (shield beside the texts).
+    static constexpr float LandscapeWidth = 1140, LandscapeHeight = 640;
 
     UIGDPR();
     const char* TypeName() const override { return "UIGDPR"; }

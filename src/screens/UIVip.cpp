@@ -7,6 +7,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "screens/ScrollSanp.h"
 #include "screens/UI.h"
 #include "screens/UIVipItem.h"
@@ -15,8 +16,10 @@ using namespace engine;
 
 namespace {
 
-// The screen's main panel in canvas units: it is shrunk to fit a short (landscape) canvas.
+// The screen's main panel in canvas units, taller than wide and (its landscape form) wider than tall:
+// it is shrunk should the canvas be smaller.
 constexpr float kPanelWidth = 700, kPanelHeight = 1080;
+constexpr float kLandscapeWidth = 1240, kLandscapeHeight = 700;
 
 }  // namespace
 
@@ -81,7 +84,10 @@ int UIVip::TabStep(World& w) {
 
 void UIVip::FitToScreen() {
     if (Object* main = lyrMain.Get()) {
-        const float fit = screens::FitScale(GetObject(), {kPanelWidth, kPanelHeight});
+        const UiSystem& ui = GetWorld().Sys<UiSystem>();
+        const bool wide = ui.ScreenWidth() > ui.ScreenHeight();
+        const float fit = screens::FitScale(
+            GetObject(), wide ? Vec2(kLandscapeWidth, kLandscapeHeight) : Vec2(kPanelWidth, kPanelHeight));
         main->SetLocalScale(Vec3(fit, fit, 1));
     }
 }

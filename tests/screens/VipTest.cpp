@@ -13,10 +13,13 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
 #include "level/Level.h"
 #include "screens/ScreenFixture.h"
+#include "screens/ScreenKit.h"
 #include "screens/ScrollSanp.h"
 #include "screens/UI.h"
+#include "screens/UIGDPR.h"
 #include "screens/UIVip.h"
 #include "screens/UIVipItem.h"
 #include "services/RemoteConfig.h"
@@ -134,4 +137,42 @@ TEST_F(Vip, NewSignsMarkTheChoicesOnTheFirstVisitOnly) {
     gm->ui->ShowVip();
     Frames(3);
     EXPECT_EQ(signs(), 0);
+}
+
+// In a window wider than tall the VIP screen and the consent dialog use the width: the choices of a
+// page stand in two rows of five and four, the consent texts beside the shield, all on screen.
+TEST_F(Vip, AWideWindowLaysTheVipAndConsentScreensOutAcross) {
+    world->Sys<engine::UiSystem>().SetScreenSize(600, 338);
+    Frames(1);
+    const auto inside = [](const engine::RectF& r) {
+        return r.width > 0 && r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= 600.5f &&
+               r.y + r.height <= 338.5f;
+    };
+    gm->ui->ShowVip();
+    Frames(30);
+    UIVip* vip = Screen();
+    ASSERT_NE(vip, nullptr);
+    std::vector<engine::RectF> page;
+    for (int id = 0; id < 9; ++id)
+        page.push_back(screens::PointerRect(engine::Ref<Object>(&vip->items[size_t(id)]->GetObject())));
+    for (int id = 0; id < 9; ++id) {
+        EXPECT_TRUE(inside(page[size_t(id)])) << id;
+        EXPECT_NEAR(page[size_t(id)].y, page[id < 5 ? 0 : 5].y, 0.5f) << id;
+    }
+    EXPECT_GT(page[5].y, page[0].y + page[0].height * 0.9f);
+    EXPECT_GT(page[4].x, page[3].x + page[3].width * 0.9f);
+    for (size_t t = 0; t < vip->imgTab.size(); ++t)
+        EXPECT_TRUE(inside(screens::PointerRect(engine::Ref<Object>(&vip->imgTab[t]->GetObject())))) << t;
+    gm->ui->ShowGDPR();
+    Frames(30);
+    auto* gdpr = ScreenFixture::Screen<UIGDPR>("UIGDPR");
+    ASSERT_NE(gdpr, nullptr);
+    const engine::RectF panel = screens::PointerRect(gdpr->goPanel),
+                        ok = screens::PointerRect(engine::Ref<Object>(&gdpr->btnOk->GetObject()));
+    Object* shield = gdpr->goPanel->FindChild("Shield");
+    ASSERT_NE(shield, nullptr);
+    EXPECT_TRUE(inside(panel));
+    EXPECT_GT(panel.width, panel.height * 1.5f);
+    EXPECT_TRUE(inside(ok));
+    EXPECT_LT(screens::PointerRect(engine::Ref<Object>(shield)).x + 10, ok.x);
 }

@@ -1,6 +1,6 @@
 """The small dialogs: the ad notice, the rating prompt, the update notice and the consent dialog."""
-from kit import (GOLD, INK, WHITE, big_button, button, image, label, node, rect, round_button, screen, stretch,
-                 text)
+from kit import (GOLD, INK, WHITE, big_button, button, image, label, land, node, rect, round_button, screen,
+                 stretch, text)
 
 CENTER = (0.5, 0.5)
 VEIL = "#10183CC8"
@@ -77,24 +77,29 @@ def ui_gdpr():
                    [image(color="#FFFFFF00", raycast=True), button("OnClickPrivacy")],
                    [text("Privacy", "Privacy Policy", stretch(0, 8, 0, 0), 34, color="#2F6BFF", outline=0),
                     node("Line", rect((0.5, 0), (0, 8), (260, 3)), [image(color="#2F6BFF")])])
+    # Wider than tall: the shield on the panel's left, the texts and controls in a column on its right.
+    col = 170
     body = [
-        node("Shield", rect((0.5, 1), (0, 40), (150, 150)), [image("shield", preserveAspect=True)]),
-        text("Consent", "I hereby consent to Orvex Games", rect(CENTER, (0, 150), (560, 110)), 44, color=INK,
-             outline=0),
-        text("Accept", "I Accept", rect(CENTER, (50, -10), (380, 80)), 46, color=INK, outline=0,
-             align="MiddleLeft"),
-        check,
-        text("Hint", "By checking ON the box above", rect(CENTER, (0, -90), (540, 56)), 30, color="#5B6A9A",
-             outline=0),
-        privacy,
-        big_button("btnOk", "button_green", "OK", rect(CENTER, (0, -270), (340, 112)), "OnClickOk", size=54),
+        land(node("Shield", rect((0.5, 1), (0, 40), (150, 150)), [image("shield", preserveAspect=True)]), CENTER,
+             (-330, 10), 1.7),
+        land(text("Consent", "I hereby consent to Orvex Games", rect(CENTER, (0, 150), (560, 110)), 44, color=INK,
+                  outline=0, oneLineFrom=0.8), CENTER, (col, 175)),
+        land(text("Accept", "I Accept", rect(CENTER, (50, -10), (380, 80)), 46, color=INK, outline=0,
+                  align="MiddleLeft"), CENTER, (col + 50, 65)),
+        land(check, CENTER, (col - 210, 65)),
+        land(text("Hint", "By checking ON the box above", rect(CENTER, (0, -90), (540, 56)), 30, color="#5B6A9A",
+                  outline=0), CENTER, (col, -15)),
+        land(privacy, CENTER, (col, -80)),
+        land(big_button("btnOk", "button_green", "OK", rect(CENTER, (0, -270), (340, 112)), "OnClickOk", size=54),
+             CENTER, (col, -195)),
         close_button("OnClickClose"),
     ]
     body[-1]["active"] = False
     refs = {"btnOk": "imgPanel/btnOk", "goClose": "imgPanel/btnClose", "tglConsent": "imgPanel/tglConsent",
             "goPanel": "imgPanel"}
     return screen("UIGDPR", dict(type="UIGDPR", **refs),
-                  [node("Veil", stretch(), [image(color="#3B6FD8", raycast=True)]), panel((640, 720), body, 20)])
+                  [node("Veil", stretch(), [image(color="#3B6FD8", raycast=True)]),
+                   land(panel((640, 720), body, 20), CENTER, (0, 0), size=(1080, 580))])
 
 
 SCREENS = {"UIAd": ui_ad, "UIAndroidRate": ui_android_rate, "UIUpdate": ui_update, "UIGDPR": ui_gdpr}

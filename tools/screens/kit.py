@@ -20,6 +20,16 @@ def stretch(left=0, bottom=0, right=0, top=0):
             "anchoredPosition": [(left - right) / 2, (bottom - top) / 2]}
 
 
+def land(n, anchor, pos=(0, 0), scale=1, size=None):
+    """Where the node goes (its anchor point, position, scale and, if given, size) when the screen is
+    wider than tall (LandscapeRect)."""
+    c = {"type": "LandscapeRect", "anchor": list(anchor), "position": list(pos), "scale": scale}
+    if size:
+        c["size"] = list(size)
+    n["components"].append(c)
+    return n
+
+
 def node(name, rt, components=(), children=(), active=True):
     n = {"name": name, "components": [rt] + list(components)}
     if children:

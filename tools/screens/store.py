@@ -1,18 +1,12 @@
 """The store screen: six tabs of nine items in a pager, the draw buttons and the diamond counter."""
 from clips import animator
-from kit import GOLD, INK, image, label, node, pager, rect, round_button, stretch, text
+from kit import GOLD, INK, image, label, land, node, pager, rect, round_button, stretch, text
 
 TOP, BOTTOM = (0.5, 1), (0.5, 0)
 TABS = ("SKINS", "COLORS", "ANIMALS", "THEMES", "HEROES", "BALLS")
 PAGE = (680, 640)
 CARD = (204, 196)
 PAGER = "Pager"
-
-
-def land(n, anchor, pos=(0, 0), scale=1):
-    """Where the node goes (and its scale) when the screen is wider than tall."""
-    n["components"].append({"type": "LandscapeRect", "anchor": list(anchor), "position": list(pos), "scale": scale})
-    return n
 
 
 def item(tab, slot):

@@ -1,6 +1,7 @@
 """The VIP items screen: four tabs of nine choices (sweeper models, level sets, themes, trail
 effects) on a paging scroll view, each choice with the picture of what it gives (vip_art)."""
-from kit import (GOLD, INK, WHITE, button, image, label, node, pager, rect, round_button, screen, stretch, text)
+from kit import (GOLD, INK, WHITE, button, image, label, land, node, pager, rect, round_button, screen, stretch,
+                 text)
 
 TABS = ["SWEEPERS", "LEVELS", "THEMES", "EFFECTS"]
 # Choices that name what they give (the others are pictures alone).
@@ -45,11 +46,21 @@ def item(vid, x, y):
                          "onClick": [{"target": path, "method": "OnClick"}]})
     n = node("Item%d" % vid, rect((0.5, 0.5), (x, y), (200, 214)), comps, kids)
     n["tag"] = "StoreItem"
+    # Wider than tall: a page is two rows, five choices over four.
+    slot = vid % 9
+    row, col = (0, slot) if slot < 5 else (1, slot - 5)
+    land(n, (0.5, 0.5), (-424 + 212 * col + (106 if row else 0), 112 - 224 * row))
     return n
 
 
 def page(tab):
     return [item(tab * 9 + i, -212 + 212 * (i % 3), 228 - 228 * (i // 3)) for i in range(9)]
+
+
+# The landscape panel and pager (canvas units), and the spacing of its wider pages.
+LAND_PANEL = (1240, 700)
+LAND_VIEW = (1160, 450)
+LAND_SPACING = 1240
 
 
 def tabs():
@@ -59,7 +70,8 @@ def tabs():
                         [image("tab", kind="Sliced", raycast=True),
                          {"type": "Button", "transition": "TintAndScale", "pressedScale": 0.92,
                           "onClick": [{"target": "", "method": "OnClickTab", "arg": t}]}],
-                        [text("Tab%d" % t, key, stretch(10, 10, 10, 12), 30, color=WHITE, outline=3)]))
+                        [text("Tab%d" % t, key, stretch(8, 10, 8, 12), 30, color=WHITE, outline=3, wrap=False, minSize=20,
+                              condense=0.65)]))
     return out
 
 
@@ -68,18 +80,31 @@ def dots():
         node("Point%d" % i, rect((0.5, 0.5), (-60 + 40 * i, 0), (22, 22)), [image("stage_mark")]) for i in range(4)])
 
 
+def land_pager(scroll):
+    """The pager's landscape form: a wider view, and its content and pages laid out to match."""
+    land(scroll, (0.5, 0.5), (0, -90), size=LAND_VIEW)
+    content = scroll["children"][0]
+    land(content, (0.5, 0.5), (0, 0), size=LAND_VIEW)
+    for i, pg in enumerate(content["children"]):
+        land(pg, (0.5, 0.5), (LAND_SPACING * i, 0), size=LAND_VIEW)
+    return scroll
+
+
 def ui_vip():
     scroll = pager("scrollSnap", rect((0.5, 0.5), (0, -70), (660, 700)), PAGER, [page(t) for t in range(4)], 720,
                    owner_key="vip", owner="")
+    tab_row = [land(t, (0.5, 1), (t["components"][0]["anchoredPosition"][0], -165)) for t in tabs()]
     main = node(PANEL, rect((0.5, 0.5), (0, 0), (700, 1080)), [], [
-        node("Board", stretch(0, 0, 0, 150), [image("panel", kind="Sliced", color="#2D3F8F")]),
-        node("Ribbon", rect((0.5, 1), (0, -20), (480, 110)), [image("button_orange", kind="Sliced")], [
-            text("Title", "VIP SPECIALS", stretch(30, 16, 30, 20), 54)]),
+        land(node("Board", stretch(0, 0, 0, 150), [image("panel", kind="Sliced", color="#2D3F8F")]), (0.5, 0.5),
+             (0, -44), size=(LAND_PANEL[0], LAND_PANEL[1] - 88)),
+        land(node("Ribbon", rect((0.5, 1), (0, -20), (480, 110)), [image("button_orange", kind="Sliced")], [
+            text("Title", "VIP SPECIALS", stretch(30, 16, 30, 20), 54)]), (0.5, 1), (0, -62)),
         round_button("btnClose", "icon_close", rect((1, 1), (-4, -10), (96, 100), (1, 1)), "OnClickClose"),
-        *tabs(),
-        scroll,
-        dots(),
+        *tab_row,
+        land_pager(scroll),
+        land(dots(), (0.5, 0), (0, 18)),
     ])
+    land(main, (0.5, 0.5), (0, 0), size=LAND_PANEL)
     refs = {"scrollSnap": PAGER, "btnClose": PANEL + "/btnClose", "lyrMain": PANEL}
     return screen("UIVip", dict(type="UIVip", **refs), [main], veil=True)
 
