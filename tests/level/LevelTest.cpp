@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "actors/Ball.h"
@@ -196,29 +197,50 @@ TEST_F(LevelTest, ChallengeAndWideGoalsFollowTheLevelsId) {
     }
 }
 
-// A slide's bounds are local positions: a saw placed outside them first travels across the road
-// into them. The saws of a Wide road guard its edges and never reach the stream of balls mid-road.
-TEST_F(LevelTest, TheSawsOfAWideRoadKeepToItsEdges) {
+// A Wide road's stream of balls passes between the wall tips of every scoop (a ball that meets a tip
+// is flung across the road), and its saws guard the edges. A slide's bounds are local positions: a
+// saw placed outside them would first travel across the road into them, onto the stream.
+TEST_F(LevelTest, AWideRoadsStreamFitsEveryScoopAndItsSawsKeepToTheEdges) {
+    float narrowest = 1e9f;  // the least gap between a model's wall tips
+    for (int model = 0; model <= 10; ++model) {
+        engine::TemplatePtr t = engine::Resources::LoadTemplate("Sweepers/Sweeper" + std::to_string(model));
+        ASSERT_TRUE(t) << model;
+        engine::Object* o = t->Instantiate(world);
+        const engine::Object *l = o->FindChild("WallL"), *r = o->FindChild("WallR");
+        ASSERT_TRUE(l && r) << model;
+        narrowest =
+            std::min(narrowest, r->TransformPoint({-0.5f, 0, 0.5f}).x - l->TransformPoint({0.5f, 0, 0.5f}).x);
+        world.DestroyImmediate(o);
+    }
     for (int id = 1; id <= 4; ++id) {
         Level* l = Make(game.preWide);
         ASSERT_TRUE(l);
         l->Build(id, &game, false);
         engine::Object* piece = Piece(l, 0);
         ASSERT_TRUE(piece);
+        std::map<int, std::pair<float, float>> rows;  // the stream's span across the road, row by row
         float stream = 0, nearest = 1e9f;
         int saws = 0;
         for (engine::Object* c : piece->Children()) {
-            if (c->GetComponent<Ball>()) stream = std::max(stream, std::abs(c->LocalPosition().x));
+            const engine::Vec3 p = c->LocalPosition();
+            if (c->GetComponent<Ball>()) {
+                auto [it, fresh] = rows.try_emplace(int(std::lround(p.z * 100)), p.x, p.x);
+                it->second = {std::min(it->second.first, p.x), std::max(it->second.second, p.x)};
+                stream = std::max(stream, std::abs(p.x));
+            }
             const Moving* m = c->GetComponent<Moving>();
             if (!m || m->move != Moving::Move::X) continue;
             ++saws;
-            float x = c->LocalPosition().x;
+            float x = p.x;
             int direction = 1;
             for (int step = 0; step < 1500; ++step) {  // half a minute of physics steps
                 x = Moving::Slide(x, direction, m->offsetStart, m->offsetEnd, 0.02f * m->speed);
                 nearest = std::min(nearest, std::abs(x));
             }
         }
+        float widest = 0;  // ball edge to ball edge
+        for (const auto& [z, span] : rows) widest = std::max(widest, span.second - span.first + 0.36f);
+        EXPECT_LT(widest, narrowest - 0.15f) << "wide " << id;
         EXPECT_GT(saws, 0) << "wide " << id;
         EXPECT_GT(nearest, stream + 1.5f) << "wide " << id;
     }

@@ -26,20 +26,22 @@ def vip_piece(n):
 def wide_piece(n):
     """Wide levels: a road 16 wide and a single gate that asks 100 or 200 (by the level's id).
 
-    The balls lie in a dense stream three abreast that swings across the road: a player who follows
+    The balls lie in a dense stream two abreast that swings across the road: a player who follows
     it fills the scoop (in a Wide level the gathered balls pass through one another, so it holds a
-    crowd), one who drives straight meets it only where it crosses. Saws guard the road's edges."""
+    crowd), one who drives straight meets it only where it crosses. The stream passes between the
+    wall tips of the narrowest scoop (1.0 inside) with room to spare; a wider one would meet the
+    tips, which fling its outer balls across the road. Saws guard the road's edges."""
     pc = c.Piece("Wide/%d" % n, length=c.WIDE_LENGTH, half_width=c.WIDE_HALF, seed=n)
     goal = {1: 100, 2: 200, 3: 100, 4: 200}[n]
     shape = ["Sphere", "Cube", "Capsule", "IcoSpehere"][n - 1]
     z0, z1 = 4.0, c.WIDE_LENGTH - 4.0
-    rows = int(goal * 1.4 / 3) + 1
+    rows = int(goal * 1.4 / 2) + 1
     swing, period = 3.5, 40.0 if n % 2 else 32.0
     phase = 0.0 if n <= 2 else math.pi
     for r in range(rows):
         z = z0 + (z1 - z0) * r / (rows - 1)
         x = swing * math.sin(2 * math.pi * (z - z0) / period + phase)
-        pc.ball_at([{"x": x + dx, "z": z} for dx in (-p.STEP, 0.0, p.STEP)], shape=shape)
+        pc.ball_at([{"x": x + dx, "z": z} for dx in (-p.STEP / 2, p.STEP / 2)], shape=shape)
     for k in range(2 + n % 2):
         side = -1 if k % 2 else 1
         pc.add(o.saw(side * 6.8, 14 + 14 * k, slide=0.6, speed=1.5, around=side * 6.8))
