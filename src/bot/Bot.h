@@ -20,6 +20,7 @@ class Object;
 class World;
 }  // namespace engine
 class Drone;
+class Moving;
 class Sweeper;
 
 namespace app {
@@ -49,6 +50,13 @@ struct RoadThings {
   private:
     void Gather(engine::Object* root);
 };
+
+// Where across the road (world x: the centre and half the width) a hazard sliding on x will sweep
+// from t0 to t1 seconds from now (BotChallenge.cpp).
+struct Sweep {
+    float x, half;
+};
+Sweep SlideSweep(const engine::Object& h, const Moving& m, float t0, float t1);
 
 class Bot {
   public:

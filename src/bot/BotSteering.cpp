@@ -67,12 +67,17 @@ Road RoadOf(const Sweeper& s, const Level* level) {
 
 // The x range a hazard covers, from what it shows, widened by a mover's slide: a mover slides
 // between its two bounds in its parent's space (one that starts outside them heads into them).
-std::pair<float, float> Across(engine::Object& h) {
+// Given `sweep`, only over what it sweeps while the scoop passes.
+std::pair<float, float> Across(engine::Object& h, const Sweep* sweep = nullptr) {
     float lo = h.Position().x, hi = lo;
     for (auto* r : h.GetComponentsInChildren<engine::MeshRenderer>()) {
         const engine::Bounds b = r->WorldBounds();
         if (!b.valid) continue;
         lo = std::min(lo, b.min.x), hi = std::max(hi, b.max.x);
+    }
+    if (sweep) {
+        const float here = h.Position().x;
+        return {lo - here + sweep->x - sweep->half, hi - here + sweep->x + sweep->half};
     }
     if (const Moving* m = h.GetComponent<Moving>(); m && m->move == Moving::Move::X) {
         const engine::Object* parent = h.Parent();
@@ -173,7 +178,14 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
         // ball's radius of its edge.
         const bool kerb = h->name == "Divider";
         const float cost = kerb ? 6.f : 60.f;
-        const auto [x0, x1] = Across(*h);
+        // On a straight road a slider counts where it will sweep while the scoop, its load ahead,
+        // passes it; on a curve all it could reach.
+        const Moving* m = h->GetComponent<Moving>();
+        const bool foresee = m && m->move == Moving::Move::X && !road.spline;
+        const Sweep w = foresee ? SlideSweep(*h, *m, std::max(near - mouth - 0.8f, 0.f) / speed,
+                                             std::max(far + 0.8f, 0.f) / speed)
+                                : Sweep{0, 0};
+        const auto [x0, x1] = Across(*h, foresee ? &w : nullptr);
         const float side = road.At({0.5f * (x0 + x1), p.y, p.z}).side;
         const float half = 0.5f * (x1 - x0) + (kerb ? 0.f : kBallRadius);
         dangers_.push_back({side, half, std::max(near, 0.f), std::max(far, 0.f), cost});

@@ -14,6 +14,7 @@
 #include "actors/PowerUp.h"
 #include "actors/Sweeper.h"
 #include "actors/Truck.h"
+#include "bot/Bot.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
 #include "core/RemoteValues.h"
@@ -368,6 +369,33 @@ TEST_F(ActorTest, MoversStartingOutOfRangeHeadIntoIt) {
         Run(60);  // 50 physics steps
         EXPECT_NEAR(o->LocalPosition().x, c.want, 0.05f) << c.start;
     }
+}
+
+// The bot weighs a sliding saw by where it will sweep while the scoop passes, not by all it could
+// reach: a window early in the slide, one across its turn, one long enough for the whole range,
+// and a moment that the slide itself then reaches (the piece stands 0.5 to the right).
+TEST_F(ActorTest, TheBotForeseesWhereASliderSweeps) {
+    engine::Object* piece = world.CreateObject("Piece", levelObj);
+    piece->SetPosition({0.5f, 0, 0});
+    engine::Object* o = world.CreateObject("Saw", piece);
+    o->SetLocalPosition({1, 0.45f, 5});
+    Moving* m = o->AddComponent<Moving>();
+    m->move = Moving::Move::X;
+    m->speed = 1.5f;
+    m->offsetStart = 0.4f;
+    m->offsetEnd = 2.2f;
+    struct Case {
+        float t0, t1, lo, hi;  // world x
+    } cases[] = {{0, 0.4f, 1.5f, 2.1f}, {1, 2, 0.96f, 2.46f}, {0, 5, 0.87f, 2.73f}, {1, 1, 2.46f, 2.46f}};
+    for (const Case& c : cases) {
+        const app::Sweep w = app::SlideSweep(*o, *m, c.t0, c.t1);
+        // (the slide turns one step past each bound, 0.03 at this speed)
+        EXPECT_NEAR(w.x - w.half, c.lo, 0.02f) << c.t0 << ".." << c.t1;
+        EXPECT_NEAR(w.x + w.half, c.hi, 0.02f) << c.t0 << ".." << c.t1;
+    }
+    Run(60);  // one second of physics steps
+    EXPECT_NEAR(o->Position().x, app::SlideSweep(*o, *m, 0, 0).x, 1e-4f);
+    EXPECT_NEAR(o->Position().x, 2.46f, 0.02f);
 }
 
 TEST_F(ActorTest, ARandomPadNeverShowsALockedPowerUpBelowLevelFifty) {

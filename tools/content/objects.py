@@ -134,10 +134,12 @@ def saw(x, z, slide=0.0, speed=2.0, spin=360, around=0.0):
                 children=[node("Hub", (0, 0, 0), scale=(0.3, 1.6, 0.3), components=[mesh("Cylinder", "Metal")])])
 
 
-def hole(x, z, radius=0.8, slide=0.0, speed=1.5):
+def hole(x, z, radius=0.8, slide=0.0, speed=1.5, around=0.0):
+    """A hole in the road; with `slide` it slides `slide` either way of `around` (as a saw does)."""
     comps = [box((1, 1, 1), trigger=True, center=(0, -0.4, 0)), mesh("Cylinder", "Hole")]
     if slide:
-        comps.insert(0, {"type": "Moving", "move": "X", "speed": speed, "offsetStart": -slide, "offsetEnd": slide})
+        comps.insert(0, {"type": "Moving", "move": "X", "speed": speed, "offsetStart": around - slide,
+                         "offsetEnd": around + slide})
     return node("Hole", (x, 0.01, z), tag="Hole", scale=(2 * radius, 0.02, 2 * radius), components=comps)
 
 

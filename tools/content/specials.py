@@ -84,8 +84,12 @@ def trail(pc, groups, z0=6.0, z1=None, place=None):
         pc.trail_phase = pc.rng.uniform(0, 2 * math.pi)
     depths = [max(s["z"] for s in spots) - min(s["z"] for s in spots) for spots, _ in groups]
     gap = max(0.8, (z1 - z0 - sum(depths)) / max(1, len(groups) - 1))
+    pc.trail_gaps = []
     z = z0
-    for (spots, flags), depth in zip(groups, depths):
+    for k, ((spots, flags), depth) in enumerate(zip(groups, depths)):
+        if k:
+            mid = z - gap / 2
+            pc.trail_gaps.append((mid, trail_x(pc, mid, 0.0)))
         zmin = min(s["z"] for s in spots)
         half = max(abs(s["x"]) for s in spots) + p.BALL / 2
         x = trail_x(pc, z + depth / 2, half)
@@ -118,11 +122,19 @@ def _long_rows(pc, shape, upto, **f):
         trail(pc, _trail_of(upto - pc.count(), kinds, shape=shape, **f), z0=z0)
 
 
+def _guard(pc, make, every=1, start=0):
+    """Hazards in the gaps between the trail's groups (so none lies on a group), each on the side
+    of the road away from the trail there: who keeps to the trail passes them, who strays meets
+    them. `make(k, x, z)` makes the k-th, centred at x."""
+    for k, (z, xt) in enumerate(pc.trail_gaps[start::every]):
+        side = -1.0 if xt > 0 else 1.0
+        pc.add(make(k, side, z))
+
+
 def ch_dark_road(pc):
-    """Dark Road: rows of glowing colour balls and a few saws in the dark."""
+    """Dark Road: groups of glowing colour balls and a few saws in the dark."""
     _long_rows(pc, "Color", 135)
-    for z in (25, 55, 85):
-        pc.add(o.saw(0, z, slide=1.5, speed=1.5))
+    _guard(pc, lambda k, side, z: o.saw(side * 1.3, z, slide=0.9, speed=1.5, around=side * 1.3), every=3, start=1)
 
 
 def ch_running_people(pc):
@@ -173,7 +185,8 @@ def ch_hidden_objects(pc):
 
 
 def ch_truck_road(pc):
-    """Truck Road: trucks drive ahead with loads of balls on their beds."""
+    """Truck Road: trucks drive ahead with loads of balls on their beds; a block of loose balls
+    waits beside each truck's lane, across the road from the next."""
     z = 12.0
     while z < 90:
         x = -1.2 if int(z) % 2 else 1.2
@@ -181,32 +194,30 @@ def ch_truck_road(pc):
         pc.add(t)
         pc.ball_at([{"x": x + s["x"], "z": z + s["z"], "y": 0.9 + s.get("y", 0.25)}
                     for s in p.pyramid(0, 0, 3, step=0.5)], shape="Sphere")
-        pc.ball_at(p.rows(z + 4, 2, 6), shape="Cube")
+        pc.ball_at([dict(s, z=s["z"] + z + 4) for s in p.centred_grid(0, 3, 4, x=-x)], shape="Cube")
         z += 14
     pc.z = z
     _long_rows(pc, "Capsule", 140)
 
 
 def ch_black_holes(pc):
-    """Black Holes: the road is pocked with holes, some sliding; balls that fall in are lost."""
+    """Black Holes: the road is pocked with holes beside the trail, some sliding; balls that fall in
+    are lost."""
     _long_rows(pc, "Sphere", 130)
-    for k, z in enumerate(range(14, 100, 9)):
-        pc.add(o.hole((-1.2, 1.2, 0)[k % 3], z, radius=0.7, slide=1.2 if k % 2 else 0))
+    _guard(pc, lambda k, side, z: o.hole(side * 1.5, z, radius=0.7, slide=0.5 if k % 2 else 0, around=side * 1.5))
 
 
 def ch_saws(pc):
-    """Saws: spinning blades sweep the road."""
+    """Saws: spinning blades sweep the road beside the trail, one in every gap."""
     _long_rows(pc, "Cube", 90)
-    for k, z in enumerate(range(12, 104, 8)):
-        pc.add(o.saw((-1, 1)[k % 2] * 1.0, z, slide=1.3, speed=1.5 + 0.1 * k))
+    _guard(pc, lambda k, side, z: o.saw(side * 1.4, z, slide=0.7, speed=1.5 + 0.1 * k, around=side * 1.4))
 
 
 def ch_holes_and_saws(pc):
-    """Holes & Saws: both at once."""
+    """Holes & Saws: both at once, in turn."""
     _long_rows(pc, "Pyramid", 115)
-    for k, z in enumerate(range(12, 104, 10)):
-        pc.add(o.saw(1.2 if k % 2 else -1.2, z, slide=0.8))
-        pc.add(o.hole(-1.2 if k % 2 else 1.2, z + 4, radius=0.6))
+    _guard(pc, lambda k, side, z: o.saw(side * 1.4, z, slide=0.7, around=side * 1.4) if k % 2 else
+           o.hole(side * 1.5, z, radius=0.6))
 
 
 def ch_mixed(n):
@@ -218,8 +229,8 @@ def ch_mixed(n):
         if n % 4 == 0:
             pc.balls(p.letters("GO", 0), shape="Heart")
         _long_rows(pc, shape, int(goal * 1.35) + 5, **({"sleep": True} if n % 5 == 0 else {}))
-        for k in range(n % 4 + 1):
-            pc.add(o.saw(0, 20 + 20 * k, slide=1.6))
+        _guard(pc, lambda k, side, z: o.saw(side * 1.3, z, slide=0.9, around=side * 1.3),
+               every=max(1, len(pc.trail_gaps) // (n % 4 + 1)), start=1)
     return build
 
 
