@@ -5,8 +5,8 @@
 // The bot steers only through the pointer, as a finger would: it presses, drags sideways to start
 // a level and then slides the finger towards the balls ahead and away from holes and saws. It
 // reads the scene to decide, never to steer. On the level-complete and game-over screens it taps the
-// main button where the screen says it is; `ScreenTaps` counts the finished levels and calls the
-// button's handler only should a screen outstay the taps.
+// main button where the screen says it is (and an ad notice over them away first); `ScreenTaps` counts the
+// finished levels and calls the button's handler only should a screen outstay the taps.
 #include <cstdint>
 #include <memory>
 #include <string>

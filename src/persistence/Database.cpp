@@ -500,8 +500,28 @@ void Database::GetMission(const Map* root) {
         engine::LogInfo("DATABASE MISSION RESET");
         record = nullptr;
     }
-    if (record) AddMissing(*record, *fresh, "mission");
+    if (record) {
+        RepairDoneMarks(*record);
+        AddMissing(*record, *fresh, "mission");
+    }
     game->mission = record ? record : fresh;
+}
+
+void Database::RepairDoneMarks(nrbf::Map& record) {
+    // A done mark of another kind cannot tell whether today's mission was paid. Read as not done it
+    // would pay the mission a second time: a mission whose count has reached its limit counts as paid.
+    static const char* const kDone[3] = {"DoneFruit", "DoneLevel", "DoneObject"};
+    for (int32_t kind = 0; kind < 3; ++kind) {
+        Value* mark = record.Find(std::string(kDone[kind]));
+        if (!mark || mark->As<bool>()) continue;
+        const Value* count = record.Find(MissionKey(kind));
+        const int32_t* n = count ? count->As<int32_t>() : nullptr;
+        const bool reached = n && *n >= Global::MissionLimit[size_t(kind)];
+        LogWrongKind(
+            "mission", std::string(kDone[kind]), *mark,
+            reached ? "done (the count reached its limit)" : "not done (the count is short of its limit)");
+        *mark = Value(reached);
+    }
 }
 
 void Database::GetTip(const Map* root) {

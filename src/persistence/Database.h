@@ -38,6 +38,8 @@ class Database {
     // Each builder sets one nested record of the game manager from the loaded root map, or to its
     // defaults when `root` is null, bringing a record of an older shape up to date.
     void GetMission(const nrbf::Map* root);
+    // Done marks of another kind, read from the mission count (see the definition).
+    static void RepairDoneMarks(nrbf::Map& record);
     void GetTip(const nrbf::Map* root);
     void GetCRM(const nrbf::Map* root);
     void GetSkin(const nrbf::Map* root);

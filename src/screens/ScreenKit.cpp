@@ -218,10 +218,9 @@ bool DialogUp(engine::World& world) {
 }
 
 engine::RectF LoopTapTarget(engine::World& world) {
-    // Over the loop's screens: the rating prompt is closed first; while the ad notice is up a finger
-    // waits for it to go.
+    // Over the loop's screens: the rating prompt is closed first, an ad notice is tapped away.
     if (auto* rate = ScreenUp<UIAndroidRate>(world, "UIAndroidRate")) return rate->CloseButtonRect();
-    if (ScreenUp<UIAd>(world, "UIAd")) return {};
+    if (auto* ad = ScreenUp<UIAd>(world, "UIAd")) return ad->TapRect();
     if (auto* over = ScreenUp<UIGameOver>(world, "UIGameOver")) return over->MainButtonRect();
     if (auto* done = ScreenUp<UILevelComplete>(world, "UILevelComplete")) return done->MainButtonRect();
     // A menu screen the loop may end on (a won challenge ends on the challenges list): its close button.

@@ -14,11 +14,14 @@ using namespace engine;
 
 UIAd::UIAd() {
     Bind("Close", &UIAd::Close);
+    Bind("OnClick", &UIAd::OnClick);
 }
 
 const FieldList* UIAd::Fields() const {
-    static const auto fields =
-        FieldSet<UIAd>().Path("lblTitle", &UIAd::lblTitle).Path("goSpinner", &UIAd::goSpinner);
+    static const auto fields = FieldSet<UIAd>()
+                                   .Path("lblTitle", &UIAd::lblTitle)
+                                   .Path("goSpinner", &UIAd::goSpinner)
+                                   .Path("goPanel", &UIAd::goPanel);
     return &fields;
 }
 
@@ -55,7 +58,18 @@ double UIAd::TimeLeft() const {
 }
 
 void UIAd::Close() {
+    if (closed_) return;
+    closed_ = true;
+    CancelInvoke("Close");
     GetWorld().Destroy(&GetObject());
+}
+
+void UIAd::OnClick() {
+    Close();
+}
+
+RectF UIAd::TapRect() const {
+    return closed_ ? RectF{} : screens::PointerRect(goPanel);
 }
 
 TemplatePtr UIAd::Template() {

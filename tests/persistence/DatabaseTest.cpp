@@ -423,6 +423,26 @@ TEST_F(DatabaseTest, OlderRecordsAreBroughtToTheCurrentShape) {
              EXPECT_EQ(Get<int32_t>(g.mission, Kind(Global::Mission::Object)), 0);
              EXPECT_FALSE(GetBool(g.mission, "DoneObject"));
          }},
+        // A damaged done mark: a mission whose count reached its limit was paid, so it is not paid again.
+        {"done marks of the wrong kind follow the mission counts",
+         [](Map& m) {
+             MapPtr mission = nrbf::MakeMap();
+             mission->Set(std::string("Date"), 3);
+             mission->Set(Kind(Global::Mission::Fruit), 5);
+             mission->Set(Kind(Global::Mission::Level), 4);
+             mission->Set(std::string("DoneFruit"), 1);
+             mission->Set(std::string("DoneLevel"), "yes");
+             mission->Set(std::string("DoneObject"), true);
+             m.Set(std::string("mission"), mission);
+         },
+         [](const GameManager& g) {
+             EXPECT_TRUE(GetBool(g.mission, "DoneFruit"));
+             EXPECT_FALSE(GetBool(g.mission, "DoneLevel"));
+             EXPECT_TRUE(GetBool(g.mission, "DoneObject"));
+         },
+         {"database: mission \"DoneFruit\" holds a 32-bit integer; using done (the count reached its limit)",
+          "database: mission \"DoneLevel\" holds a string; using not done (the count is short of its "
+          "limit)"}},
         {"crm of four categories",
          [](Map& m) {
              MapPtr crm = nrbf::MakeMap();

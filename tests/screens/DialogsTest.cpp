@@ -9,6 +9,7 @@
 
 #include "ads/OXAdvertisementManager.h"
 #include "boot/Scenes.h"
+#include "bot/Bot.h"
 #include "core/GameClock.h"
 #include "core/GameManager.h"
 #include "core/Global.h"
@@ -22,6 +23,7 @@
 #include "screens/UIAd.h"
 #include "screens/UIAndroidRate.h"
 #include "screens/UIGDPR.h"
+#include "screens/UILevelComplete.h"
 #include "screens/UIUpdate.h"
 #include "services/EventLog.h"
 #include "services/RemoteConfig.h"
@@ -97,6 +99,57 @@ TEST_F(Dialogs, AdNoticeTextsAndLifetimes) {
         Seconds(0.2);
         EXPECT_EQ(Screen<UIAd>("UIAd"), nullptr) << "still up, case gone at " << c.goneAt;
     }
+}
+
+// A finger on the ad notice puts it away at once and the store item under it takes nothing of the tap;
+// over the level-complete screen the bot's tap goes to the notice first, then to the claim.
+TEST_F(Dialogs, ATapPutsTheAdNoticeAwayAndReachesNothingBelow) {
+    (*gm->skins)[4] = true;  // the store's middle card: a tap reaching it would equip it
+    gm->skin = 0;
+    Ui().ShowStore();
+    Frames(30);
+    for (bool loading : {false, true}) {
+        SCOPED_TRACE(loading ? "loading" : "failed");
+        Ui().ShowAd(loading);
+        Frames(2);
+        UIAd* ad = Screen<UIAd>("UIAd");
+        ASSERT_NE(ad, nullptr);
+        ScreenFixture::Tap(ad->TapRect(), 1);
+        EXPECT_EQ(Screen<UIAd>("UIAd"), nullptr);
+        EXPECT_EQ(gm->skin, 0) << "the card under the notice took the tap";
+    }
+    gm->levelScore = 20;
+    Ui().ShowLevelComplete();
+    Frames(150);  // the claim buttons are in place
+    auto* done = Screen<UILevelComplete>("UILevelComplete");
+    ASSERT_NE(done, nullptr);
+    Ui().ShowAd(false);
+    Frames(2);
+    ASSERT_NE(Screen<UIAd>("UIAd"), nullptr);
+    EXPECT_EQ(screens::LoopTapTarget(*world), Screen<UIAd>("UIAd")->TapRect());
+    ScreenFixture::Tap(screens::LoopTapTarget(*world), 1);
+    EXPECT_EQ(Screen<UIAd>("UIAd"), nullptr);
+    EXPECT_EQ(screens::LoopTapTarget(*world), done->MainButtonRect());
+}
+
+// The autoplay bot reads the failure notice over the level-complete screen for a moment, then taps
+// it away, before the second it would stay by itself.
+TEST_F(Dialogs, TheBotTapsTheAdNoticeAway) {
+    gm->levelScore = 20;
+    Ui().ShowLevelComplete();
+    Frames(150);
+    auto bot = std::make_shared<app::Bot>();
+    world->GetInput().SetScript([this, bot](uint64_t, engine::Input::PointerSample& s) {
+        bot->Sample(*world, s);
+        return true;
+    });
+    Ui().ShowAd(false);
+    Frames(1);
+    ASSERT_NE(Screen<UIAd>("UIAd"), nullptr);
+    Seconds(0.8);
+    EXPECT_EQ(Screen<UIAd>("UIAd"), nullptr);
+    EXPECT_NE(Screen<UILevelComplete>("UILevelComplete"), nullptr);
+    world->GetInput().SetScript(nullptr);
 }
 
 TEST_F(Dialogs, RatingOpensTheStoreFromFourStarsAndClosesHalfASecondLater) {

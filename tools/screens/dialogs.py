@@ -31,8 +31,12 @@ def ui_ad():
     spinner = node("goSpinner", rect(CENTER, (0, 70), (96, 96)), [image("spinner")])
     body = [spinner, node("lblTitle", rect(CENTER, (0, -40), (500, 150)),
                           [label("LOADING AD...", 46, color=INK, outline=0, richText=False)])]
-    tree = screen("UIAd", {"type": "UIAd", "lblTitle": "imgPanel/lblTitle", "goSpinner": "imgPanel/goSpinner"},
-                  [panel((560, 320), body)])
+    # A tap on the notice puts it away, as a finger would a toast.
+    box = panel((560, 320), body)
+    box["components"][1]["raycastTarget"] = True
+    box["components"].append(button("OnClick"))
+    tree = screen("UIAd", {"type": "UIAd", "lblTitle": "imgPanel/lblTitle", "goSpinner": "imgPanel/goSpinner",
+                           "goPanel": "imgPanel"}, [box])
     tree["components"].insert(1, {"type": "Canvas", "referenceResolution": [720, 1280], "sortingOrder": 100})
     return tree
 
