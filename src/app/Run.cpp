@@ -27,6 +27,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Png.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UiSystem.h"
 #include "level/LevelPreview.h"
 #include "screens/UIGame.h"
@@ -191,7 +192,10 @@ int RunPresented(engine::World& world, const AppOptions& opt) {
 }
 
 int RunLoop(engine::World& world, const AppOptions& opt) {
-    if (opt.headless && opt.screenshot.empty()) return RunHeadless(world, opt);
+    if (opt.headless && opt.screenshot.empty()) {
+        engine::SpriteAtlas::SetPicturesUnseen(true);  // nothing is drawn: the store's pictures stay blank
+        return RunHeadless(world, opt);
+    }
     return RunPresented(world, opt);
 }
 }  // namespace

@@ -45,10 +45,12 @@ class ScreenTaps {
 struct RoadThings {
     std::vector<engine::Object*> balls, hazards;
     std::vector<Drone*> drones;
+    // Walks the level layer again only when the world's tree changed since the last look.
     void Look(engine::World& world);
 
   private:
     void Gather(engine::Object* root);
+    uint64_t seenVersion_ = 0;  // the world's hierarchy version at the last walk (never 0)
 };
 
 // Where across the road (world x: the centre and half the width) a hazard sliding on x will sweep

@@ -106,6 +106,8 @@ std::pair<float, float> Span(engine::Object& h) {
 }  // namespace
 
 void RoadThings::Look(engine::World& world) {
+    if (world.HierarchyVersion() == seenVersion_) return;
+    seenVersion_ = world.HierarchyVersion();
     balls.clear();
     hazards.clear();
     drones.clear();

@@ -183,6 +183,13 @@ void DrawTriangle(Raster& r, const Projected v[3], const Look& look) {
 }
 
 // Draws the parts into a `size` picture, supersampled `ss` times a side.
+engine::RgbaPicture Blank(int size) {
+    engine::RgbaPicture out;
+    out.w = out.h = size;
+    out.rgba.assign(size_t(size * size * 4), 0);
+    return out;
+}
+
 engine::RgbaPicture Draw(const std::vector<Part>& parts, const View& view, int size) {
     constexpr int ss = 2;
     const int big = size * ss;
@@ -418,7 +425,8 @@ View RoadView(int theme) {
 }
 
 // The pictures to draw: the parts are gathered in order (the named assets are looked up on the calling
-// thread), then drawn on a few threads, each picture on its own.
+// thread), then drawn on a few threads, each picture on its own. A run that shows no picture gets
+// blank ones of the same sizes, so the screens are laid out alike.
 class Jobs {
   public:
     void Add(std::string name, std::vector<Part> parts, const View& view, int size) {
@@ -427,11 +435,12 @@ class Jobs {
     std::map<std::string, engine::RgbaPicture> Run() {
         std::vector<engine::RgbaPicture> done(jobs_.size());
         std::atomic<size_t> next{0};
+        const bool unseen = engine::SpriteAtlas::PicturesUnseen();
         auto work = [&] {
             for (size_t i; (i = next++) < jobs_.size();)
-                done[i] = Draw(jobs_[i].parts, jobs_[i].view, jobs_[i].size);
+                done[i] = unseen ? Blank(jobs_[i].size) : Draw(jobs_[i].parts, jobs_[i].view, jobs_[i].size);
         };
-        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        const unsigned n = unseen ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
         std::vector<std::thread> threads;
         for (unsigned t = 1; t < n; ++t) threads.emplace_back(work);
         work();

@@ -1,6 +1,7 @@
 // The store's item pictures are drawn from the game's models: every item has one, each shows
 // something, and no two items of a tab look the same (a recolour that missed would). The hero slots
 // past the six figures share one "coming soon" silhouette. The VIP models and themes are drawn the same way.
+// A run that shows no picture gets blank pictures of the same sizes, so its screens are laid out alike.
 #include <gtest/gtest.h>
 
 #include "core/Global.h"
@@ -36,5 +37,20 @@ TEST(StoreArt, TheVipModelsAndThemesArePicturedEachTheirOwn) {
         EXPECT_GT(covered, 64 * 64 / 10) << "hardly anything drawn";
         for (size_t b = 0; b < a; ++b)
             EXPECT_NE(p.rgba, pictures.at(storeart::VipSprite(ids[b])).rgba) << ids[b];
+    }
+}
+
+TEST(StoreArt, ARunThatShowsNoPictureGetsBlankOnesOfTheSameSizes) {
+    const auto drawn = storeart::Render(48);
+    engine::SpriteAtlas::SetPicturesUnseen(true);
+    const auto blank = storeart::Render(48);
+    engine::SpriteAtlas::SetPicturesUnseen(false);
+    ASSERT_EQ(blank.size(), drawn.size());
+    for (const auto& [name, p] : drawn) {
+        SCOPED_TRACE(name);
+        const engine::RgbaPicture& b = blank.at(name);
+        EXPECT_EQ(b.w, p.w);
+        EXPECT_EQ(b.h, p.h);
+        EXPECT_EQ(b.rgba, std::vector<uint8_t>(p.rgba.size(), 0));
     }
 }

@@ -18,6 +18,31 @@ void ArcTable::Build(const std::vector<Vec3>& points) {
         const Vec3 margin = Vec3(1e-3f) + 1e-5f * glm::max(glm::abs(b.min), glm::abs(b.max));
         runs_.push_back({b.min - margin, b.max + margin});
     }
+    groups_.clear();
+    for (size_t first = 0; first < runs_.size(); first += kGroup) {
+        Box g = runs_[first];
+        for (size_t r = first + 1; r < std::min(first + kGroup, runs_.size()); ++r)
+            g.min = glm::min(g.min, runs_[r].min), g.max = glm::max(g.max, runs_[r].max);
+        groups_.push_back(g);
+    }
+}
+
+float ArcTable::Box::DistanceSq(const Vec3& p) const {
+    const Vec3 out = p - glm::clamp(p, min, max);
+    return glm::dot(out, out);
+}
+
+size_t ArcTable::NearestRun(const Vec3& p) const {
+    // A group whose box is no nearer than the best run so far holds no nearer run: its box holds its
+    // runs' boxes.
+    size_t seed = 0;
+    float seedSq = runs_[0].DistanceSq(p);
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        if (groups_[g].DistanceSq(p) >= seedSq) continue;
+        for (size_t r = g * kGroup; r < std::min((g + 1) * kGroup, runs_.size()); ++r)
+            if (const float sq = runs_[r].DistanceSq(p); sq < seedSq) seed = r, seedSq = sq;
+    }
+    return seed;
 }
 
 void ArcTable::Locate(double distance, size_t& segment, float& fraction) const {
@@ -46,32 +71,33 @@ double ArcTable::Nearest(const std::vector<Vec3>& points, const Vec3& p) const {
         return glm::dot(d, d);
     };
     const bool boxed = points.size() == cumulative_.size() && !runs_.empty();
-    auto boxSq = [&](size_t run) {
-        const Vec3 out = p - glm::clamp(p, runs_[run].min, runs_[run].max);
-        return glm::dot(out, out);
-    };
     // A bound first: the nearest point of the run whose box is nearest. Runs whose boxes lie beyond it
     // cannot hold the answer; the others are searched in order, so a tie goes as in a full scan.
     float bound = -1;
     if (boxed) {
-        size_t seed = 0;
-        for (size_t r = 1; r < runs_.size(); ++r)
-            if (boxSq(r) < boxSq(seed)) seed = r;
+        const size_t seed = NearestRun(p);
         float f = 0;
         for (size_t i = seed * kRun; i < std::min((seed + 1) * kRun, points.size() - 1); ++i) {
             const float sq = segment(i, f);
             if (bound < 0 || sq < bound) bound = sq;
         }
     }
+    // No segment under a box that lies beyond the bound, or no nearer than the best so far, can win.
     double best = 0;
     float bestSq = -1;
+    auto beyond = [&](const Box& b) {
+        const float lb = b.DistanceSq(p);
+        return lb > bound || (bestSq >= 0 && lb >= bestSq);
+    };
+    constexpr size_t kGroupSegments = kRun * kGroup;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
-        if (boxed && i % kRun == 0) {
-            const float lb = boxSq(i / kRun);
-            if (lb > bound || (bestSq >= 0 && lb >= bestSq)) {  // no segment of this run comes nearer
-                i += kRun - 1;
-                continue;
-            }
+        if (boxed && i % kGroupSegments == 0 && beyond(groups_[i / kGroupSegments])) {
+            i += kGroupSegments - 1;
+            continue;
+        }
+        if (boxed && i % kRun == 0 && beyond(runs_[i / kRun])) {
+            i += kRun - 1;
+            continue;
         }
         float f = 0;
         const float sq = segment(i, f);

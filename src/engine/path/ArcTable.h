@@ -20,14 +20,20 @@ class ArcTable {
     size_t Size() const { return cumulative_.size(); }
 
   private:
-    // Segments are searched in runs of kRun; a run whose box lies farther than the best point found
-    // so far is passed over (the answer stays the one a scan of every segment gives).
+    // Segments are searched in runs of kRun, runs in groups of kGroup; a run or group whose box lies
+    // farther than the best point found so far is passed over (the answer stays the one a scan of
+    // every segment gives).
     static constexpr size_t kRun = 16;
+    static constexpr size_t kGroup = 16;
     struct Box {
         Vec3 min, max;
+        float DistanceSq(const Vec3& p) const;
     };
+    // The run to search first for `p`: the one whose box is nearest (the first of equals).
+    size_t NearestRun(const Vec3& p) const;
     std::vector<double> cumulative_;
-    std::vector<Box> runs_;  // box of the points of each run of segments, widened a little
+    std::vector<Box> runs_;    // box of the points of each run of segments, widened a little
+    std::vector<Box> groups_;  // box of the run boxes of each group
 };
 
 }  // namespace engine

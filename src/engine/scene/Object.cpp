@@ -19,6 +19,7 @@ void Object::Attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    ++world_->hierarchyVersion_;
     world_->Register(raw);
 }
 
@@ -31,6 +32,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
     Vec3 ws = LossyScale();
     auto& from = parent_ ? parent_->children_ : world_->roots_;
     from.erase(std::remove(from.begin(), from.end(), this), from.end());
+    ++world_->hierarchyVersion_;
     parent_ = parent;
     (parent_ ? parent_->children_ : world_->roots_).push_back(this);
     if (keepWorld) {
@@ -78,6 +80,7 @@ int Object::SiblingIndex() const {
 void Object::SetSiblingIndex(int index) {
     auto& list = parent_ ? parent_->children_ : world_->roots_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    ++world_->hierarchyVersion_;
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, this);
 }
@@ -85,6 +88,7 @@ void Object::SetSiblingIndex(int index) {
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    ++world_->hierarchyVersion_;
     UpdateActiveInHierarchy(parent_ ? parent_->ActiveInHierarchy() : true);
 }
 

@@ -8,9 +8,11 @@ namespace engine {
 
 namespace {
 World* gCurrent = nullptr;
-}
+uint64_t gWorlds = 0;
+}  // namespace
 
-World::World() {
+// Each world counts from a base of its own, so no two worlds ever show the same hierarchy version.
+World::World() : hierarchyVersion_(++gWorlds << 32) {
     gCurrent = this;
 }
 
@@ -34,6 +36,7 @@ void World::SetCurrent(World* w) {
 Object* World::CreateObject(const std::string& name, Object* parent) {
     Object* obj = new Object(this, name);
     ++objectCount_;
+    ++hierarchyVersion_;
     if (parent) {
         obj->parent_ = parent;
         parent->children_.push_back(obj);
@@ -46,6 +49,7 @@ Object* World::CreateObject(const std::string& name, Object* parent) {
 
 void World::Destroy(Object* obj) {
     if (!obj || obj->destroyed_) return;
+    ++hierarchyVersion_;
     // Mark the subtree: it stops receiving calls but stays findable until the frame ends.
     markStack_.assign(1, obj);
     while (!markStack_.empty()) {
@@ -315,6 +319,7 @@ void World::ProcessRemovals() {
 
 void World::RemoveComponentNow(Component* c) {
     Object* obj = c->object_;
+    ++hierarchyVersion_;
     if (c->awoken_ && c->enabled_ && obj->ActiveInHierarchy()) Guard(c, "OnDisable", [&] { c->OnDisable(); });
     if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
     EachSystem([&](System& s) { s.ComponentRemoved(*c); });
@@ -360,6 +365,7 @@ void World::RemoveNow(Object* obj) {
 
 void World::Retire(Object* obj) {
     obj->retired_ = true;
+    ++hierarchyVersion_;
     obj->ReleaseHandle();
     obj->components_.clear();  // the components go now, and their handles with them
     --objectCount_;

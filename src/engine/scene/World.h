@@ -53,6 +53,10 @@ class World {
         return nullptr;
     }
     size_t ObjectCount() const { return objectCount_; }
+    // Bumped whenever an object is made, removed or marked for removal, moved in the tree, activated
+    // or deactivated, or gains or loses a component: a walk of the tree that found the same version
+    // would find the same objects in the same order. No two worlds share a version.
+    uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
     // --- frame loop ---
     // Runs one frame of `frameSeconds` real time (headless passes 1/60).
@@ -137,6 +141,7 @@ class World {
 
     std::vector<Object*> roots_;
     size_t objectCount_ = 0;
+    uint64_t hierarchyVersion_ = 0;
     std::vector<Component*> components_;   // in creation order; null slots compacted after removals
     size_t removedComponents_ = 0;         // null slots in components_
     std::vector<int> executionOrders_{0};  // the distinct orders of the registered types, ascending

@@ -60,6 +60,10 @@ class SpriteAtlas {
                                                  const std::map<std::string, RgbaPicture>& drawn = {});
     // Pictures the program draws into the game's atlas when it is loaded (its item pictures).
     static void SetDrawnPictures(PictureMaker make);
+    // Set for a run that never shows a picture (headless without a screenshot): a picture maker may
+    // then hand over pictures of the right size whose pixels it did not draw.
+    static void SetPicturesUnseen(bool unseen);
+    static bool PicturesUnseen();
     // The game's atlas: assets/ui/*.svg, loaded on first use.
     static SpriteAtlas& Default();
     static void SetDefault(std::shared_ptr<SpriteAtlas> atlas);

@@ -128,6 +128,8 @@ PictureMaker& DrawnPictures() {
     return make;
 }
 
+bool gPicturesUnseen = false;
+
 // The SVG documents of an assets folder by name (the file name without ".svg").
 std::map<std::string, std::string> ReadFolder(const std::string& folder, const AtlasLimits& limits) {
     std::map<std::string, std::string> svgs;
@@ -278,6 +280,14 @@ SpriteAtlas& SpriteAtlas::Default() {
 
 void SpriteAtlas::SetDrawnPictures(PictureMaker make) {
     DrawnPictures() = std::move(make);
+}
+
+void SpriteAtlas::SetPicturesUnseen(bool unseen) {
+    gPicturesUnseen = unseen;
+}
+
+bool SpriteAtlas::PicturesUnseen() {
+    return gPicturesUnseen;
 }
 
 void SpriteAtlas::SetDefault(std::shared_ptr<SpriteAtlas> atlas) {

@@ -33,11 +33,15 @@ double EverySegment(const std::vector<Vec3>& points, const Vec3& p) {
 TEST(ArcTable, NearestMatchesAFullScan) {
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> u(-1, 1);
-    // A winding road of 400 points, a straight one whose segments tie, and a short one.
-    std::vector<Vec3> road, line, shortOne = {{0, 0, 0}, {0, 0, 1}, {1, 0, 2}};
+    // A winding road of 400 points, a long one that doubles back past itself (many groups of runs), a
+    // straight one whose segments tie, and a short one.
+    std::vector<Vec3> road, loops, line, shortOne = {{0, 0, 0}, {0, 0, 1}, {1, 0, 2}};
     for (int i = 0; i < 400; ++i) road.emplace_back(6 * std::sin(i * 0.05f), 0, i * 0.5f);
+    for (int i = 0; i < 5000; ++i)
+        loops.emplace_back(15 * std::sin(i * 0.011f), 0.5f * std::sin(i * 0.3f),
+                           100 + 90 * std::cos(i * 0.0031f));
     for (int i = 0; i < 70; ++i) line.emplace_back(0, 0, float(i));
-    for (const auto& points : {road, line, shortOne}) {
+    for (const auto& points : {road, loops, line, shortOne}) {
         ArcTable t;
         t.Build(points);
         std::vector<Vec3> probes = {{0, 0, -5}, {0, 0, 1000}, {3, 1, 33.f},

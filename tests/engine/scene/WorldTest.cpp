@@ -129,6 +129,40 @@ TEST(World, DestructionTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(Ref<Object>(again).Get(), again);
 }
 
+TEST(World, HierarchyVersionMovesWithEveryChangeAWalkOfTheTreeWouldSee) {
+    World w;
+    Object* a = w.CreateObject("A");
+    Object* b = w.CreateObject("B", a);
+    Object* c = w.CreateObject("C", a);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"create", [&] { w.CreateObject("D", a); }},
+        {"reparent", [&] { c->SetParent(b); }},
+        {"reorder", [&] { b->SetAsLastSibling(); }},
+        {"deactivate", [&] { b->SetActive(false); }},
+        {"activate", [&] { b->SetActive(true); }},
+        {"add a component", [&] { c->AddComponent<StepCounter>(); }},
+        {"remove a component", [&] { w.Destroy(c->GetComponent<StepCounter>()), w.Frame(1 / 60.f); }},
+        {"mark for removal", [&] { w.Destroy(c); }},
+        {"remove", [&] { w.Frame(1 / 60.f); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const uint64_t before = w.HierarchyVersion();
+        change();
+        EXPECT_NE(w.HierarchyVersion(), before) << what;
+    }
+    // What a walk does not see leaves it: moves, names, frames without changes.
+    const uint64_t steady = w.HierarchyVersion();
+    b->SetPosition({1, 2, 3});
+    b->SetActive(true);
+    w.Frame(1 / 60.f);
+    EXPECT_EQ(w.HierarchyVersion(), steady);
+    // Another world never shows a version of this one.
+    World other;
+    EXPECT_NE(other.HierarchyVersion(), w.HierarchyVersion());
+    other.CreateObject("A");
+    EXPECT_NE(other.HierarchyVersion(), steady);
+}
+
 TEST(World, DestroyImmediateRemovesAtOnceEvenFromInsideTheLoop) {
     // A script removes a piece mid-frame; the piece's later Update never comes and nothing dangles.
     struct Remover : ComponentOf<Remover> {
