@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -47,6 +48,16 @@ class Component : public Handled {
 
     // Type name for logs and data files: the class name (without namespaces) unless a type gives its own.
     virtual const char* TypeName() const;
+    // The loop calls a type makes use of (LoopPhase bits); the loop passes over a component that has
+    // none. All of them unless a type says otherwise (ComponentOf works it out).
+    enum LoopPhase : uint8_t {
+        kStartPhase = 1,
+        kUpdatePhase = 2,
+        kLateUpdatePhase = 4,
+        kFixedUpdatePhase = 8
+    };
+    static constexpr uint8_t kAllPhases = 15;
+    virtual uint8_t LoopPhases() const { return kAllPhases; }
     // Execution order of this type: Start, FixedUpdate, Update and LateUpdate run lower orders first
     // (0 by default; a spline follower 100, after the scripts that steer it); equal orders run in
     // creation order. Read once, when the component is attached.
@@ -179,8 +190,9 @@ class Component : public Handled {
     bool awakeQueued_ = false;  // waits for Awake until the open batch closes
     size_t registryIndex_ = 0;
     int executionOrder_ = 0;
-    uint32_t invokeEpoch_ = 0;   // bumped by CancelInvoke(): older delayed calls are stale
-    uint32_t routineEpoch_ = 0;  // bumped when its routines stop: older routines are stale
+    uint8_t phases_ = kAllPhases;  // LoopPhases(), read once when attached
+    uint32_t invokeEpoch_ = 0;     // bumped by CancelInvoke(): older delayed calls are stale
+    uint32_t routineEpoch_ = 0;    // bumped when its routines stop: older routines are stale
     struct Method {
         std::string name;
         MethodFn fn;
@@ -195,6 +207,26 @@ class ComponentOf : public Component {
   public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    // The loop calls Derived overrides (one it cannot see, being private, counts as overridden). A type
+    // derived from Derived may override more: it gets them all.
+    uint8_t LoopPhases() const override {
+        constexpr uint8_t derived = Phases();  // here, where Derived is complete
+        return typeid(*this) == typeid(Derived) ? derived : kAllPhases;
+    }
+
+  private:
+    template <class M>
+    static constexpr bool Inherited = std::is_same_v<M, void (Component::*)()>;
+    static constexpr uint8_t Phases() {
+        uint8_t m = 0;
+        if constexpr (!requires { requires Inherited<decltype(&Derived::Start)>; }) m |= kStartPhase;
+        if constexpr (!requires { requires Inherited<decltype(&Derived::Update)>; }) m |= kUpdatePhase;
+        if constexpr (!requires { requires Inherited<decltype(&Derived::LateUpdate)>; })
+            m |= kLateUpdatePhase;
+        if constexpr (!requires { requires Inherited<decltype(&Derived::FixedUpdate)>; })
+            m |= kFixedUpdatePhase;
+        return m;
     }
 };
 

@@ -122,8 +122,10 @@ void World::SortSystems() {
 
 void World::Register(Component* c) {
     if (c->object_->retired_) return;  // added to an object already removed: it never runs
-    c->registryIndex_ = components_.size();
-    components_.push_back(c);
+    c->phases_ = c->LoopPhases();
+    // Only what the loop calls is in its list; the others are never visited.
+    c->registryIndex_ = c->phases_ ? components_.size() : size_t(-1);
+    if (c->phases_) components_.push_back(c);
     c->executionOrder_ = c->ExecutionOrder();
     auto at = std::lower_bound(executionOrders_.begin(), executionOrders_.end(), c->executionOrder_);
     if (at == executionOrders_.end() || *at != c->executionOrder_)
@@ -219,7 +221,8 @@ void World::RunFixedStep() {
     size_t n = components_.size();
     EachInOrder(n, [&](Component* c) { RunStart(c); });
     EachInOrder(n, [&](Component* c) {
-        if (c->started_ && c->IsActiveAndEnabled()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        if ((c->phases_ & Component::kFixedUpdatePhase) && c->started_ && c->IsActiveAndEnabled())
+            Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
     });
     EachSystem([&](System& s) { s.FixedStep(time_.fixedDeltaTime); });
     time_.fixedTime += time_.fixedDeltaTime;
@@ -250,10 +253,12 @@ void World::Frame(float frameSeconds, bool draw) {
     size_t n = components_.size();
     EachInOrder(n, [&](Component* c) { RunStart(c); });
     EachInOrder(n, [&](Component* c) {
-        if (c->started_ && c->IsActiveAndEnabled()) Guard(c, "Update", [&] { c->Update(); });
+        if ((c->phases_ & Component::kUpdatePhase) && c->started_ && c->IsActiveAndEnabled())
+            Guard(c, "Update", [&] { c->Update(); });
     });
     EachInOrder(n, [&](Component* c) {
-        if (c->started_ && c->IsActiveAndEnabled()) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
+        if ((c->phases_ & Component::kLateUpdatePhase) && c->started_ && c->IsActiveAndEnabled())
+            Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
     });
 
     scheduler_.RunFrame(time_);

@@ -88,6 +88,36 @@ TEST(World, ExecutionOrderRunsLowerTypesFirstThenCreationOrder) {
                                        "a.Update", "b.Update", "late.Update"}));
 }
 
+TEST(World, TheLoopCallsWhatEachTypeOverridesHoweverItIsDeclared) {
+    // The loop passes over types that override none of its calls; these each override a few.
+    struct OnlyLate : ComponentOf<OnlyLate> {
+        std::vector<std::string>* log = nullptr;
+        void LateUpdate() override { log->push_back("late.LateUpdate"); }
+    };
+    class Hidden : public ComponentOf<Hidden> {
+      public:
+        std::vector<std::string>* log = nullptr;
+
+      private:
+        void FixedUpdate() override { log->push_back("hidden.FixedUpdate"); }
+    };
+    struct Plain : ComponentOf<Plain> {};
+    struct Grown : Plain {  // derived from a type that overrides nothing
+        std::vector<std::string>* log = nullptr;
+        void Update() override { log->push_back("grown.Update"); }
+    };
+    std::vector<std::string> log;
+    World w;
+    Object* o = w.CreateObject("o");
+    o->AddComponent<OnlyLate>()->log = &log;
+    o->AddComponent<Plain>();
+    o->AddComponent<Hidden>()->log = &log;
+    o->AddComponent<Grown>()->log = &log;
+    w.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"hidden.FixedUpdate", "grown.Update", "late.LateUpdate"}));
+    EXPECT_EQ(o->GetComponent<Plain>()->LoopPhases(), 0);
+}
+
 TEST(World, InactiveObjectsWakeOnFirstActivation) {
     std::vector<std::string> log;
     World w;
