@@ -24,18 +24,13 @@ constexpr std::array<int, 5> kPlacement{10, 11, 31, 38, 42};
 constexpr std::array<const char*, 5> kUsageMark{"UnlockPowerUp", "UnlockSkin", "UnlockSweeper", "UnlockHero",
                                                 "UnlockTheme"};
 constexpr std::array<const char*, 5> kTypeName{"PowerUp", "Skin", "Sweeper", "Hero", "Theme"};
-constexpr std::array<const char*, 10> kTitleKeys{"UNLOCKED NEW SKIN",
-                                                 "UNLOCKED NEW POWERUP",
-                                                 "EMOJI BALL",
-                                                 "NEW OCEAN",
-                                                 "UNLOCKED BIG DOUBLE ARM",
-                                                 "UNLOCKED BIG ROTATING RAM",
-                                                 "UNLOCKED 2X SCALE SWEEPER",
-                                                 "UNLOCKED MAGNETIC SWEEPER",
-                                                 "UnlockedHeroForSweeper",
-                                                 "UNLOCK NEW THEME"};
-// The hero title's key is not in the language table; its table text is used instead of an empty title.
-constexpr const char* kHeroTitleText = "UNLOCKED HERO FOR SWEEPER";
+constexpr std::array<const char*, 10> kTitleKeys{
+    "UNLOCKED NEW SKIN", "UNLOCKED NEW POWERUP", "EMOJI BALL", "NEW OCEAN", "UNLOCKED BIG DOUBLE ARM",
+    "UNLOCKED BIG ROTATING RAM", "UNLOCKED 2X SCALE SWEEPER", "UNLOCKED MAGNETIC SWEEPER",
+    // The language table's key for the hero offer: the
+    // name "UnlockedHeroForSweeper" is no key of it and
+    // would give an empty title.
+    "UNLOCKED HERO FOR SWEEPER", "UNLOCK NEW THEME"};
 
 void Event(const std::string& name, const Params& params) {
     const int level = GameManager::Instance ? GameManager::Instance->level : 0;
@@ -122,7 +117,6 @@ void UIUnlock::Awake() {
     if (Image* t = imgTheme.Get()) t->GetObject().SetActive(false);
     World& w = GetWorld();
     for (size_t i = 0; i < titles.size(); ++i) titles[i] = screens::Tr(w, kTitleKeys[i]);
-    if (titles[8].empty() || titles[8] == kTitleKeys[8]) titles[8] = screens::Tr(w, kHeroTitleText);
 }
 
 std::optional<std::string> UIUnlock::GetUnlokedPowerUp() {

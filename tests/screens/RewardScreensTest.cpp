@@ -102,6 +102,7 @@ TEST_F(Rewards, ATakenHeroIsOfferedAgainAndAThemeWinsOnItsLevel) {
     Crm("AskUnlockCount")[0] = 2;  // both power-up offers of the cycle made
     UIUnlock* u = Offer(9);
     ASSERT_EQ(u->type, UIUnlock::Type::Hero);
+    EXPECT_EQ(u->lblTitle->text, "UNLOCKED HERO FOR SWEEPER");  // the table's text, never an empty title
     Click(u->goUnlock);
     Frames(3);
     EXPECT_TRUE((*gm->skins)[36]);

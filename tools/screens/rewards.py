@@ -125,8 +125,9 @@ def ui_chest():
         _land(offer, right),
         _land(_link("noThanks", "NO, THANKS", rect((0.5, 0.13), (0, -104), (420, 66)), "OnClickNoThanks",
                     active=False), right, (0, -104)),
+        # Narrower when wide, so it stays on screen and clear of the chests.
         _land(big_button("goContinue", "button_orange", "TAP TO CONTINUE", _at(0.13, size=(460, 116)),
-                         "OnClickContinue", size=44, active=False), right),
+                         "OnClickContinue", size=44, active=False), (0.86, 0.45), scale=0.7),
         node("lblReward", rect(TOP, (0, -420), (300, 60)), [label("", 40, color=GOLD)]),
         node("trnFly", stretch(), []),
     ]
