@@ -10,6 +10,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/World.h"
 #include "engine/time/Tween.h"
+#include "engine/ui/UiModel.h"
 #include "screens/StoreArt.h"
 #include "screens/UnlockRewardKeeper.h"
 #include "services/Services.h"
@@ -249,6 +250,8 @@ void UIUnlock::SetReward() {
             }
             Object* holder = lyrAnimal.Get();
             picture = holder ? holder->GetComponent<Image>() : nullptr;
+            // The live figure stands in for its picture where the holder can show one.
+            if (ShowHeroFigure() && picture) picture->SetEnabled(false);
             break;
         }
         case Type::Theme:
@@ -275,6 +278,27 @@ void UIUnlock::SetReward() {
     if (picture && item >= 0)
         picture->SetSprite(
             storeart::ItemPicture(item, type == Type::Theme ? "theme_" + std::to_string(theme) : ""));
+}
+
+bool UIUnlock::ShowHeroFigure() {
+    Object* holder = lyrAnimal.Get();
+    const int h = hero >= 36 ? hero - 36 : hero;
+    if (!game || !holder || !holder->GetComponent<UiModel>() || h < 0 || size_t(h) >= game->heroes.size() ||
+        !game->heroes[size_t(h)])
+        return false;
+    Object* figure = game->heroes[size_t(h)]->Instantiate(GetWorld(), holder);
+    if (!figure) return false;
+    // Turned to face the player, a little to the side and from a little above; the holder fits it to
+    // its rect.
+    figure->SetLocalPosition(Vec3(0));
+    figure->SetLocalEuler(HeroFigureEuler);
+    figure->SetActive(true);
+    heroFigure_ = figure;
+    if (auto* a = figure->GetComponent<Animator>()) {
+        a->speed = 1.6f;
+        a->SetTrigger("Push");
+    }
+    return true;
 }
 
 float UIUnlock::BarFill() const {

@@ -72,6 +72,10 @@ class UIUnlock : public engine::ComponentOf<UIUnlock> {
     std::string GetNameForMallow() const;
     // The store item id whose picture the offer shows (-1 for a power-up or no offer).
     int PictureItem() const;
+    // A hero offer's live figure under lyrAnimal (null otherwise, or when its holder shows pictures only).
+    engine::Object* HeroFigure() const { return heroFigure_.Get(); }
+    // How the hero figure is turned in the offer, degrees.
+    static constexpr engine::Vec3 HeroFigureEuler{12, 155, 0};
 
     // Whether an offer is chosen and the screen waits for the player.
     bool Offering() const { return chosen_ && !done_; }
@@ -97,6 +101,8 @@ class UIUnlock : public engine::ComponentOf<UIUnlock> {
 
   private:
     bool ChooseOffer();
+    bool ShowHeroFigure();
+    engine::Ref<engine::Object> heroFigure_;
     Grant CurrentGrant() const;
     void Close();
     engine::Ref<GameManager> gameRef_;

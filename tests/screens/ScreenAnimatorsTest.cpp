@@ -10,6 +10,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiModel.h"
+#include "engine/ui/UiSystem.h"
 #include "screens/ScreenFixture.h"
 #include "screens/UIChest.h"
 #include "screens/UIChestItem.h"
@@ -20,6 +22,7 @@
 
 using engine::Animator;
 using engine::AnimParamType;
+using engine::Object;
 
 namespace {
 
@@ -171,5 +174,47 @@ TEST_F(Anims, AScreenClosedWhileItsClipsRunLeavesNothingBehind) {
     Seconds(2);
     EXPECT_EQ(gm->score, before + 40);
     EXPECT_EQ(AnimatorCount(), baseline);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// A hero offer shows the live figure (a copy of the game's hero, pushing at 1.6 times the speed) in
+// place of its picture, drawn by the UI; it goes with the screen.
+TEST_F(Anims, AHeroOfferShowsTheLiveFigureInsteadOfItsPicture) {
+    Ui().HideAll();
+    Frames(1);
+    **gm->crm->Find(std::string("AskUnlockCount"))->As<nrbf::IntArray>() = {2, 0, 0, 0, 0};
+    gm->level = 10;
+    Ui().ShowUnlock();
+    Frames(2);
+    auto* offer = Screen<UIUnlock>("UIUnlock");
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(offer->type, UIUnlock::Type::Hero);
+    Object* figure = offer->HeroFigure();
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->Parent(), offer->lyrAnimal.Get());
+    auto* anim = figure->GetComponent<Animator>();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->speed, 1.6f);
+    EXPECT_EQ(anim->CurrentStateName(), "Push");
+    EXPECT_FALSE(offer->lyrAnimal->GetComponent<engine::Image>()->Enabled());
+    Seconds(2);  // the stage has grown (OnAnimalTrigger): the UI draws the figure there
+    const auto& models = world->Sys<engine::UiSystem>().DrawList().models;
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(&models[0].model->GetObject(), offer->lyrAnimal.Get());
+    engine::Ref<Object> kept = figure;
+    Ui().ShowStart();
+    Frames(2);
+    EXPECT_FALSE(kept.Get());
+    EXPECT_TRUE(world->Sys<engine::UiSystem>().DrawList().models.empty());
+    // Other offers keep their pictures and make no figure.
+    Ui().HideAll();
+    Frames(1);
+    gm->level = 4;
+    Ui().ShowUnlock();
+    Frames(2);
+    offer = Screen<UIUnlock>("UIUnlock");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_NE(offer->type, UIUnlock::Type::Hero);
+    EXPECT_EQ(offer->HeroFigure(), nullptr);
     EXPECT_TRUE(faults.empty()) << faults.front();
 }

@@ -29,7 +29,8 @@ def ui_unlock():
         node("imgReward", rect(size=(300, 300)), [image("store_item_0", preserveAspect=True)]),
         node("imgTheme", rect(size=(400, 300)), [image("store_item_28", preserveAspect=True)], active=False),
         node("lyrAnimals", rect(size=(320, 320)), [], [
-            node("lyrAnimal", stretch(), [image("store_item_36", preserveAspect=True)])], active=False),
+            node("lyrAnimal", stretch(), [image("store_item_36", preserveAspect=True), {"type": "UiModel"}])],
+             active=False),
     ])
     bar = node("goBar", _at(0.33, size=(460, 70)), [], [
         node("Frame", stretch(), [image("bar_frame")]),

@@ -249,16 +249,17 @@ void GlRenderer::Draw() {
     if (!d.EnsureFramebuffer(w, h)) return;
     Camera* cam = Camera::Main(*world);
     d.ClearScene(w, h, cam);
+    const UiDrawList* ui = d.ui;
+    if (!ui)
+        if (auto* uiSys = world->FindSys<UiSystem>()) ui = &uiSys->DrawList();
+    d.CollectUiMeshes(ui);
     if (cam) {
         auto t0 = std::chrono::steady_clock::now();
         d.BuildScene(*world, *cam);
         d.building.prepareWallMs = MsSince(t0, std::chrono::steady_clock::now());
         d.ExecuteScene(*world, *cam);
     }
-    const UiDrawList* ui = d.ui;
-    if (!ui)
-        if (auto* uiSys = world->FindSys<UiSystem>()) ui = &uiSys->DrawList();
-    if (ui) d.DrawUi(*ui, w, h, cam);
+    if (ui) d.DrawUi(*ui, w, h, cam, world);
     d.FinishStats(start);
     if (d.overlay) d.DrawOverlay(w, h);
     d.Present(w, h);

@@ -24,6 +24,7 @@ class MeshRenderer;
 class ParticleSystem;
 class RenderSettings;
 class TextLabel3D;
+class UiModel;
 class World;
 struct Material;
 
@@ -118,6 +119,15 @@ struct Item {
 
 void PutMatrix(Instance& inst, const Mat4& m, const Color& c);
 
+// What a pass of mesh draws is seen through: its view-projection, the eye for the highlights, and a
+// tag that changes whenever these do (a program takes the uniforms once per tag).
+struct Pass {
+    Mat4 viewProj{1};
+    Vec3 eye{0};
+    uint64_t tag = 0;
+    bool pointLights = true;
+};
+
 // The camera's place, for depth sorting and sizes on screen.
 struct View {
     const Camera* cam = nullptr;
@@ -184,6 +194,8 @@ struct GlRenderer::Impl {
     std::vector<glr::UiVertex> uiVerts;
     std::vector<glr::UiRun> uiRuns;
     std::vector<const MeshRenderer*> casters;
+    // Meshes the UI shows as figures (UiModel): left out of the scene, sorted by address.
+    std::vector<const MeshRenderer*> uiMeshes;
     std::vector<Bounds> grounds;
     ShadowGrid shadowGrid;
 
@@ -210,6 +222,10 @@ struct GlRenderer::Impl {
     void BuildScene(World& world, const Camera& cam);
     glr::DrawKey EffectKey(const MeshPtr& mesh, const TexturePtr& tex, glr::Blend blend);
     void GatherMesh(const MeshRenderer& mr, const glr::View& view);
+    // The UI's figures' meshes into uiMeshes (before the scene is built, which leaves them out).
+    void CollectUiMeshes(const UiDrawList* list);
+    // One UI figure's meshes as draws (replacing the scene's), in the UI's pixels.
+    void BuildUiModel(const UiModel& model);
     void GatherParticles(const ParticleSystem& ps, const glr::View& view);
     void GatherLabel(const TextLabel3D& label, const glr::View& view);
     void AddBlobShadows(float strength);
@@ -219,14 +235,19 @@ struct GlRenderer::Impl {
     MeshProgram* Program(int variant);
     int VariantOf(const glr::DrawKey& k, const RenderSettings& rs) const;
     void ExecuteScene(World& world, const Camera& cam);
-    void UseProgram(MeshProgram& p, World& world, const Camera& cam);
+    void ExecuteCmds(World& world, const glr::Pass& pass);
+    void UseProgram(MeshProgram& p, World& world, const glr::Pass& pass);
     void SetLights(MeshProgram& p, World& world);
     void ApplyState(const glr::DrawKey& k, const glr::DrawKey* prev, const MeshProgram& p);
 
     // GlUi.cpp
-    void DrawUi(const UiDrawList& list, int w, int h, const Camera* cam);
+    // `world` (null for the stats overlay) lights the UI's figures.
+    void DrawUi(const UiDrawList& list, int w, int h, const Camera* cam, World* world);
     void BuildUiRuns(const UiDrawList& list);
-    void DrawUiRuns(int h, float toX, float toY, const Camera* cam);
+    void DrawUiRuns(const UiDrawList& list, Vec2 layout, int w, int h, const Camera* cam, World* world);
+    void BeginUiState(float sw, float sh);
+    // Draws a UI figure over what is drawn so far (the UI's state is set again afterwards).
+    void DrawUiModel(const UiModel& model, World& world, float sw, float sh);
     void DrawOverlay(int w, int h);
 };
 

@@ -15,6 +15,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiModel.h"
 
 namespace engine {
 
@@ -104,6 +105,7 @@ void GlRenderer::Impl::BuildScene(World& world, const Camera& cam) {
             case Renderer::Kind::Mesh: {
                 auto* mr = static_cast<MeshRenderer*>(r);
                 if (!mr->IsActiveAndEnabled() || !mr->mesh) break;
+                if (!uiMeshes.empty() && std::binary_search(uiMeshes.begin(), uiMeshes.end(), mr)) break;
                 if (mr->receiveShadows && !mr->castShadows) grounds.push_back(mr->WorldBounds());
                 if (mr->IsVisible()) GatherMesh(*mr, view);
                 break;
@@ -129,6 +131,50 @@ void GlRenderer::Impl::BuildScene(World& world, const Camera& cam) {
         return a.depth != b.depth ? a.depth < b.depth : a.first < b.first;
     });
     AddBlobShadows(rs.shadowStrength);
+    AddItems(blended, true);
+}
+
+void GlRenderer::Impl::CollectUiMeshes(const UiDrawList* list) {
+    uiMeshes.clear();
+    if (!list) return;
+    for (const UiModelDraw& d : list->models) d.model->Meshes(uiMeshes);
+    std::sort(uiMeshes.begin(), uiMeshes.end());
+}
+
+void GlRenderer::Impl::BuildUiModel(const UiModel& model) {
+    cmds.clear();
+    instances.clear();
+    opaque.clear();
+    blended.clear();
+    std::vector<const MeshRenderer*> meshes;
+    model.Meshes(meshes);
+    static const Material kDefault{Color{1, 1, 1, 1}};
+    for (const MeshRenderer* mr : meshes) {
+        // The finest level of detail and no fog: a figure in the UI is close and small.
+        const GpuMesh* gm = Upload(mr->mesh);
+        if (!gm) continue;
+        const Material& mat = mr->sharedMaterial ? *mr->sharedMaterial : kDefault;
+        const Mat4& m = mr->GetObject().LocalToWorld();
+        Item it;
+        it.key.mesh = gm;
+        it.key.texture = mat.mainTexture ? Upload(mat.mainTexture) : 0;
+        it.key.unlit = mat.unlit;
+        it.key.fog = false;
+        it.key.uvST = {mat.textureScale, mat.textureOffset};
+        it.key.emission = {mat.emission.r * mat.emission.a, mat.emission.g * mat.emission.a,
+                           mat.emission.b * mat.emission.a};
+        PutMatrix(it.inst, m, mat.color);
+        it.depth = m[3].z;  // pixels into the screen
+        if (mat.IsBlended()) {
+            it.key.blend = Blend::Alpha;
+            it.key.depthWrite = false;
+            it.order = mr->sortingOrder;
+            blended.push_back(it);
+        } else {
+            opaque.push_back(it);
+        }
+    }
+    AddItems(opaque, false);
     AddItems(blended, true);
 }
 

@@ -61,14 +61,12 @@ int GlRenderer::Impl::VariantOf(const DrawKey& k, const RenderSettings& rs) cons
 }
 
 // Makes `p` current and, on its first use this frame, gives it the frame's camera, lights and fog.
-void GlRenderer::Impl::UseProgram(MeshProgram& p, World& world, const Camera& cam) {
+void GlRenderer::Impl::UseProgram(MeshProgram& p, World& world, const glr::Pass& pass) {
     glUseProgram(p.id);
-    if (p.framePrepared == frame) return;
-    p.framePrepared = frame;
-    Mat4 vp = cam.ViewProjection();
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
-    Vec3 camPos = cam.GetObject().Position();
-    glUniform3fv(p.camPos, 1, glm::value_ptr(camPos));
+    if (p.framePrepared == pass.tag) return;
+    p.framePrepared = pass.tag;
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProj));
+    glUniform3fv(p.camPos, 1, glm::value_ptr(pass.eye));
     const RenderSettings& rs = RenderSettings::Of(world);
     glUniform3f(p.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
     glUniform3f(p.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
@@ -142,11 +140,20 @@ void GlRenderer::Impl::ApplyState(const DrawKey& k, const DrawKey* prev, const M
 }
 
 void GlRenderer::Impl::ExecuteScene(World& world, const Camera& cam) {
+    glr::Pass pass;
+    pass.viewProj = cam.ViewProjection();
+    pass.eye = cam.GetObject().Position();
+    pass.tag = frame * 2;
+    ExecuteCmds(world, pass);
+}
+
+void GlRenderer::Impl::ExecuteCmds(World& world, const glr::Pass& pass) {
     if (cmds.empty()) return;
     StreamTo(instanceVbo, instanceCapacity, instances.data(), instances.size() * sizeof(glr::Instance));
     pointLights = 0;
-    for (Light* l : world.FindSys<RenderScene>()->Lights())
-        if (l->type != Light::Type::Directional && l->IsActiveAndEnabled()) ++pointLights;
+    if (pass.pointLights)
+        for (Light* l : world.FindSys<RenderScene>()->Lights())
+            if (l->type != Light::Type::Directional && l->IsActiveAndEnabled()) ++pointLights;
 
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
@@ -166,7 +173,7 @@ void GlRenderer::Impl::ExecuteScene(World& world, const Camera& cam) {
         if (variant != current) {
             current = variant;
             program = Program(variant);
-            if (program) UseProgram(*program, world, cam);
+            if (program) UseProgram(*program, world, pass);
             prev = nullptr;  // uniforms are the program's own
         }
         if (!program) continue;

@@ -8,13 +8,32 @@
 #include "engine/render/GlRendererImpl.h"
 #include "engine/text/Text.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace engine {
 
-void GlRenderer::Impl::DrawUi(const UiDrawList& list, int w, int h, const Camera* cam) {
-    if (list.quads.empty()) return;
+namespace {
+// Pixels in front of and behind the UI's plane a figure may reach before the depth range clips it.
+constexpr float kUiModelDepth = 4000;
+}  // namespace
+
+void GlRenderer::Impl::DrawUi(const UiDrawList& list, int w, int h, const Camera* cam, World* world) {
+    if (list.quads.empty() && list.models.empty()) return;
     // Quads are in the pixels they were laid out for; the viewport maps them onto the picture.
     float sw = list.screenWidth > 0 ? float(list.screenWidth) : float(w);
     float sh = list.screenHeight > 0 ? float(list.screenHeight) : float(h);
+    BuildUiRuns(list);
+    BeginUiState(sw, sh);
+    StreamTo(uiVbo, uiCapacity, uiVerts.data(), uiVerts.size() * sizeof(glr::UiVertex));
+    DrawUiRuns(list, Vec2(sw, sh), w, h, cam, world);
+
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::BeginUiState(float sw, float sh) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -24,26 +43,25 @@ void GlRenderer::Impl::DrawUi(const UiDrawList& list, int w, int h, const Camera
     glUniform1i(uiTex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
-
-    BuildUiRuns(list);
-    StreamTo(uiVbo, uiCapacity, uiVerts.data(), uiVerts.size() * sizeof(glr::UiVertex));
-    DrawUiRuns(h, float(w) / sw, float(h) / sh, cam);
-
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(0);
 }
 
-// Two triangles per quad into uiVerts, and the runs that can share a draw call.
+// Two triangles per quad into uiVerts, and the runs that can share a draw call (a run also ends where
+// a UI figure is drawn).
 void GlRenderer::Impl::BuildUiRuns(const UiDrawList& list) {
     uiVerts.clear();
     uiVerts.reserve(list.quads.size() * 6);
     uiRuns.clear();
-    for (const UiQuad& q : list.quads) {
+    size_t nextModel = 0;
+    for (size_t qi = 0; qi < list.quads.size(); ++qi) {
+        const UiQuad& q = list.quads[qi];
+        bool split = false;
+        while (nextModel < list.models.size() && list.models[nextModel].quad <= qi) {
+            split = true;
+            ++nextModel;
+        }
         GLuint tex = Upload(q.texture);
         const glr::UiRun* last = uiRuns.empty() ? nullptr : &uiRuns.back();
-        bool same = last && last->tex == tex && last->clipped == q.clipped &&
+        bool same = !split && last && last->tex == tex && last->clipped == q.clipped &&
                     last->plane == q.planeDistance &&
                     (!q.clipped || (last->clip.x == q.clip.x && last->clip.y == q.clip.y &&
                                     last->clip.w == q.clip.w && last->clip.h == q.clip.h));
@@ -56,9 +74,24 @@ void GlRenderer::Impl::BuildUiRuns(const UiDrawList& list) {
     }
 }
 
-// `toX`, `toY`: picture pixels per layout pixel, for the clip rectangles.
-void GlRenderer::Impl::DrawUiRuns(int h, float toX, float toY, const Camera* cam) {
+// `layout`: the pixel size the quads were laid out for; `w`, `h`: the picture's.
+void GlRenderer::Impl::DrawUiRuns(const UiDrawList& list, Vec2 layout, int w, int h, const Camera* cam,
+                                  World* world) {
+    const float sw = layout.x, sh = layout.y;
+    const float toX = float(w) / sw, toY = float(h) / sh;  // picture pixels per layout pixel
+    size_t nextModel = 0;
+    // The figures placed before the quad at vertex `first` (all that are left at the end).
+    auto figuresBefore = [&](size_t firstVertex) {
+        bool drew = false;
+        while (nextModel < list.models.size() && list.models[nextModel].quad * 6 <= firstVertex) {
+            if (world) DrawUiModel(*list.models[nextModel].model, *world, sw, sh);
+            drew = true;
+            ++nextModel;
+        }
+        if (drew) BeginUiState(sw, sh);
+    };
     for (const glr::UiRun& r : uiRuns) {
+        figuresBefore(r.first);
         if (r.clipped) {
             glEnable(GL_SCISSOR_TEST);
             int x0 = int(std::floor(r.clip.x * toX)), y0 = int(std::floor(r.clip.y * toY));
@@ -83,6 +116,26 @@ void GlRenderer::Impl::DrawUiRuns(int h, float toX, float toY, const Camera* cam
         building.drawCalls++;
         building.triangles += int64_t(r.count / 3);
     }
+    figuresBefore(size_t(-1));
+}
+
+void GlRenderer::Impl::DrawUiModel(const UiModel& model, World& world, float sw, float sh) {
+    BuildUiModel(model);
+    if (cmds.empty()) return;
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Pixels with y up onto the picture; z, pixels into the screen, into depth (nearer is less).
+    glr::Pass pass;
+    pass.viewProj =
+        glm::ortho(0.f, sw, 0.f, sh, -kUiModelDepth, kUiModelDepth) * glm::scale(Mat4(1), Vec3(1, 1, -1));
+    pass.eye = Vec3(sw / 2, sh / 2, -kUiModelDepth * 10);
+    pass.tag = frame * 2 + 1;
+    pass.pointLights = false;
+    ExecuteCmds(world, pass);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlRenderer::Impl::DrawOverlay(int w, int h) {
@@ -124,7 +177,7 @@ void GlRenderer::Impl::DrawOverlay(int w, int h) {
         list.quads.push_back(q);
         y += th + 2;
     }
-    DrawUi(list, w, h, nullptr);
+    DrawUi(list, w, h, nullptr, nullptr);
 }
 
 }  // namespace engine

@@ -27,11 +27,23 @@ struct UiQuad {
     float planeDistance = 0;
 };
 
+class UiModel;
+
+// A 3D figure shown in the UI (UiModel): drawn after quads[0 .. quad) and before the rest.
+struct UiModelDraw {
+    size_t quad = 0;
+    const UiModel* model = nullptr;  // valid for the frame the list was built in
+};
+
 struct UiDrawList {
     std::vector<UiQuad> quads;
-    int screenWidth = 0;  // the pixel size the quads were laid out for
+    std::vector<UiModelDraw> models;  // in drawing order
+    int screenWidth = 0;              // the pixel size the quads were laid out for
     int screenHeight = 0;
-    void Clear() { quads.clear(); }
+    void Clear() {
+        quads.clear();
+        models.clear();
+    }
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiModel.h"
 
 namespace engine {
 
@@ -239,6 +240,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<Canvas>("Canvas");
     ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
     ComponentRegistry::Register<RectMask>("RectMask");
+    ComponentRegistry::Register<UiModel>("UiModel");
     RegisterGraphic<Image>("Image");
     RegisterGraphic<Label>("Label");
     ComponentRegistry::Register<Button>("Button");

@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiModel.h"
 
 namespace engine {
 
@@ -136,6 +137,8 @@ class Batch : public UiBatch {
             auto* g = ComponentCast<Graphic>(c.get());
             if (g && g->Enabled()) g->Emit(*this);
         }
+        if (auto* figure = o->GetComponent<UiModel>(); figure && figure->Enabled() && alpha > 0)
+            list_.models.push_back({list_.quads.size(), figure});
         bool visible = true;
         if (rt && o->GetComponent<RectMask>()) {
             Vec3 wc[4];

@@ -17,6 +17,7 @@
 #include "engine/render/TextureGen.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiModel.h"
 
 using namespace engine;
 
@@ -63,6 +64,10 @@ struct GlFixture : ::testing::Test {
         std::vector<uint8_t> px;
         EXPECT_TRUE(gl->ReadPixels(px, w, h));
         return px;
+    }
+    static Rgb Pixel(const std::vector<uint8_t>& px, int w, int x, int y) {
+        const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
     }
     Rgb Centre() {
         int w = 0, h = 0;
@@ -135,14 +140,50 @@ TEST_F(GlFixture, UiQuadsLandOnTheirPixels) {
     gl->SetUiDrawList(&list);
     int w = 0, h = 0;
     auto px = Draw(w, h);
-    auto at = [&](int x, int y) {
-        const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
-        return Rgb{p[0], p[1], p[2]};
-    };
+    auto at = [&](int x, int y) { return Pixel(px, w, x, y); };
     EXPECT_EQ(at(40, 40).r, 255);  // inside: 20..60 render pixels, from the top left
     EXPECT_EQ(at(40, 40).g, 0);
     EXPECT_EQ(at(70, 40).r, 10);  // outside
     EXPECT_EQ(at(40, 70).r, 10);
+    gl->SetUiDrawList(nullptr);
+}
+
+// A figure shown in the UI is drawn in the UI's pixels between the quads before and after it, and not
+// in the scene, though the camera looks straight at it.
+TEST_F(GlFixture, UiFiguresDrawBetweenTheirQuadsAndNotInTheScene) {
+    cam->GetObject().SetPosition({100, 100, -200});
+    Object* holder = world->CreateObject("Figure");
+    auto* model = holder->AddComponent<UiModel>();
+    model->fit = false;
+    MaterialPtr red = MakeMaterial({1, 0, 0, 1});
+    red->unlit = true;
+    MeshRenderer* cube = Thing(meshgen::Cube(), red, {100, 100, 0});
+    cube->GetObject().SetParent(holder);
+    cube->GetObject().SetLocalScale(Vec3(40));  // pixels: 80..120 across, 236..276 down from the top
+    const auto quad = [](float x0, float y0, float x1, float y1, Color c) {
+        UiQuad q;
+        q.corners[0] = {x0, y0};
+        q.corners[1] = {x1, y0};
+        q.corners[2] = {x1, y1};
+        q.corners[3] = {x0, y1};
+        q.color = c;
+        return q;
+    };
+    UiDrawList list;
+    list.screenWidth = 200;
+    list.screenHeight = 356;
+    list.quads.push_back(quad(0, 178, 200, 356, {0, 0, 1, 1}));    // under the figure
+    list.quads.push_back(quad(105, 230, 160, 290, {0, 1, 0, 1}));  // over its right side
+    list.models.push_back({1, model});
+    gl->SetUiDrawList(&list);
+    int w = 0, h = 0;
+    auto px = Draw(w, h);
+    auto at = [&](int x, int y) { return Pixel(px, w, x, y); };
+    EXPECT_EQ(at(90, 256).r, 255);  // the figure over the first quad
+    EXPECT_EQ(at(90, 256).b, 0);
+    EXPECT_EQ(at(120, 256).g, 255);  // the second quad over the figure
+    EXPECT_EQ(at(20, 300).b, 255);
+    EXPECT_EQ(at(100, 160).r, 10);  // where the scene would have shown it: the clear colour
     gl->SetUiDrawList(nullptr);
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "UiTestKit.h"
+#include "engine/render/MeshGen.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiModel.h"
 
 using namespace engine;
 using namespace uitest;
@@ -242,4 +245,36 @@ TEST(UiDraw, DestroyedObjectsAreNeitherDrawnNorHit) {
     EXPECT_TRUE(u.root->FindChild("Old"));
     EXPECT_TRUE(u.ui.DrawList().quads.empty());
     EXPECT_EQ(u.ui.Raycast({300, 500}), nullptr);
+}
+
+// A UI figure takes its place in the drawing order (after its own object's graphics, before the
+// next), and is fitted once into its rect: scaled and centred on it, whatever its own size and offset.
+TEST(UiModel, TakesItsPlaceInTheDrawingOrderAndFitsItsFigureOnce) {
+    UiWorld u(400, 400);
+    u.Box("Below", nullptr, {200, 200}, {400, 400});
+    Object* stage = u.Box("Stage", nullptr, {100, 300}, {200, 100});
+    auto* model = stage->AddComponent<UiModel>();
+    Object* figure = u.world->CreateObject("Figure", stage);
+    Object* part = u.world->CreateObject("Part", figure);
+    part->SetLocalPosition({3, 5, 1});  // a mesh two units tall, off its figure's origin
+    part->AddComponent<MeshRenderer>(meshgen::Cube(Vec3(1, 2, 1)), nullptr);
+    u.Box("Above", nullptr, {200, 200}, {50, 50});
+    u.Run(2);
+    const UiDrawList& l = u.ui.DrawList();
+    ASSERT_EQ(l.models.size(), 1u);
+    EXPECT_EQ(l.models[0].model, model);
+    EXPECT_EQ(l.models[0].quad, 2u);  // over "Below" and the stage's own image, under "Above"
+    // 0.9 of the rect's 100 height over the figure's 2: scale 45, the mesh's centre on the rect's.
+    EXPECT_NEAR(figure->LocalScale().y, 45, 1e-3f);
+    const Vec3 centre = part->Position();
+    EXPECT_NEAR(centre.x, stage->Position().x, 1e-2f);
+    EXPECT_NEAR(centre.y, stage->Position().y, 1e-2f);
+    u.Run(2);
+    EXPECT_NEAR(figure->LocalScale().y, 45, 1e-3f);  // fitted once
+    std::vector<const MeshRenderer*> meshes;
+    model->Meshes(meshes);
+    EXPECT_EQ(meshes.size(), 1u);
+    stage->GetComponent<UiModel>()->SetEnabled(false);
+    u.Run(1);
+    EXPECT_TRUE(u.ui.DrawList().models.empty());
 }
