@@ -6,9 +6,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -19,10 +16,19 @@ Animator::ColorWriter& DefaultColorWriter() {
     return writer;
 }
 
+Animator::UiWriter& InstalledUiWriter() {
+    static Animator::UiWriter writer = nullptr;
+    return writer;
+}
+
 }  // namespace
 
 void Animator::SetDefaultColorWriter(ColorWriter writer) {
     DefaultColorWriter() = std::move(writer);
+}
+
+void Animator::SetUiWriter(UiWriter writer) {
+    InstalledUiWriter() = writer;
 }
 
 // --- parameters ---
@@ -288,6 +294,7 @@ void Animator::Sample() {
     float t = clip->loop && length > 0 ? std::fmod(time_, length) : std::min(time_, length);
     if (bindings_.size() != clip->tracks.size()) Rebind();
     const ColorWriter& writer = colorWriter ? colorWriter : DefaultColorWriter();
+    const UiWriter ui = InstalledUiWriter();
     for (size_t i = 0; i < clip->tracks.size(); ++i) {
         const AnimTrack& track = clip->tracks[i];
         Object* o = bindings_[i].Get();
@@ -313,20 +320,13 @@ void Animator::Sample() {
             case AnimTrack::Property::Color:
                 if (writer)
                     writer(*o, engine::Color(v.x, v.y, v.z, v.w));
-                else if (auto* g = o->GetComponent<Graphic>())
-                    g->color = engine::Color(v.x, v.y, v.z, v.w);
+                else if (ui)
+                    ui(*o, track.property, v);
                 break;
             case AnimTrack::Property::AnchoredPosition:
-                if (auto* rt = o->GetComponent<RectTransform>()) rt->SetAnchoredPosition(Vec2(v.x, v.y));
-                break;
             case AnimTrack::Property::Alpha:
-                if (auto* group = o->GetComponent<CanvasGroup>())
-                    group->alpha = v.x;
-                else if (auto* g = o->GetComponent<Graphic>())
-                    g->color.a = v.x;
-                break;
             case AnimTrack::Property::Fill:
-                if (auto* img = o->GetComponent<Image>()) img->fillAmount = std::clamp(v.x, 0.f, 1.f);
+                if (ui) ui(*o, track.property, v);
                 break;
         }
     }

@@ -26,10 +26,14 @@ class Animator : public ComponentOf<Animator> {
     bool keepStateOnDisable = false;
     bool unscaledTime = false;  // advance by real time (menus that play while the game is paused)
     // Colour tracks write through this; unset uses the engine-wide default writer, and with neither
-    // they set the colour of the object's UI graphic.
+    // the UI writer (the colour of the object's UI graphic).
     ColorWriter colorWriter;
     // The writer colour tracks use when an animator has none (set once by whoever owns materials/images).
     static void SetDefaultColorWriter(ColorWriter writer);
+    // Writes a UI track (anchored position, alpha, fill, and colour where no colour writer is set) to
+    // the object's UI components; installed by the UI module (RegisterUiComponents), which knows them.
+    using UiWriter = void (*)(Object& target, AnimTrack::Property property, const Vec4& value);
+    static void SetUiWriter(UiWriter writer);
 
     // Parameters named but not declared by the controller are created on first use.
     void SetTrigger(const std::string& name);

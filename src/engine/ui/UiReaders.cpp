@@ -2,7 +2,10 @@
 // template files.
 #include "engine/ui/UiReaders.h"
 
+#include <algorithm>
+
 #include "engine/EngineComponents.h"
+#include "engine/anim/Animator.h"
 #include "engine/scene/Fields.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -232,7 +235,36 @@ const FieldList* PointerListener::Fields() const {
     return &fields;
 }
 
+namespace {
+
+// The animator's UI tracks: a rect's anchored position, a group's (else a graphic's) alpha, an image's
+// fill and a graphic's colour.
+void WriteAnimatedUi(Object& o, AnimTrack::Property property, const Vec4& v) {
+    switch (property) {
+        case AnimTrack::Property::AnchoredPosition:
+            if (auto* rt = o.GetComponent<RectTransform>()) rt->SetAnchoredPosition(Vec2(v.x, v.y));
+            break;
+        case AnimTrack::Property::Alpha:
+            if (auto* group = o.GetComponent<CanvasGroup>())
+                group->alpha = v.x;
+            else if (auto* g = o.GetComponent<Graphic>())
+                g->color.a = v.x;
+            break;
+        case AnimTrack::Property::Fill:
+            if (auto* img = o.GetComponent<Image>()) img->fillAmount = std::clamp(v.x, 0.f, 1.f);
+            break;
+        case AnimTrack::Property::Color:
+            if (auto* g = o.GetComponent<Graphic>()) g->color = Color(v.x, v.y, v.z, v.w);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
 void RegisterUiComponents() {
+    Animator::SetUiWriter(&WriteAnimatedUi);
     ComponentRegistry::Register(
         "RectTransform", [](Object& o, const json& j, TemplateContext& ctx) -> Component* {
             return ComponentRegistry::ReadDescribed(EnsureRect(o), o, j, ctx, "RectTransform");

@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiReaders.h"
 
 using namespace engine;
 
@@ -233,6 +234,7 @@ TEST(Animator, UiTracksMoveRectsFillImagesAndFadeGraphics) {
     std::string error;
     auto ctrl = AnimatorController::FromJson(json, &error);
     ASSERT_TRUE(ctrl) << error;
+    RegisterUiComponents();  // installs the animator's UI writer
     Gate g;
     Object* bar = g.w.CreateObject("Bar", g.gate);
     auto* rt = bar->AddComponent<RectTransform>();
