@@ -213,6 +213,9 @@ void Level::AddCurlyStages() {
         }
     }
     if (Door* d = GetDoor(0)) d->goal = sum + 15;
+    // The template's own trails of balls through the bends are coloured as the stages' are.
+    for (engine::Object* c : GetObject().Children())
+        if (c->name == "Trail") SetBallColor(c);
     AddKey();
     AddFruit();
 }

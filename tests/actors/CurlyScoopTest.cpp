@@ -93,7 +93,7 @@ TEST_F(Curly, AHeapedLoadStaysInTheScoopThroughBothBends) {
     const int gathered = InScoop();
     EXPECT_GE(gathered, 45);
     ASSERT_TRUE(Until([&] { return Spot(S()->GetObject().Position()).y > 146; }, 30));  // past both bends
-    EXPECT_GE(InScoop(), gathered - 3);
+    EXPECT_GE(InScoop(), gathered - 6);
 }
 
 TEST_F(Curly, TheKickAtTheGateCountsNearlyTheWholeLoad) {

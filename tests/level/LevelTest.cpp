@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,26 @@ TEST_F(LevelTest, CurlyHasOneGateForAllThreeStages) {
         ASSERT_EQ(l->doors.size(), 1u);
         EXPECT_EQ(l->GetDoor(0)->goal, sum + 15);
         EXPECT_TRUE(l->splineComputer);
+        // The trails through the bends add balls the goal does not count, each named apart from every
+        // stage ball (the gate counts by name) and coloured like them.
+        std::set<std::string> names;
+        std::set<std::array<float, 3>> colours;
+        int stageBalls = 0, trailBalls = 0;
+        for (int i = 0; i < 3; ++i)
+            for (engine::Object* b : Piece(l, i)->Children())
+                if (b->tag == "Ball") names.insert(b->name), ++stageBalls;
+        for (engine::Object* c : l->GetObject().Children()) {
+            if (c->name != "Trail") continue;
+            for (engine::Object* b : c->Children()) {
+                ++trailBalls;
+                names.insert(b->name);
+                const engine::Color col = b->GetComponent<engine::MeshRenderer>()->material()->color;
+                colours.insert({col.r, col.g, col.b});
+            }
+        }
+        EXPECT_GE(trailBalls, 60);
+        EXPECT_GE(colours.size(), 3u);  // drawn per ball
+        EXPECT_EQ(int(names.size()), stageBalls + trailBalls);
     }
 }
 

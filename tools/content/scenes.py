@@ -196,6 +196,27 @@ def curly_path(side):
 
 CURLY_GATE = 196.0
 PIT_DEPTH = 4.0
+# A trail of balls three abreast follows the road through each bend: what a Curly level's one gate
+# asks for (the three stages' goals and 15 more, up to 60) leaves the stage pieces alone too thin a
+# margin, and the trail rewards steering with the curve.
+TRAIL_ROWS = 12
+TRAIL_STEP = 1.4
+TRAIL_ABREAST = (-0.4, 0.0, 0.4)
+
+
+def curly_trail(side, b0, first):
+    """The balls of the trail through the bend that starts at z = b0, named from `first` on."""
+    balls = []
+    for r in range(TRAIL_ROWS):
+        z = b0 + 2.0 + TRAIL_STEP * r
+        x = side * curly_shift(z)
+        heading = math.atan2(side * (curly_shift(z + 0.5) - curly_shift(z - 0.5)), 1.0)
+        for dx in TRAIL_ABREAST:
+            spot = {"x": round(x + dx * math.cos(heading), 3), "z": round(z - dx * math.sin(heading), 3)}
+            b = o.ball(spot)
+            b["name"] = "Ball_T_%d" % (first + len(balls))
+            balls.append(b)
+    return node("Trail", (0, 0, 0), children=balls)
 
 
 def curly_spans(z0, z1):
@@ -225,6 +246,8 @@ def curly_level(name, side):
             kids += shoulders(mid[1] - seg / 2, mid[1] + seg / 2, 2.5, mid[0], prefix="Shoulder", yaw=yaw)
     for i, z in enumerate((4.0, 76.0, 148.0)):
         kids.append(node("Stage%d" % (i + 1), (side * 8.0 * i, 0, z)))
+    for i, b0 in enumerate((52.0, 124.0)):
+        kids.append(curly_trail(side, b0, i * TRAIL_ROWS * len(TRAIL_ABREAST)))
     end_x = side * 16.0
     kids.append(gate("Gate1", CURLY_GATE, 1, x=end_x, pit=PIT_DEPTH))
     kids += [dict(m, position=[end_x, 1, m["position"][2]]) for m in

@@ -26,8 +26,9 @@ WALL_REACH = 0.4   # and reach this much further ahead, so the front of the load
 BLADE = 0.4        # blade thickness
 BLADE_RISE = 0.25  # blade height above the walls
 # The walls' and blade's colliders stand this much above what they show: a load heaped above the
-# walls (a Curly level carries three stages' balls to its one gate) stays in when the scoop turns.
-LOAD_GUARD = 0.6
+# walls (a Curly level carries three stages' balls to its one gate) stays in when the scoop turns
+# and when the player steers it across the road.
+LOAD_GUARD = 1.0
 # Model shapes: scoop width, wall length, wall height, cab look, accent colour.
 MODELS = [
     dict(width=2.0, depth=1.8, height=0.5, cab="RoundedBox", accent="#FFFFFF"),  # 0 basic
