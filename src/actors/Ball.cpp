@@ -324,8 +324,11 @@ float Ball::WakeUpThreshold() const {
     float threshold = wakeUpDist > 0 ? wakeUpDist : Global::BallWakeUp;
     const Level* level = CurrentLevel(game);
     if (level && level->type == Level::Type::Challenge) {
-        if (game->challengeId == 2 || level->id == 3) threshold = Global::RainyWakeUp;
-        if (game->challengeId == 4 || level->id == 5) threshold = Global::HiddenWakeUp;
+        // The day of a daily challenge counts only while one runs: the game manager keeps the last
+        // day after it, and a challenge of the level order must not take that day's rule.
+        const int day = game->isChallenging ? game->challengeId : -1;
+        if (day == 2 || level->id == 3) threshold = Global::RainyWakeUp;
+        if (day == 4 || level->id == 5) threshold = Global::HiddenWakeUp;
     }
     return threshold;
 }

@@ -75,7 +75,9 @@ void Sweeper::Start() {
         }
     if (engine::Object* h = headlight.Get()) {
         const Level* l = CurrentLevel(game);
-        h->SetActive(l && l->type == Level::Type::Challenge && (game->challengeId == 0 || l->id == 1));
+        // The dark road's day counts only while its daily challenge runs (the day is kept after it).
+        const bool darkDay = game->isChallenging && game->challengeId == 0;
+        h->SetActive(l && l->type == Level::Type::Challenge && (darkDay || l->id == 1));
     }
     if (IsType(game, Level::Type::Wide)) speed *= 0.8f;
     SetSpline();

@@ -119,18 +119,28 @@ TEST_F(ActorTest, WakeUpDistanceByChallenge) {
         int challengeId, levelId;
         float own;
         float want;
+        bool daily = true;  // a daily challenge runs (else challengeId is the day last played)
     } cases[] = {
-        {Level::Type::Level, -1, 1, 0, 8},       {Level::Type::Level, -1, 1, 5, 5},
-        {Level::Type::Level, 2, 3, 0, 8},        {Level::Type::Challenge, 0, 1, 0, 8},   // the dark road
-        {Level::Type::Challenge, 0, 1, 12, 12},  {Level::Type::Challenge, 2, 9, 0, 28},  // rainy road
-        {Level::Type::Challenge, -1, 3, 6, 28},  {Level::Type::Challenge, 4, 9, 0, 10},  // hidden objects
+        {Level::Type::Level, -1, 1, 0, 8},
+        {Level::Type::Level, -1, 1, 5, 5},
+        {Level::Type::Level, 2, 3, 0, 8},
+        {Level::Type::Challenge, 0, 1, 0, 8},  // the dark road
+        {Level::Type::Challenge, 0, 1, 12, 12},
+        {Level::Type::Challenge, 2, 9, 0, 28},  // rainy road
+        {Level::Type::Challenge, -1, 3, 6, 28},
+        {Level::Type::Challenge, 4, 9, 0, 10},  // hidden objects
         {Level::Type::Challenge, -1, 5, 30, 10},
+        // After a daily challenge its day no longer counts: the level order's castle road (id 4)
+        // keeps 8 after the rainy day, its rainy road (id 3) 28 after the hidden-objects day.
+        {Level::Type::Challenge, 2, 4, 0, 8, false},
+        {Level::Type::Challenge, 4, 3, 0, 28, false},
     };
     Ball* b = MakeBall({0, 0.25f, 10});
     for (const Case& c : cases) {
         level->type = c.type;
         level->id = c.levelId;
         game.challengeId = c.challengeId;
+        game.isChallenging = c.daily;
         b->wakeUpDist = c.own;
         EXPECT_EQ(b->WakeUpThreshold(), c.want) << int(c.type) << " " << c.challengeId << " " << c.levelId;
     }

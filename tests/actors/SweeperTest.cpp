@@ -197,3 +197,19 @@ TEST_F(Steer, PowerUpsPlayOnTheBodyAndTheGateResetsThem) {
     s->SetScale();
     EXPECT_FALSE(s->isFixPowerUp);
 }
+
+TEST_F(Steer, TheHeadlightShinesOnlyOnTheDarkRoad) {
+    Start({"levelOrder=C2,C1"});
+    gm->StartChallenge(0);  // the dark road's day
+    Frames(2);
+    ASSERT_TRUE(S()->headlight);
+    EXPECT_TRUE(S()->headlight->ActiveSelf());
+    gm->ChallengeCompleted(true);
+    Frames(2);
+    for (int level : {1, 2}) {  // the level order's running people (lit), then its dark road
+        gm->level = level;
+        gm->RestartGame(false);
+        Frames(2);
+        EXPECT_EQ(S()->headlight->ActiveSelf(), level == 2) << level;
+    }
+}
