@@ -1,6 +1,6 @@
 // The autoplay bot on level 1's road with the lane piece of level 28's first stage: a rich lane and a
-// thin one split by a kerb, and a saw sliding back and forth over the kerb. The bot weighs a hazard
-// by the ground it really sweeps, so the saw keeps it from neither lane.
+// thin one split by a kerb, and a saw guarding the rich lane's outer edge. The bot weighs a hazard
+// by the ground it really sweeps, so it takes the rich lane along the kerb, clear of the saw.
 #include <cmath>
 #include <memory>
 
@@ -47,8 +47,8 @@ struct BotLane : Play {
 
 }  // namespace
 
-TEST_F(BotLane, TakesTheRichLaneBesideASawSlidingOverTheKerb) {
+TEST_F(BotLane, TakesTheRichLaneClearOfItsGuard) {
     Build("Stages/23");  // 30 balls in the rich lane, 9 in the thin one; the gate wants 20
     ASSERT_TRUE(Until([&] { return S()->GetObject().Position().z > 30; }, 12));
-    EXPECT_GE(InScoop(), 24);
+    EXPECT_GE(InScoop(), 20);
 }

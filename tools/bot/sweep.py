@@ -8,6 +8,10 @@ stage the run reached (F in front of the stage where it failed), and the run's s
   tools/bot/sweep.py                                   levels 1-30, seeds 1-3, with build/roadscoop
   tools/bot/sweep.py --levels 4,6,8 --seeds 1 --jobs 4
   tools/bot/sweep.py --bin build-rel/roadscoop -- --remote happyEnding=false
+  tools/bot/sweep.py --levels 31-40 --set vip.9=false --set vip.10=true --set levelSkin=9
+
+`--set KEY=VALUE` changes the new player's save before the run (VALUE is JSON; `vip.10` is entry 10
+of the array "vip"), e.g. to play the VIP stage set or a VIP theme.
 
 Arguments after `--` go to every run.
 """
@@ -30,7 +34,25 @@ def parse_levels(text):
     return levels
 
 
-def play(binary, level, seed, extra):
+def apply_sets(state, sets):
+    for item in sets:
+        key, _, value = item.partition("=")
+        name, _, index = key.partition(".")
+        if name not in state:
+            sys.exit("sweep.py: the save has no entry '%s'" % name)
+        try:
+            value = json.loads(value)
+        except json.JSONDecodeError:
+            sys.exit("sweep.py: --set %s: the value is not JSON" % item)
+        if index:
+            if not isinstance(state[name], list) or not index.isdigit() or int(index) >= len(state[name]):
+                sys.exit("sweep.py: --set %s: '%s' has no entry %s" % (item, name, index))
+            state[name][int(index)] = value
+        else:
+            state[name] = value
+
+
+def play(binary, level, seed, extra, sets=()):
     with tempfile.TemporaryDirectory(prefix="sweep.") as data:
         # A new player's save (a short run writes one), moved on to the level.
         save = os.path.join(data, "game.save")
@@ -39,6 +61,7 @@ def play(binary, level, seed, extra):
         state = json.loads(subprocess.run([binary, "save", "dump", save], check=True, capture_output=True,
                                           text=True).stdout)
         state["level"] = level
+        apply_sets(state, sets)
         for name in ("events.jsonl", "game.save"):
             os.remove(os.path.join(data, name))
         seed_json = os.path.join(data, "start.json")
@@ -74,6 +97,8 @@ def main():
     ap.add_argument("--levels", default="1-30", help="e.g. 1-30 or 4,6,8-10")
     ap.add_argument("--seeds", default="1,2,3")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--set", action="append", default=[], metavar="KEY=VALUE",
+                    help="change the new player's save, e.g. vip.10=true or levelSkin=9")
     ap.add_argument("extra", nargs="*", help="arguments for every run, after --")
     args = ap.parse_args()
     levels = parse_levels(args.levels)
@@ -82,7 +107,7 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         for level in levels:
             for seed in seeds:
-                jobs[(level, seed)] = pool.submit(play, args.bin, level, seed, args.extra)
+                jobs[(level, seed)] = pool.submit(play, args.bin, level, seed, args.extra, args.set)
     wins = 0
     for level in levels:
         cells = []

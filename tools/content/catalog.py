@@ -143,9 +143,15 @@ def fam_lanes(pc, shape, hazard="Saw", **f):
     pc.ball_at(rich, shape=shape, **f)
     pc.ball_at(thin, shape=shape, **f)
     rx = 1.4 if flip else -1.4
-    pc.add(o.divider(z0 - 1, z0 + depth + 1))
+    # The kerb stands nearer the thin lane, so the rich one is wide enough to keep clear of its guard.
+    kerb = -0.5 if flip else 0.5
+    pc.add(o.divider(z0 - 1, z0 + depth + 1, x=kerb))
     if hazard == "Saw":
-        pc.add(o.saw(rx, z0 + depth / 2, slide=0.6, speed=1.2))
+        # The blade guards the rich lane's outer edge, sliding beside its outer column: a scoop that
+        # swings wide for every ball meets it, one that keeps near the kerb passes it. It never
+        # crosses the kerb into the thin lane.
+        edge = 2.2 if flip else -2.2
+        pc.add(o.saw(edge, z0 + depth / 2, slide=0.2, speed=1.2, around=edge))
     else:
         pc.add(o.hole(rx, z0 + depth / 2, radius=0.6))
     pc.z = z0 + depth + 2.6

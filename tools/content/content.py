@@ -217,6 +217,17 @@ def check_piece(path, tree, faults):
     for c in kids:
         if c.get("name", "").startswith("Ball_"):
             faults.append("%s: '%s' would clash with the names given to the balls" % (path, c["name"]))
+    # A hazard guarding one lane of a kerbed road keeps to that lane: its slide never crosses the kerb.
+    for h in kids:
+        moving = next((k for k in h.get("components", []) if k.get("type") == "Moving" and k.get("move") == "X"), None)
+        if h.get("name") not in ("Saw", "Hole") or moving is None:
+            continue
+        lo, hi = sorted((moving.get("offsetStart", 0.0), moving.get("offsetEnd", 0.0)))
+        for d in (c for c in kids if c.get("name") == "Divider"):
+            dz, dlen = d["position"][2], d.get("scale", [0, 0, 0])[2]
+            if abs(h["position"][2] - dz) <= dlen / 2 and lo < d["position"][0] < hi:
+                faults.append("%s: a %s at z %.1f slides over the kerb at x %.2f (%.2f..%.2f)" %
+                              (path, h["name"].lower(), h["position"][2], d["position"][0], lo, hi))
     walkers = len(names)
     goal, n = goal_of(tree, 0)
     has_spawner = any(c.get("name") == "Drone" for c in kids)
