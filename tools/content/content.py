@@ -148,6 +148,26 @@ def balls_of(tree):
     return [c for c in tree.get("children", []) if any(k.get("type") == "Ball" for k in c.get("components", []))]
 
 
+def swept_balls(tree):
+    """Balls lying where a saw or hole of the piece sweeps (its slide included): they are shattered
+    or swallowed before the scoop comes."""
+    balls = [b for b in balls_of(tree) if b["position"][1] < 1.2]
+    hits = 0
+    for h in tree.get("children", []):
+        if h.get("tag") not in ("Enemy", "Hole"):
+            continue
+        x, _, z = h["position"]
+        lo = hi = x
+        for m in (k for k in h.get("components", []) if k.get("type") == "Moving" and k.get("move") == "X"):
+            lo, hi = min(x, m.get("offsetStart", 0)), max(x, m.get("offsetEnd", 0))
+        size = h.get("scale", [1, 1, 1])[0]
+        half_x, half_z = (0.1, 0.55) if h.get("tag") == "Enemy" else (size / 2, size / 2)
+        reach = 0.18  # a road ball's radius
+        hits += sum(1 for b in balls if abs(b["position"][2] - z) < half_z + reach and
+                    lo - half_x - reach < b["position"][0] < hi + half_x + reach)
+    return hits
+
+
 def ball_comp(c):
     return next(k for k in c["components"] if k.get("type") == "Ball")
 
@@ -244,6 +264,8 @@ def check_piece(path, tree, faults):
         need = CHALLENGE_GOALS[int(name) - 1]
         if n + walkers < need * 1.15 and not has_spawner:
             faults.append("%s: %d balls and walkers for a goal of %d" % (path, n + walkers, need))
+        if swept_balls(tree):
+            faults.append("%s: %d balls lie where a saw or hole sweeps" % (path, swept_balls(tree)))
     elif folder == "Wide":
         need = WIDE_GOALS[int(name) - 1]
         if n < need * 1.15:
