@@ -226,7 +226,7 @@ void OpenChests(GameManager& gm, int n) {
 }
 
 // The unlock offer (the bar filling, half full, full with the decline shown; a theme, a hero) and the
-// chest room closed and with three chests open.
+// chest room closed, a chest opening and three chests open.
 std::vector<Shot> RewardShots() {
     return {
         {"UIUnlock-0",
@@ -263,7 +263,9 @@ std::vector<Shot> RewardShots() {
          },
          1},
         {"UIChest-closed", [](GameManager& gm) { Screens(gm).ShowChest(); }, 60},
-        {"UIChest-opened", [](GameManager& gm) { OpenChests(gm, 2); }, 30},
+        // Just as the lid flies open (0.35 s into the chest's opening clip).
+        {"UIChest-opening", [](GameManager& gm) { OpenChests(gm, 1); }, 23},
+        {"UIChest-opened", [](GameManager& gm) { OpenChests(gm, 1); }, 30},
         {"UIChest-opened", [](GameManager& gm) { OpenChests(gm, 1); }, 240},
         // After the video: every chest open, one of the last three holding the best reward.
         {"UIChest-best",
