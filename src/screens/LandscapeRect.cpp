@@ -33,6 +33,12 @@ void LandscapeRect::Update() {
     if (landscape != shown_) Apply(landscape == 1);
 }
 
+void LandscapeRect::MirrorX(float landscapeAxis) {
+    position.x = 2 * landscapeAxis - position.x;
+    portraitPos_.x = -portraitPos_.x;
+    Apply(shown_ == 1);
+}
+
 void LandscapeRect::Apply(bool landscape) {
     shown_ = landscape ? 1 : 0;
     auto* rt = GetObject().GetComponent<RectTransform>();

@@ -17,6 +17,9 @@ class LandscapeRect : public engine::ComponentOf<LandscapeRect> {
     const engine::FieldList* Fields() const override;
     void Awake() override;
     void Update() override;
+    // Mirrors the part's x in both orientations (a layout read right to left), in landscape about
+    // `landscapeAxis`; after Awake.
+    void MirrorX(float landscapeAxis = 0);
 
   private:
     void Apply(bool landscape);

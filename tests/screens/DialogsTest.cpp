@@ -18,6 +18,8 @@
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
+#include "localisation/Language.h"
 #include "screens/ScreenFixture.h"
 #include "screens/UI.h"
 #include "screens/UIAd.h"
@@ -297,4 +299,25 @@ TEST_F(Dialogs, KeysOverTheLevelCompleteScreenReachOnlyTheRatingPrompt) {
     Seconds(2);
     EXPECT_EQ(gm->score, score) << "a key reached the screen under the prompt";
     EXPECT_EQ(gm->levelScore, 20);
+}
+
+// Read right to left, the consent box stands on the right of its "I Accept", in both orientations,
+// and a tap on it still ticks it.
+TEST_F(Dialogs, InArabicTheConsentBoxStandsRightOfItsText) {
+    world->FindComponent<Language>()->Load("Arabic");
+    for (auto [w, h] : {std::pair{600, 1067}, std::pair{600, 338}}) {
+        SCOPED_TRACE(w < h ? "portrait" : "landscape");
+        world->Sys<engine::UiSystem>().SetScreenSize(w, h);
+        Ui().ShowGDPR();
+        Frames(30);
+        UIGDPR* gdpr = Screen<UIGDPR>("UIGDPR");
+        ASSERT_NE(gdpr, nullptr);
+        const engine::RectF box = screens::PointerRect(engine::Ref<Object>(&gdpr->tglConsent->GetObject()));
+        const engine::RectF text = screens::PointerRect(gdpr->goPanel->FindChild("txtAccept"));
+        EXPECT_GT(box.x, text.x + text.width * 0.5f);
+        Tap(engine::Ref<Object>(&gdpr->tglConsent->GetObject()));
+        EXPECT_TRUE(gdpr->tglConsent->isOn);
+        Ui().ShowStart();
+        Frames(2);
+    }
 }
