@@ -67,10 +67,18 @@ void Drone::SetUp() {
     const int t = int(ballType);
     const Vec3 fact = Global::ballScaleFact[size_t(t >= 0 && t < int(Global::ballScaleFact.size()) ? t : 1)];
     engine::Object* parent = GetObject().Parent();
+    // The gate counts a ball once by its name, so the drones of one piece number their balls on
+    // from one another: the first drone's are "Ball_0".."Ball_104", the next one's from "Ball_105".
+    int earlier = 0;
+    if (parent)
+        for (engine::Object* c : parent->Children()) {
+            if (c == &GetObject()) break;
+            if (!c->IsDestroyed() && c->GetComponent<Drone>()) ++earlier;
+        }
     for (int i = 0; i < PoolSize; ++i) {
         engine::Object* b = preBall->Instantiate(GetWorld(), parent, Vec3(0), engine::Quat(1, 0, 0, 0));
         if (!b) break;
-        b->name = "Ball_" + std::to_string(i);
+        b->name = "Ball_" + std::to_string(earlier * PoolSize + i);
         b->SetActive(false);
         Vec3 s = b->LocalScale();
         if (ballSize == BallSize::Random) s = Vec3(rnd.Range(0.2f, 0.5f));

@@ -2,7 +2,8 @@
 // A drone that hovers over the road until the driving sweeper comes near, then flies one of five
 // patterns (its animator's clips) and, between the clip's StartBall and StopBall events, rains balls
 // in front of the sweeper: about the stage goal plus 45 in 3.2 s (a tenth as many bursting balls).
-// Its balls are made up front and named "Ball_0".."Ball_104", the same in every drone.
+// Its balls are made up front and named "Ball_0".."Ball_104"; a second drone of the same piece
+// numbers its own on from "Ball_105", so the gate, which counts each name once, counts both.
 #include <initializer_list>
 #include <utility>
 #include <vector>

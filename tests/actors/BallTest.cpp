@@ -315,6 +315,27 @@ TEST_F(ActorTest, DroneStreamSizeWithAndWithoutExplode) {
     }
 }
 
+TEST_F(ActorTest, TwoDronesOfOnePieceNameTheirBallsApart) {
+    // The gate counts each name once: equal names would count the second drone's rain as nothing.
+    std::set<std::string> names;
+    std::vector<Drone*> drones;
+    for (float z : {30.f, 34.f}) {
+        engine::Object* o = world.CreateObject("Drone", levelObj);
+        o->SetPosition({0, 3.5f, z});
+        Drone* d = o->AddComponent<Drone>();
+        d->ballType = Ball::Type::Sphere;
+        d->rndBody = o;
+        drones.push_back(d);
+    }
+    Run(2);
+    for (Drone* d : drones) {
+        ASSERT_EQ(d->ballPool.size(), size_t(Drone::PoolSize));
+        for (auto& b : d->ballPool) names.insert(b->name);
+    }
+    EXPECT_EQ(names.size(), size_t(2 * Drone::PoolSize));
+    EXPECT_TRUE(names.count("Ball_0") && names.count("Ball_209"));
+}
+
 TEST_F(ActorTest, ADroneWaitsForTheSweeperToDrive) {
     engine::Object* o = world.CreateObject("Drone", levelObj);
     o->SetPosition({0, 3.5f, 3});

@@ -14,6 +14,7 @@ NORMAL_LENGTH = 44.0   # z extent of a normal stage piece
 WIDE_LENGTH = 60.0
 CHALLENGE_LENGTH = 110.0
 BONUS_LENGTH = 60.0
+BURST = 10             # pieces a bursting ball breaks into
 ROAD_HALF = 2.5        # road half-width of normal, Curly, bonus and challenge levels
 WIDE_HALF = 8.0
 
@@ -60,8 +61,13 @@ class Piece:
         self.walkers += 1
 
     def count(self):
-        return sum(1 for c in self.children if c["name"] == "Ball" and
-                   not any(k.get("explode") for k in c["components"] if k["type"] == "Ball"))
+        """Balls the gate's goal is measured on: a bursting ball makes its ten pieces as it is made,
+        beside it in the piece, and the level counts those (not the ball that bursts)."""
+        n = 0
+        for c in self.children:
+            if c["name"] == "Ball":
+                n += BURST if any(k.get("explode") for k in c["components"] if k["type"] == "Ball") else 1
+        return n
 
     def tree(self):
         name = self.path.replace("/", "_")
@@ -175,10 +181,11 @@ def fam_growers(pc, shape, **f):
 
 
 def fam_bursters(pc, shape, **f):
-    """A few balls that burst into ten on the road: worth little alone, a windfall once they land."""
-    spots = [dict(s, y=2.5) for s in p.rows(0, 1, 4, width=3.6)]
+    """Two balls that burst into ten on the road: worth little alone, a windfall once they land (the
+    goal counts their pieces, so two keep the windfall a part of the piece, not most of it)."""
+    spots = [dict(s, y=2.5) for s in p.rows(0, 1, 2, width=2.4)]
     pc.balls(spots, shape=shape, sleep=True, explode=True, **f)
-    return 0
+    return BURST * len(spots)
 
 
 FAMILIES = {

@@ -177,8 +177,8 @@ def goal_of(tree, slot, base_goal=10):
     n = 0
     for c in tree.get("children", []):
         if any(k.get("type") == "Ball" for k in c.get("components", [])):
-            if not ball_comp(c).get("explode"):
-                n += 1
+            # A bursting ball is not counted, the ten pieces it makes beside it are.
+            n += catalog.BURST if ball_comp(c).get("explode") else 1
         elif c.get("name") == "Blender":
             n -= 30
     if n - 10 > 0:
