@@ -25,6 +25,10 @@ using engine::Vec3;
 
 namespace {
 
+// Half the road's width between its kerbs (tools/content lays them: ROAD_HALF, WIDE_HALF).
+constexpr float kRoadHalf = 2.5f;
+constexpr float kWideRoadHalf = 8.f;
+
 Level* CurrentLevel(const GameManager* gm) {
     return gm ? gm->currentLevel.Get() : nullptr;
 }
@@ -99,9 +103,28 @@ void Sweeper::HandleMouse() {
     deltaPos = PointerStep(GetWorld().GetInput(), lastMousePos);
 }
 
+float Sweeper::HalfWidth() const {
+    if (halfWidth_ < 0) {
+        halfWidth_ = 0;
+        for (const auto& ref : colliders) {
+            const auto* box = dynamic_cast<const engine::BoxCollider*>(ref.Get());
+            if (!box) continue;
+            const engine::Object& part = box->GetObject();
+            const float half = 0.5f * std::abs(box->Size().x * part.LocalScale().x);
+            halfWidth_ = std::max(
+                halfWidth_, std::abs(part.LocalPosition().x + box->Center().x * part.LocalScale().x) + half);
+        }
+    }
+    return halfWidth_ * std::abs(GetObject().LocalScale().x);
+}
+
 float Sweeper::LateralLimit() const {
-    if (IsType(game, Level::Type::Wide) && !isGoneCenterInWide) return 7.f;
-    return GetObject().LocalScale().x > 0.45f ? 1.6f : 1.8f;
+    const bool wide = IsType(game, Level::Type::Wide);
+    const float level = wide && !isGoneCenterInWide ? 7.f : GetObject().LocalScale().x > 0.45f ? 1.6f : 1.8f;
+    // The scoop's sides stop at the kerbs: a wall that ran on into a kerb would squeeze the balls
+    // between them and fling them into the sea.
+    const float road = wide ? kWideRoadHalf : kRoadHalf;
+    return std::max(0.f, std::min(level, road - HalfWidth()));
 }
 
 void Sweeper::FixedUpdate() {

@@ -102,8 +102,11 @@ class Sweeper : public engine::ComponentOf<Sweeper> {
     static engine::Vec2 PointerStep(const engine::Input& in, engine::Vec2& lastMousePos);
     // Coasts to a halt in steps of 0.1 every 0.023 s.
     void reduceSpeed();
-    // The lateral limit for the current level and size.
+    // The lateral limit for the current level and size: the level's (1.8, 1.6 enlarged, 7 in a Wide
+    // level before its first gate), and never so far that the scoop's sides run into the kerbs.
     float LateralLimit() const;
+    // Half the scoop's width across the road at its current size, world units, from its colliders.
+    float HalfWidth() const;
 
     // --- contacts and power-ups (SweeperContacts.cpp) ---
     void Magnetize();
@@ -127,5 +130,6 @@ class Sweeper : public engine::ComponentOf<Sweeper> {
     // Reused between frames so the magnet and the kick allocate nothing.
     std::vector<engine::Collider*> overlap_;
     engine::Ref<engine::Object> lastMarker_;
+    mutable float halfWidth_ = -1;  // half the model's width in its own units, once measured
     uint64_t lastMarkerStep_ = 0;
 };

@@ -54,7 +54,10 @@ void AddRunFlags(CLI::App& cli, AppOptions& opt) {
                    "Multisample anti-aliasing: samples per pixel, 0 for none (default: 4 on a hardware GL, "
                    "none on a software one)")
         ->check(CLI::Range(0, 16));
-    cli.add_flag("--autoplay", opt.autoplay, "Let the bot play");
+    cli.add_flag("--autoplay{play}", opt.autoplayMode,
+                 "Let the bot play; --autoplay=wait only starts each level and never steers")
+        ->check(CLI::IsMember({"play", "wait"}))
+        ->option_text("[=play|wait]");
     cli.add_option("--levels", opt.levels, "Quit after N finished levels and print a JSON summary of the run")
         ->check(CLI::Range(1, 1000000));
     cli.add_option("--record", opt.record, "Write the run's pointer input, seed and start time to FILE");
@@ -82,6 +85,7 @@ void AddRunFlags(CLI::App& cli, AppOptions& opt) {
 }
 
 bool CheckRunFlags(AppOptions& opt) {
+    opt.autoplay = !opt.autoplayMode.empty();
     if (!opt.now.empty()) {
         opt.nowSeconds = GameClock::ParseLocal(opt.now);
         if (!opt.nowSeconds) {

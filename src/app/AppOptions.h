@@ -27,6 +27,9 @@ struct AppOptions {
     bool developer = false;
     int msaa = -1;  // multisampling samples per pixel; < 0: the renderer's default for the GL
     bool autoplay = false;
+    // The bot's way with --autoplay[=MODE]: "play" steers for the balls; "wait" makes the starting
+    // drag of each level and then holds the finger still, as a player who never steers.
+    std::string autoplayMode;
     int levels = -1;     // quit after this many finished levels (completed or failed); < 0 never
     std::string record;  // write the run's pointer input (with seed and start time) here
     std::string replay;  // play a recorded run's pointer input back

@@ -212,6 +212,7 @@ struct PlayState {
 void InstallPlay(engine::World& world, const AppOptions& opt, const std::shared_ptr<PlayState>& play) {
     const bool replay = !opt.replay.empty();
     if (!opt.autoplay && !replay && opt.record.empty() && opt.levels < 0) return;
+    play->bot.holdsStill = opt.autoplayMode == "wait";
     if (!opt.record.empty()) {
         play->recording.seed = opt.seed;
         play->recording.now = opt.now;

@@ -99,6 +99,8 @@ void Bot::Sample(engine::World& world, engine::Input::PointerSample& out) {
             --startFrames_;
             pos_.x += 12;
         }
+    } else if (steering && holdsStill) {
+        // The finger stays where the starting drag left it.
     } else if (steering) {
         if (!held_) {
             held_ = true;

@@ -62,6 +62,8 @@ Sweep SlideSweep(const engine::Object& h, const Moving& m, float t0, float t1);
 
 class Bot {
   public:
+    // Starts each level with the sideways drag and then never steers (taps the screens as ever).
+    bool holdsStill = false;
     // The pointer for this frame, from the scene as the last frame left it.
     void Sample(engine::World& world, engine::Input::PointerSample& out);
 

@@ -28,9 +28,12 @@ constexpr float kInnerHalf = 0.7f;    // half the room between its walls at base
 constexpr float kBallRadius = 0.18f;  // a road ball's
 constexpr float kMouthDepth = 1.5f;   // its walls' reach ahead of the blade at base scale
 constexpr float kLateralSpeed = 7;    // the fastest sideways slide the bot asks for, units per second
-constexpr float kLoadedSpeed = 2.5f;  // the fastest slide with a full load in the scoop
+constexpr float kLoadedSpeed = 4.5f;  // the fastest slide with a full load in the scoop
 constexpr float kHeavyLoad = 25;      // balls carried that make a full load
 constexpr float kLateralAccel = 40;   // how fast it changes that, units per second squared
+constexpr float kPlanShare = 0.55f;   // share of that speed a plan counts on, so it sets off in time
+constexpr int kEarlyRows = 4;         // rows before a ball in which its lane is worth a little
+constexpr float kEarly = 0.1f;        // that little, as a share of the ball's worth
 
 // Where a point stands on the road the sweeper drives: across it and along it.
 struct Spot {
@@ -140,8 +143,10 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
     const float reach = kMouthHalf * grow;  // a ball this near the scoop's line goes in
     const float mouth = kMouthDepth * grow;
     // Half the width of the scoop's load and a margin: a hazard further off the scoop's line misses it.
-    const float inside = kInnerHalf * grow + 0.15f;
+    const float inner = kInnerHalf * grow;
+    const float inside = inner + 0.15f;
     const float limit = s.LateralLimit();
+    const bool wide = level && level->type == Level::Type::Wide;
     const float speed = std::max(s.speed, 1.f);
 
     // What the scoop carries now: the more, the more a hazard would cost.
@@ -152,8 +157,11 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
         if (p.y < -0.3f || std::abs(p.z - at.z) > kLookAhead + 4) continue;  // in a pit, or far away
         const Spot o = road.At(p);
         const float ahead = o.along - me.along;
-        if (ahead > -0.3f && ahead < mouth + 0.3f && std::abs(o.side - me.side) < reach + 0.2f) {
+        const float off = std::abs(o.side - me.side);
+        if (ahead > -0.3f && ahead < mouth + 0.3f && off < reach + 0.2f) {
             ++carried;
+            // One at the mouth beside a wall is not in yet: sliding away now would push it out.
+            if (!wide && ahead > 0.3f && off > inner) targets_.push_back({o.side, mouth, 1.f});
             continue;
         }
         if (ahead < mouth || ahead > kLookAhead) continue;
@@ -202,7 +210,8 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
     constexpr float kRow = 0.5f, kCol = 0.2f;
     const int rows = int((kLookAhead - mouth) / kRow) + 1;
     const int cols = 2 * int(limit / kCol + 0.5f) + 1;
-    const int slide = std::max(1, int(top * 0.8f * kRow / speed / kCol + 0.5f));
+    const int slide = std::max(1, int(top * (wide ? 0.8f : kPlanShare) * kRow / speed / kCol + 0.5f));
+    const float early = wide ? 0.f : kEarly;
     auto laneX = [&](int c) { return -limit + float(c) * (2 * limit / float(cols - 1)); };
     plan_.assign(size_t(rows * cols), 0.f);
     for (const Target& t : targets_) {
@@ -210,7 +219,12 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
         for (int c = 0; c < cols; ++c) {
             const float off = std::abs(t.side - laneX(c));
             const float cover = off < reach ? 1.f : std::max(0.f, 1.f - (off - reach) / 0.4f);
-            plan_[size_t(r * cols + c)] += t.worth * cover / (1.f + 0.15f * t.along);
+            const float worth = t.worth * cover / (1.f + 0.15f * t.along);
+            plan_[size_t(r * cols + c)] += worth;
+            // A little for being in its lane before it comes, so the scoop sets off early, not at
+            // the last moment.
+            for (int k = std::max(0, r - kEarlyRows); k < r; ++k)
+                plan_[size_t(k * cols + c)] += early * worth;
         }
     }
     for (const Danger& d : dangers_) {

@@ -132,7 +132,7 @@ TEST(Session, BadFlagValuesAreRefusedBeforeAnythingStarts) {
          {"--now 2026-13-40", "--now 2026-02-30T10:00", "--now 2026-03-03T24:00", "--now tomorrow",
           "--frames -3", "--frames banana", "--frames 99999999999999999999", "--seed -1",
           "--seed 18446744073709551616", "--lang ../../etc", "--lang Klingon", "--ads maybe", "--remote =1",
-          "--remote noequals"}) {
+          "--remote noequals", "--autoplay=maybe"}) {
         int rc = 0;
         std::string out = RunApp(std::string("--headless --frames 2 ") + flags + dir.Flag(), &rc, true);
         EXPECT_EQ(rc, 2) << flags << "\n" << out;
@@ -159,6 +159,27 @@ TEST(Session, TheBotFinishesTheFirstLevelAndIdleRunsNeverStartOne) {
         << events;
     EXPECT_NE(out.find("\"levelsCompleted\":"), std::string::npos) << out;
     EXPECT_GE(bot->Save()["level"], 2);
+}
+
+// A player who starts the level with the sideways drag and then never steers drives one straight
+// line down the road: the stages lay their groups in the lanes to either side, so that fails (level
+// 1's kind first stages, with a goal of a third of their balls, still let such a player through).
+TEST(Session, ABotThatOnlyStartsTheLevelAndNeverSteersLosesIt) {
+    for (int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        TempDir dir("wait" + std::to_string(level));
+        RunApp("--headless --frames 30" + dir.Flag());  // a new player's save
+        auto j = dir.Save();
+        j["level"] = level;
+        std::ofstream(dir.path / "edit.json") << j.dump();
+        int rc = -1;
+        RunApp("save write " + (dir.path / "edit.json").string() + " " + (dir.path / "game.save").string(),
+               &rc);
+        ASSERT_EQ(rc, 0);
+        const std::string out = RunApp("--headless --autoplay=wait --levels 1" + dir.Flag());
+        EXPECT_NE(out.find("\"levelsCompleted\":0,\"levelsFailed\":1"), std::string::npos) << out;
+        EXPECT_NE(dir.Events().find("\"call\":\"LevelStarted\""), std::string::npos);  // it did start
+    }
 }
 
 // With the default remote values (the prize drive) finished levels lead on to the next one.

@@ -16,6 +16,9 @@ CHALLENGE_LENGTH = 110.0
 BONUS_LENGTH = 60.0
 BURST = 10             # pieces a bursting ball breaks into
 ROAD_HALF = 2.5        # road half-width of normal, Curly, bonus and challenge levels
+LANE_SPAN = 1.4        # a group laid in a lane of its own spans this much across (ball centres)
+LANE_START = 8.0       # where the first group in a lane lies: the sweeper, starting on the centre line, reaches it
+LANE_GAP = 3.4         # the gap before a group in the other lane: room to steer across with a load
 WIDE_HALF = 8.0
 
 
@@ -28,10 +31,29 @@ class Piece:
         self.children = []
         self.z = 5.0           # where the next group starts
         self.walkers = 0
+        self.lanes = None      # with `swing`: the lane offset of each group in turn
+        self.group = 0
 
     # --- placing -------------------------------------------------------------------------------
     def room(self, depth):
         return self.z + depth <= self.length - 3.0
+
+    def swing(self, side, offset=1.4):
+        """Lays each following group in a lane of its own, from one side of the road to the other in
+        turn (the first on `side`, -1 left or 1 right), so the player steers from group to group; a
+        group too wide to move that far moves as far as the road allows."""
+        self.lanes = [side * offset, -side * offset]
+        self.z = max(self.z, LANE_START)
+
+    def lane_shift(self, spots):
+        if not self.lanes:
+            return 0.0
+        want = self.lanes[self.group % len(self.lanes)]
+        self.group += 1
+        edge = self.half - 0.5  # within reach of the scoop of every size, whose sides stop at the kerbs
+        lo = -edge - min(s["x"] for s in spots)
+        hi = edge - max(s["x"] for s in spots)
+        return (lo + hi) / 2 if lo > hi else min(max(want, lo), hi)
 
     def balls(self, spots, dz=None, **flags):
         """Adds balls at spots whose z is relative to the current cursor; advances the cursor."""
@@ -40,11 +62,13 @@ class Piece:
         zmin = min(s["z"] for s in spots)
         zmax = max(s["z"] for s in spots)
         base = self.z - zmin
+        shift = self.lane_shift(spots)
         for s in spots:
             q = dict(s)
             q["z"] = s["z"] + base
+            q["x"] = s["x"] + shift
             self.children.append(o.ball(q, **flags))
-        self.z += (zmax - zmin) + (dz if dz is not None else 2.6)
+        self.z += (zmax - zmin) + (dz if dz is not None else LANE_GAP if self.lanes else 2.6)
         return len(spots)
 
     def ball_at(self, spots, **flags):
@@ -86,6 +110,8 @@ class Piece:
 # --- families: one idea each; `shape` and `flags` are the ball's ------------------------------
 
 def fam_rows(pc, shape, n=4, per=6, **f):
+    if pc.lanes:
+        return pc.balls(p.rows(0, n + 1, 3, dz=0.6, width=LANE_SPAN), shape=shape, **f)
     return pc.balls(p.rows(0, n, per, dz=0.75, width=2 * pc.half - 0.9), shape=shape, **f)
 
 
@@ -94,12 +120,15 @@ def fam_blocks(pc, shape, **f):
     got = 0
     for i in range(3):
         side = -1 if (i + int(pc.rng.random() * 2)) % 2 else 1
-        got += pc.balls(p.grid(side * 1.05 - p.STEP, 0, 3, 3), dz=1.6, shape=shape, **f)
+        # Laid in lanes, each block takes the next lane (so the sides still alternate).
+        spots = p.centred_grid(0, 3, 3) if pc.lanes else p.grid(side * 1.05 - p.STEP, 0, 3, 3)
+        got += pc.balls(spots, dz=None if pc.lanes else 1.6, shape=shape, **f)
     return got
 
 
 def fam_ring(pc, shape, filled=True, **f):
-    return pc.balls(p.ring(0, 0, 1.3, 16, filled=filled), shape=shape, **f)
+    radius = 0.7 if pc.lanes else 1.3
+    return pc.balls(p.ring(0, 0, radius, 16 if not pc.lanes else 12, filled=filled), shape=shape, **f)
 
 
 def fam_letters(pc, shape, word=None, **f):
@@ -108,32 +137,42 @@ def fam_letters(pc, shape, word=None, **f):
 
 
 def fam_pyramid(pc, shape, base=3, **f):
+    if pc.lanes:  # one in each lane
+        got = pc.balls(p.pyramid(0, 0, base), dz=0.8, shape=shape, sleep=True, **f)
+        return got + pc.balls(p.pyramid(0, 0, base), shape=shape, sleep=True, **f)
     got = pc.balls(p.pyramid(-1.1, 0, base) + p.pyramid(1.1, 0, base), shape=shape, sleep=True, **f)
     return got
 
 
 def fam_zigzag(pc, shape, **f):
+    if pc.lanes:  # one swing across the road, gentle enough to follow
+        return pc.balls(p.zigzag(0, 9, 18, amplitude=1.5, waves=1.0), shape=shape, **f)
     return pc.balls(p.zigzag(0, 9, 18, amplitude=pc.half - 0.6), shape=shape, **f)
 
 
 def fam_spiral(pc, shape, **f):
+    if pc.lanes:
+        return pc.balls(p.spiral(0, 0, 1.6, 14, radius=0.6), shape=shape, **f)
     return pc.balls(p.spiral(0, 0, 2.2, 22, radius=1.4), shape=shape, **f)
 
 
 def fam_heart(pc, shape, **f):
+    if pc.lanes:
+        return pc.balls(p.heart(0, 0, 16, size=0.9) + p.ring(0, 0.1, 0.25, 3), shape=shape, **f)
     return pc.balls(p.heart(0, 0, 24) + p.ring(0, 0.2, 0.5, 5), shape=shape, **f)
 
 
 def fam_diamond(pc, shape, **f):
-    return pc.balls(p.diamond(0, 0, 3), shape=shape, **f)
+    return pc.balls(p.diamond(0, 0, 2 if pc.lanes else 3), shape=shape, **f)
 
 
 def fam_checker(pc, shape, **f):
-    return pc.balls(p.checker(0, 7, 6), shape=shape, **f)
+    return pc.balls(p.checker(0, 5 if pc.lanes else 7, 6), shape=shape, **f)
 
 
 def fam_arrows(pc, shape, **f):
-    return pc.balls(p.arrow(0, 3) + [dict(s, z=s["z"] + 2.2) for s in p.arrow(0, 3)], shape=shape, **f)
+    n = 2 if pc.lanes else 3
+    return pc.balls(p.arrow(0, n) + [dict(s, z=s["z"] + 1.6 + 0.2 * n) for s in p.arrow(0, n)], shape=shape, **f)
 
 
 def fam_lanes(pc, shape, hazard="Saw", **f):
@@ -166,24 +205,27 @@ def fam_lanes(pc, shape, hazard="Saw", **f):
 
 def fam_sleepers(pc, shape, **f):
     """Balls hanging in the air, asleep until the sweeper comes close; then they drop."""
-    spots = [dict(s, y=2.2 + (i % 3) * 0.5) for i, s in enumerate(p.centred_grid(0, 5, 4, step=0.65))]
+    cols = 3 if pc.lanes else 5
+    spots = [dict(s, y=2.2 + (i % 3) * 0.5) for i, s in enumerate(p.centred_grid(0, cols, 4, step=0.65))]
     return pc.balls(spots, shape=shape, sleep=True, **f)
 
 
 def fam_attackers(pc, shape, **f):
     """A row of balls that roll at the scoop when it comes near."""
-    return pc.balls(p.rows(0, 2, 7, dz=0.7, width=2 * pc.half - 0.8), shape=shape, sleep=True, attack=True, **f)
+    per, width = (4, LANE_SPAN) if pc.lanes else (7, 2 * pc.half - 0.8)
+    return pc.balls(p.rows(0, 2, per, dz=0.7, width=width), shape=shape, sleep=True, attack=True, **f)
 
 
 def fam_growers(pc, shape, **f):
     """Balls that are invisible until woken, then grow to full size."""
-    return pc.balls(p.ring(0, 0, 1.2, 14, filled=True), shape=shape, sleep=True, scale=True, **f)
+    radius = 0.9 if pc.lanes else 1.2
+    return pc.balls(p.ring(0, 0, radius, 14, filled=True), shape=shape, sleep=True, scale=True, **f)
 
 
 def fam_bursters(pc, shape, **f):
     """Two balls that burst into ten on the road: worth little alone, a windfall once they land (the
     goal counts their pieces, so two keep the windfall a part of the piece, not most of it)."""
-    spots = [dict(s, y=2.5) for s in p.rows(0, 1, 2, width=2.4)]
+    spots = [dict(s, y=2.5) for s in p.rows(0, 1, 2, width=1.0 if pc.lanes else 2.4)]
     pc.balls(spots, shape=shape, sleep=True, explode=True, **f)
     return BURST * len(spots)
 
@@ -226,17 +268,38 @@ def target_count(d):
     return int(22 + 44 * d)
 
 
+def free_z(pc, z0, z1, reach):
+    """A random z in [z0, z1] at least `reach` from every ball and inside no lane kerb's stretch (so a
+    hazard stands in a gap between the groups, never on a group or where a kerb keeps the scoop in its
+    lane); None when there is no such gap."""
+    taken = [(c["position"][2] - reach, c["position"][2] + reach) for c in pc.children if c["name"] == "Ball"]
+    taken += [(c["position"][2] - c["scale"][2] / 2 - reach, c["position"][2] + c["scale"][2] / 2 + reach)
+              for c in pc.children if c["name"] == "Divider"]
+    spots = [z for z in p.frange(z0, z1, 0.25) if not any(a <= z <= b for a, b in taken)]
+    return pc.rng.choice(spots) if spots else None
+
+
 def hazards(pc, d):
-    """Obstacles that rise with difficulty, placed between the groups."""
+    """Obstacles that rise with difficulty, placed in the gaps between the groups."""
     rng = pc.rng
     if d >= 0.25:
-        pc.add(o.saw(rng.choice([-1.2, 1.2]), rng.uniform(14, 30)))
+        x = rng.choice([-1.2, 1.2])
+        z = free_z(pc, 14, 30, 1.2)
+        if z is not None:
+            pc.add(o.saw(x, z))
     if d >= 0.45:
-        pc.add(o.bumper(0, rng.uniform(10, 36)))
+        z = free_z(pc, 10, 36, 1.0)
+        if z is not None:
+            pc.add(o.bumper(0, z))
     if d >= 0.6:
-        pc.add(o.hole(rng.uniform(-1.4, 1.4), rng.uniform(18, 38), radius=0.7))
+        x = rng.uniform(-1.4, 1.4)
+        z = free_z(pc, 18, 38, 1.4)
+        if z is not None:
+            pc.add(o.hole(x, z, radius=0.7))
     if d >= 0.8:
-        pc.add(o.saw(0, rng.uniform(24, 40), slide=1.6, speed=2.2))
+        z = free_z(pc, 24, 40, 1.2)
+        if z is not None:
+            pc.add(o.saw(0, z, slide=1.6, speed=2.2))
 
 
 def fill_to(pc, target, shape, families):
@@ -271,6 +334,7 @@ def normal_piece(stage_id, path=None, shape=None, vip=False):
     if stage_id % 3 == 0 or stage_id >= 50:
         fams.insert(1, SPECIALS[stage_id % len(SPECIALS)])
     target = target_count(d)
+    pc.swing(1 if stage_id % 2 else -1)
     # Countable balls end in 9 early (the goal is count - 10 in tens, so 9 is the kindest) and in 6 late.
     target = target // 10 * 10 + (9 if d < 0.35 else 8 if d < 0.7 else 6)
     if stage_id in (1, 5, 12, 20, 33, 47) or (stage_id % 7 == 0 and stage_id < 50):
