@@ -25,7 +25,6 @@ constexpr float kLookAhead = 14;      // road ahead the bot weighs, world units
 constexpr float kBaseScale = 0.4f;    // a sweeper model's scale before any size-up
 constexpr float kMouthHalf = 0.85f;   // half the basic scoop's inner width at base scale
 constexpr float kInnerHalf = 0.7f;    // half the room between its walls at base scale
-constexpr float kBallRadius = 0.18f;  // a road ball's
 constexpr float kMouthDepth = 1.5f;   // its walls' reach ahead of the blade at base scale
 constexpr float kLateralSpeed = 7;    // the fastest sideways slide the bot asks for, units per second
 constexpr float kLoadedSpeed = 4.5f;  // the fastest slide with a full load in the scoop
@@ -142,9 +141,11 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
     const float grow = std::max(s.GetObject().LocalScale().x / kBaseScale, 0.5f);
     const float reach = kMouthHalf * grow;  // a ball this near the scoop's line goes in
     const float mouth = kMouthDepth * grow;
-    // Half the width of the scoop's load and a margin: a hazard further off the scoop's line misses it.
+    // Half the room between the scoop's walls: a hazard (or a kerb) further off the scoop's line
+    // misses its load (the balls' centres lie a radius inside the walls, and a ball touches a
+    // hazard a radius off it).
     const float inner = kInnerHalf * grow;
-    const float inside = inner + 0.15f;
+    const float inside = inner;
     const float limit = s.LateralLimit();
     const bool wide = level && level->type == Level::Type::Wide;
     const float speed = std::max(s.speed, 1.f);
@@ -184,8 +185,7 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
         const float near = road.At({p.x, p.y, z0}).along - me.along,
                     far = road.At({p.x, p.y, z1}).along - me.along;
         if (far < -0.5f || near > 9) continue;
-        // A kerb between lanes splits a load; a saw or a hole takes what of it comes within a
-        // ball's radius of its edge.
+        // A kerb between lanes splits a load; a saw or a hole takes what of it it touches.
         const bool kerb = h->name == "Divider";
         const float cost = kerb ? 6.f : 60.f;
         // On a straight road a slider counts where it will sweep while the scoop, its load ahead,
@@ -197,7 +197,7 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
                                 : Sweep{0, 0};
         const auto [x0, x1] = Across(*h, foresee ? &w : nullptr);
         const float side = road.At({0.5f * (x0 + x1), p.y, p.z}).side;
-        const float half = 0.5f * (x1 - x0) + (kerb ? 0.f : kBallRadius);
+        const float half = 0.5f * (x1 - x0);
         dangers_.push_back({side, half, std::max(near, 0.f), std::max(far, 0.f), cost});
     }
     const float worthLoad = std::max(4.f, float(carried));
