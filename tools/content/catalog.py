@@ -269,12 +269,16 @@ def target_count(d):
 
 
 def free_z(pc, z0, z1, reach):
-    """A random z in [z0, z1] at least `reach` from every ball and inside no lane kerb's stretch (so a
-    hazard stands in a gap between the groups, never on a group or where a kerb keeps the scoop in its
-    lane); None when there is no such gap."""
+    """A random z in [z0, z1] at least `reach` from every ball and other hazard, and inside no lane
+    kerb's stretch (so a hazard stands in a gap between the groups, never on a group or where a kerb
+    keeps the scoop in its lane); None when there is no such gap."""
     taken = [(c["position"][2] - reach, c["position"][2] + reach) for c in pc.children if c["name"] == "Ball"]
-    taken += [(c["position"][2] - c["scale"][2] / 2 - reach, c["position"][2] + c["scale"][2] / 2 + reach)
+    # Past a kerb's end the scoop needs room to leave its lane, and hazards stand apart, so one is
+    # passed before the next.
+    taken += [(c["position"][2] - c["scale"][2] / 2 - reach, c["position"][2] + c["scale"][2] / 2 + reach + 3.0)
               for c in pc.children if c["name"] == "Divider"]
+    taken += [(c["position"][2] - reach - 2.0, c["position"][2] + reach + 2.0)
+              for c in pc.children if c["name"] in ("Saw", "Hole", "Bumper")]
     spots = [z for z in p.frange(z0, z1, 0.25) if not any(a <= z <= b for a, b in taken)]
     return pc.rng.choice(spots) if spots else None
 
@@ -284,7 +288,7 @@ def hazards(pc, d):
     rng = pc.rng
     if d >= 0.25:
         x = rng.choice([-1.2, 1.2])
-        z = free_z(pc, 14, 30, 1.2)
+        z = free_z(pc, 14, 30, 2.2)
         if z is not None:
             pc.add(o.saw(x, z))
     if d >= 0.45:
@@ -293,11 +297,11 @@ def hazards(pc, d):
             pc.add(o.bumper(0, z))
     if d >= 0.6:
         x = rng.uniform(-1.4, 1.4)
-        z = free_z(pc, 18, 38, 1.4)
+        z = free_z(pc, 18, 38, 2.2)
         if z is not None:
             pc.add(o.hole(x, z, radius=0.7))
     if d >= 0.8:
-        z = free_z(pc, 24, 40, 1.2)
+        z = free_z(pc, 24, 40, 2.2)
         if z is not None:
             pc.add(o.saw(0, z, slide=1.6, speed=2.2))
 
