@@ -15,6 +15,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
 #include "level/Level.h"
 #include "localisation/Language.h"
 #include "persistence/Database.h"
@@ -228,6 +229,25 @@ TEST_F(Menus, ChallengeDaysShowLockedUnlockedAndWon) {
     EXPECT_EQ(Day(*list, 6)->lblInfo->text, "Black Holes");
     EXPECT_EQ(list->SelectedItem(), Day(*list, 3));  // the latest unlocked day: today's
     EXPECT_TRUE(Shown(Day(*list, 3)->goHighlight));
+}
+
+// Read right to left, the first day of each row stands on the right, in portrait and landscape rows.
+TEST_F(Menus, InArabicTheChallengeDaysRunFromTheRight) {
+    world->FindComponent<Language>()->Load("Arabic");
+    for (auto [w, h] : {std::pair{600, 1067}, std::pair{600, 338}}) {
+        SCOPED_TRACE(w < h ? "portrait" : "landscape");
+        world->Sys<engine::UiSystem>().SetScreenSize(w, h);
+        Ui().ShowChallenge();
+        Frames(2);
+        auto* list = Screen<UIChallenge>("UIChallenge");
+        ASSERT_NE(list, nullptr);
+        const auto x = [&](int id) { return Day(*list, id)->GetObject().Position().x; };
+        EXPECT_GT(x(0), x(1));
+        EXPECT_GT(x(1), x(2));
+        EXPECT_GT(x(w < h ? 6 : 5), x(8));  // the last row too
+        Ui().ShowStart();
+        Frames(2);
+    }
 }
 
 TEST_F(Menus, AnUnlockedDayStartsItsChallengeLevelOnceALockedOneNothing) {
