@@ -228,10 +228,14 @@ void GameManager::LevelComplete() {
     isDied = false;
     if (level % Global::UnlockThemeLevel == 1) GetUnlokedTheme();
     if (UI* u = ui.Get()) u->ShowLevelComplete();
-    if (Level* old = oldLevel.Get()) {
+    // The new level moves to the origin, where the sweeper now starts. It must move even when the
+    // finished level is already gone: a camera rise that ends after the sweeper has driven into the
+    // new level (a Wide level's high camera) has removed it, and a level left where it was built
+    // would have the next one built on top of it.
+    Level* old = oldLevel.Get();
+    if (old || !isChallenging)
         if (Level* cur = currentLevel.Get()) cur->GetObject().SetLocalPosition({0, 0, 0});
-        old->GetObject().SetLocalPosition({-old->xPos, 0, -old->zScale});
-    }
+    if (old) old->GetObject().SetLocalPosition({-old->xPos, 0, -old->zScale});
     LevelType r = GetLevelType();
     energyCount = 0;
     levelWithoutFail += 1;

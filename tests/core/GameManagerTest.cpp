@@ -189,6 +189,29 @@ TEST_F(Game, ALevelPlayedThroughAdvancesAndReportsTheFinishedNumber) {
     EXPECT_TRUE(gm->IsPlayable());
 }
 
+// A camera rise can end after the sweeper has driven into the new level and so removed the old one;
+// the new level must still move to the origin, or the level after it is built on top of it and the
+// sweeper meets that level's end markers at once (levels skipped, a gate failed with nothing in it).
+TEST_F(Game, ALevelWhoseOldLevelIsAlreadyGoneStillMovesToTheOrigin) {
+    Start();
+    for (int n = 0; n < 3; ++n) {
+        if (!gm->IsPlaying()) gm->PlayGame();
+        for (size_t i = 0; i < gm->currentLevel->trnDoors.size(); ++i) Deliver(i, 1000);
+        gm->LevelIntro();
+        Level* built = gm->currentLevel.Get();
+        Level* finished = gm->oldLevel.Get();
+        ASSERT_NE(finished, nullptr);
+        EXPECT_GT(built->GetObject().Position().z, finished->GetObject().Position().z + 1);  // beyond it
+        gm->RemoveOldLevel();
+        Frames(1);
+        gm->LevelComplete();
+        Frames(1);
+        EXPECT_EQ(built->GetObject().Position().z, 0.f) << "level " << gm->level;
+        gm->StartNextLevel();
+    }
+    EXPECT_EQ(gm->level, 4);
+}
+
 TEST_F(Game, ShowRewardPriorities) {
     Start();
     struct Case {
