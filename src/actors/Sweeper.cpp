@@ -28,6 +28,7 @@ namespace {
 // Half the road's width between its kerbs (tools/content lays them: ROAD_HALF, WIDE_HALF).
 constexpr float kRoadHalf = 2.5f;
 constexpr float kWideRoadHalf = 8.f;
+constexpr float kKerbGap = 0.4f;  // room a ball keeps between the scoop's side and a kerb
 
 Level* CurrentLevel(const GameManager* gm) {
     return gm ? gm->currentLevel.Get() : nullptr;
@@ -121,10 +122,10 @@ float Sweeper::HalfWidth() const {
 float Sweeper::LateralLimit() const {
     const bool wide = IsType(game, Level::Type::Wide);
     const float level = wide && !isGoneCenterInWide ? 7.f : GetObject().LocalScale().x > 0.45f ? 1.6f : 1.8f;
-    // The scoop's sides stop at the kerbs: a wall that ran on into a kerb would squeeze the balls
-    // between them and fling them into the sea.
+    // The scoop's sides stop a ball's width short of the kerbs: a wall that ran on into a kerb, or
+    // pressed a ball against it, would squeeze the ball out over it into the sea.
     const float road = wide ? kWideRoadHalf : kRoadHalf;
-    return std::max(0.f, std::min(level, road - HalfWidth()));
+    return std::max(0.f, std::min(level, road - kKerbGap - HalfWidth()));
 }
 
 void Sweeper::FixedUpdate() {

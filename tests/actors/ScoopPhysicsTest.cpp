@@ -77,8 +77,8 @@ TEST_F(Scoop, ACarriedLoadStaysWhileThePlayerSteers) {
 }
 
 TEST_F(Scoop, TheKickAtTheGateSendsTheLoadIntoThePit) {
-    // The gentle and the strong kick, in the middle of the road and along its edge (the lateral
-    // limit), where the kick throws balls against the pit's side and its back wall.
+    // The gentle and the strong kick, in the middle of the road and by its edge, where the
+    // kick throws balls against the pit's side and its back wall.
     struct Case {
         const char* kick;
         float x;
@@ -120,6 +120,20 @@ TEST_F(Scoop, TheKickAtTheGateSendsTheLoadIntoThePit) {
         for (engine::Object* b : balls) EXPECT_LT(b->Position().z, back) << b->name;
         world.reset();
         GameManager::Instance = nullptr;
+    }
+}
+
+TEST_F(Scoop, BallsAlongTheKerbStayOnTheRoadWhenTheScoopSlidesAtThem) {
+    // A line of balls against each kerb; the enlarged scoop weaves hard from kerb to kerb over them.
+    Clear(2);
+    for (int r = 0; r < 12; ++r)
+        for (float x : {-2.3f, 2.3f}) Ball({x, 0.2f, 5.f + 0.8f * float(r)});
+    S()->GetObject().SetLocalScale(engine::Vec3(0.56f));
+    S()->Play();
+    Weave(3, 0.6f, 40);  // the fastest slide, far past the lateral limit each way
+    for (engine::Object* b : balls) {
+        const Vec3 p = b->Position();
+        EXPECT_FALSE(std::abs(p.x) > 2.6f && p.y < 0) << b->name << " went over the kerb";
     }
 }
 

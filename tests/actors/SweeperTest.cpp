@@ -88,10 +88,11 @@ TEST_F(Steer, LateralLimitsHoldAndTheCameraSlidesOnAtTheLimit) {
     struct Case {
         const char* movingCamera;
         float scale;  // the body's scale x; above 0.45 is enlarged
-        float limit;  // the level's 1.8 (1.6 enlarged), but the scoop's sides stop at the kerbs (2.5)
+        float
+            limit;  // the level's 1.8 (1.6 enlarged), but the scoop's sides stop 0.4 short of the kerbs (2.5)
         float cameraShare;
     };
-    for (const Case& c : {Case{"false", 0.4f, 1.5f, 0}, Case{"true", 0.56f, 1.1f, 0.5f}}) {
+    for (const Case& c : {Case{"false", 0.4f, 1.1f, 0}, Case{"true", 0.56f, 0.7f, 0.5f}}) {
         SCOPED_TRACE(c.movingCamera);
         TearDown();
         SetUp();
@@ -103,7 +104,7 @@ TEST_F(Steer, LateralLimitsHoldAndTheCameraSlidesOnAtTheLimit) {
         Step();
         Move(20, 60);  // far past the limit
         EXPECT_NEAR(X(), c.limit, 1e-4);
-        EXPECT_NEAR(X() + S()->HalfWidth(), 2.5f, 1e-4);  // its wall against the kerb, not in it
+        EXPECT_NEAR(X() + S()->HalfWidth(), 2.1f, 1e-4);  // a ball's width short of the kerb
         const float camX = gm->camera->Position().x;
         const float step = std::min(S()->thrust * 20 * 100 / float(gm->screenWidth), 10.f) * 0.02f;
         finger.x += 20;
@@ -179,7 +180,7 @@ TEST_F(Steer, PowerUpsPlayOnTheBodyAndTheGateResetsThem) {
     s->SetScale();
     Step(60);
     EXPECT_GT(s->GetObject().LocalScale().x, 0.45f);
-    EXPECT_FLOAT_EQ(s->LateralLimit(), std::min(1.6f, 2.5f - s->HalfWidth()));
+    EXPECT_FLOAT_EQ(s->LateralLimit(), std::min(1.6f, 2.1f - s->HalfWidth()));
     s->play = true;
     engine::Object* door = &gm->currentLevel->GetDoor(0)->GetObject();
     s->GetObject().SetPosition(door->Position() + engine::Vec3(0, 0.3f, -3));

@@ -50,7 +50,7 @@ class Piece:
             return 0.0
         want = self.lanes[self.group % len(self.lanes)]
         self.group += 1
-        edge = self.half - 0.5  # within reach of the scoop of every size, whose sides stop at the kerbs
+        edge = self.half - 0.8  # within reach of the scoop of every size, whose sides stop short of the kerbs
         lo = -edge - min(s["x"] for s in spots)
         hi = edge - max(s["x"] for s in spots)
         return (lo + hi) / 2 if lo > hi else min(max(want, lo), hi)
