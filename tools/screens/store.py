@@ -64,18 +64,22 @@ def draw_button(name, sprite_name, x, lines, method, price=None, price_icon=None
 
 
 def buttons():
+    # Wider than tall the pair of draw buttons stands one over the other beside the cards.
+    up, down = (0.5, 0.5), (0.5, 0.5)
     kids = [
-        draw_button("btnCoin", "button_green", -170, False, "OnClickCoin", "3000", "diamond"),
-        draw_button("btnRewarded", "button_green", 170, False, "OnClickRewarded", "+1000", "icon_video"),
-        draw_button("btnTheme", "button_green", 0, False, "OnClickTheme", "6000", "diamond"),
-        draw_button("btnRewarded2", "button_green", -170, True, "OnClickRewardedWithoutCoin", "FREE", "icon_video"),
-        draw_button("btnHero", "button_green", 170, False, "OnClickHero", "6000", "diamond"),
-        node("goUnlockInChest", rect((0.5, 0.5), (0, 0), (560, 124)), [image("panel", kind="Sliced")], [
+        land(draw_button("btnCoin", "button_green", -170, False, "OnClickCoin", "3000", "diamond"), up, (0, 80)),
+        land(draw_button("btnRewarded", "button_green", 170, False, "OnClickRewarded", "+1000", "icon_video"), down,
+             (0, -80)),
+        land(draw_button("btnTheme", "button_green", 0, False, "OnClickTheme", "6000", "diamond"), up, (0, 0)),
+        land(draw_button("btnRewarded2", "button_green", -170, True, "OnClickRewardedWithoutCoin", "FREE",
+                         "icon_video"), up, (0, 80)),
+        land(draw_button("btnHero", "button_green", 170, False, "OnClickHero", "6000", "diamond"), down, (0, -80)),
+        land(node("goUnlockInChest", rect((0.5, 0.5), (0, 0), (560, 124)), [image("panel", kind="Sliced")], [
             node("Chest", rect((0, 0.5), (70, 4), (96, 96)), [image("chest", preserveAspect=True)]),
             text("UnlockInChest", "UNLOCK IN CHEST ROOM!", stretch(130, 14, 24, 14), 34, color=INK, outline=0),
-        ], active=False),
+        ], active=False), (0.5, 0.5), (0, 0), 0.62),
     ]
-    return land(node("lyrButtons", rect(BOTTOM, (0, 130), (720, 140)), [], kids), (0.5, 0.5), (385, -110), 0.68)
+    return land(node("lyrButtons", rect(BOTTOM, (0, 130), (720, 140)), [], kids), (0.5, 0.5), (385, -90), 0.9)
 
 
 def ui_store():
