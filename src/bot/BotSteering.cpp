@@ -54,6 +54,12 @@ struct Road {
         const engine::PathSample s = spline->Evaluate(d);
         return {glm::dot(p - s.position, s.Right()), float(d)};
     }
+    // Whether the road runs straight down +z where it passes `world`, so world x is across it.
+    bool StraightAt(const Vec3& world) const {
+        if (!spline) return true;
+        const Vec3 p = space ? space->InverseTransformPoint(world) : world;
+        return std::abs(spline->Evaluate(spline->Project(p)).tangent.x) < 0.02f;
+    }
 };
 
 Road RoadOf(const Sweeper& s, const Level* level) {
@@ -188,10 +194,10 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
         // A kerb between lanes splits a load; a saw or a hole takes what of it it touches.
         const bool kerb = h->name == "Divider";
         const float cost = kerb ? 6.f : 60.f;
-        // On a straight road a slider counts where it will sweep while the scoop, its load ahead,
-        // passes it; on a curve all it could reach.
+        // Where the road runs straight a slider counts where it will sweep while the scoop, its load
+        // ahead, passes it; on a curve all it could reach.
         const Moving* m = h->GetComponent<Moving>();
-        const bool foresee = m && m->move == Moving::Move::X && !road.spline;
+        const bool foresee = m && m->move == Moving::Move::X && road.StraightAt(p);
         const Sweep w = foresee ? SlideSweep(*h, *m, std::max(near - mouth - 0.8f, 0.f) / speed,
                                              std::max(far + 0.8f, 0.f) / speed)
                                 : Sweep{0, 0};

@@ -196,12 +196,14 @@ def curly_path(side):
 
 CURLY_GATE = 196.0
 PIT_DEPTH = 4.0
-# A trail of balls three abreast follows the road through each bend: what a Curly level's one gate
-# asks for (the three stages' goals and 15 more, up to 60) leaves the stage pieces alone too thin a
-# margin, and the trail rewards steering with the curve.
-TRAIL_ROWS = 12
+# A trail of balls three abreast runs through each bend 1.6 to one side of the centre line, then the
+# other: what a Curly level's one gate asks for (the three stages' goals and 15 more, up to 60) leaves
+# the stage pieces alone too thin a margin, and the trail rewards steering through the curve (a scoop
+# kept on the centre line sweeps up little of it).
+TRAIL_ROWS = 14
 TRAIL_STEP = 1.4
 TRAIL_ABREAST = (-0.4, 0.0, 0.4)
+TRAIL_SWING = 1.6
 
 
 def curly_trail(side, b0, first):
@@ -211,8 +213,10 @@ def curly_trail(side, b0, first):
         z = b0 + 2.0 + TRAIL_STEP * r
         x = side * curly_shift(z)
         heading = math.atan2(side * (curly_shift(z + 0.5) - curly_shift(z - 0.5)), 1.0)
+        swing = TRAIL_SWING * max(-1.0, min(1.0, 2.5 * math.sin(2 * math.pi * (r + 0.5) / TRAIL_ROWS)))
         for dx in TRAIL_ABREAST:
-            spot = {"x": round(x + dx * math.cos(heading), 3), "z": round(z - dx * math.sin(heading), 3)}
+            across = swing + dx
+            spot = {"x": round(x + across * math.cos(heading), 3), "z": round(z - across * math.sin(heading), 3)}
             b = o.ball(spot)
             b["name"] = "Ball_T_%d" % (first + len(balls))
             balls.append(b)
