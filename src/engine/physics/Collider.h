@@ -66,6 +66,7 @@ class Collider : public Component {
 
 class BoxCollider final : public Collider {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<BoxCollider>(); }
     BoxCollider() : Collider(ColliderShape::Box) {}
     explicit BoxCollider(const Vec3& size, const Vec3& center = Vec3(0));
     // Full edge lengths in the object's local space.
@@ -81,6 +82,7 @@ class BoxCollider final : public Collider {
 
 class SphereCollider final : public Collider {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<SphereCollider>(); }
     SphereCollider() : Collider(ColliderShape::Sphere) {}
     explicit SphereCollider(float radius, const Vec3& center = Vec3(0));
     // Scaled by the largest axis of the object's scale.
@@ -96,6 +98,7 @@ class SphereCollider final : public Collider {
 
 class CapsuleCollider final : public Collider {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<CapsuleCollider>(); }
     CapsuleCollider() : Collider(ColliderShape::Capsule) {}
     CapsuleCollider(float radius, float height, int direction = 1, const Vec3& center = Vec3(0));
     float Radius() const { return radius_; }
@@ -122,6 +125,7 @@ class CapsuleCollider final : public Collider {
 // Copies made from templates share the points and the mesh.
 class MeshCollider final : public Collider {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<MeshCollider>(); }
     MeshCollider() : Collider(ColliderShape::ConvexMesh) {}
     explicit MeshCollider(std::vector<Vec3> points);
     explicit MeshCollider(std::shared_ptr<const Mesh> mesh, bool convex = true);

@@ -8,6 +8,7 @@ namespace engine {
 
 class MeshRenderer : public Renderer {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<MeshRenderer>(); }
     MeshRenderer() : Renderer(Kind::Mesh) {}
     MeshRenderer(MeshPtr m, MaterialPtr mat)
         : Renderer(Kind::Mesh), mesh(std::move(m)), sharedMaterial(std::move(mat)) {}

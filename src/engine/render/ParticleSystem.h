@@ -24,6 +24,7 @@ struct Particle {
 
 class ParticleSystem : public Renderer {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<ParticleSystem>(); }
     enum class Preset { Burst, Confetti, Sparkle, Trail };
     enum class Look { Soft, Flake, Star };  // round glow, flat tumbling piece, four-point twinkle
 

@@ -11,6 +11,7 @@ namespace engine {
 
 class TextLabel3D : public Renderer {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<TextLabel3D>(); }
     std::string text;
     Color color{1, 1, 1, 1};
     float size = 1.f;        // world height of the font's em square

@@ -49,7 +49,8 @@ class Component : public Handled {
     // Type name for logs and data files: the class name (without namespaces) unless a type gives its own.
     virtual const char* TypeName() const;
     // The loop calls a type makes use of (LoopPhase bits); the loop passes over a component that has
-    // none. All of them unless a type says otherwise (ComponentOf works it out).
+    // none. All of them unless a type says otherwise (ComponentOf works it out; others return
+    // PhasesOf<TheirType>()).
     enum LoopPhase : uint8_t {
         kStartPhase = 1,
         kUpdatePhase = 2,
@@ -131,7 +132,27 @@ class Component : public Handled {
     // After a tree is copied: point references the description does not name into the copy.
     virtual void RemapRefs(const class CloneMap&) {}
 
+  protected:
+    // LoopPhases() for a type T: the loop calls T overrides (one it cannot see, being private, counts as
+    // overridden). A type derived from T may override more, so it gets them all.
+    template <class T>
+    uint8_t PhasesOf() const {
+        constexpr uint8_t phases = PhasesOverridden<T>();  // worked out where T is complete
+        return typeid(*this) == typeid(T) ? phases : kAllPhases;
+    }
+
   private:
+    template <class M>
+    static constexpr bool Inherited = std::is_same_v<M, void (Component::*)()>;
+    template <class T>
+    static constexpr uint8_t PhasesOverridden() {
+        uint8_t m = 0;
+        if constexpr (!requires { requires Inherited<decltype(&T::Start)>; }) m |= kStartPhase;
+        if constexpr (!requires { requires Inherited<decltype(&T::Update)>; }) m |= kUpdatePhase;
+        if constexpr (!requires { requires Inherited<decltype(&T::LateUpdate)>; }) m |= kLateUpdatePhase;
+        if constexpr (!requires { requires Inherited<decltype(&T::FixedUpdate)>; }) m |= kFixedUpdatePhase;
+        return m;
+    }
     template <class V>
     static bool ArgAs(const MethodArg& a, V& out) {
         if (std::holds_alternative<std::monostate>(a)) return true;
@@ -208,26 +229,7 @@ class ComponentOf : public Component {
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
-    // The loop calls Derived overrides (one it cannot see, being private, counts as overridden). A type
-    // derived from Derived may override more: it gets them all.
-    uint8_t LoopPhases() const override {
-        constexpr uint8_t derived = Phases();  // here, where Derived is complete
-        return typeid(*this) == typeid(Derived) ? derived : kAllPhases;
-    }
-
-  private:
-    template <class M>
-    static constexpr bool Inherited = std::is_same_v<M, void (Component::*)()>;
-    static constexpr uint8_t Phases() {
-        uint8_t m = 0;
-        if constexpr (!requires { requires Inherited<decltype(&Derived::Start)>; }) m |= kStartPhase;
-        if constexpr (!requires { requires Inherited<decltype(&Derived::Update)>; }) m |= kUpdatePhase;
-        if constexpr (!requires { requires Inherited<decltype(&Derived::LateUpdate)>; })
-            m |= kLateUpdatePhase;
-        if constexpr (!requires { requires Inherited<decltype(&Derived::FixedUpdate)>; })
-            m |= kFixedUpdatePhase;
-        return m;
-    }
+    uint8_t LoopPhases() const override { return PhasesOf<Derived>(); }
 };
 
 }  // namespace engine

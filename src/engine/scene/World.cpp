@@ -166,6 +166,7 @@ void World::RunAwake(Component* c) {
 void World::RunStart(Component* c) {
     if (c->started_ || !c->IsActiveAndEnabled()) return;
     c->started_ = true;
+    if (c->phases_ == Component::kStartPhase) Unregister(c);  // the loop has nothing more for it
     Guard(c, "Start", [&] { c->Start(); });
 }
 

@@ -10,6 +10,7 @@ namespace engine {
 
 class Dropdown : public Selectable {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<Dropdown>(); }
     std::vector<std::string> options;
     Ref<Label> captionText;  // shows the chosen option
     UiEvent<int> onValueChanged;

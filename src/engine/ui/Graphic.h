@@ -43,6 +43,7 @@ class Graphic : public Component {
 
 class Image : public Graphic {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<Image>(); }
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     // Fill origins: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
@@ -89,6 +90,7 @@ enum class TextAnchor {
 
 class Label : public Graphic {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<Label>(); }
     std::string text;
     std::string font = kFontLatin;  // a font name ("Latin", "Other") or a fontconfig pattern
     float fontSize = 36;            // canvas units

@@ -9,6 +9,7 @@ namespace engine {
 
 class ScrollRect : public Component, public PointerHandler {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<ScrollRect>(); }
     enum class Movement { Unrestricted, Elastic, Clamped };
 
     Ref<RectTransform> content;   // the moving rect, usually a child of the viewport

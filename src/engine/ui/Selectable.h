@@ -41,6 +41,7 @@ class Selectable : public Component, public PointerHandler {
 
 class Button : public Selectable {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<Button>(); }
     UiEvent<> onClick;
 
     const char* TypeName() const override { return "Button"; }
@@ -53,6 +54,7 @@ class Button : public Selectable {
 
 class Toggle : public Selectable {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<Toggle>(); }
     bool isOn = false;
     Ref<Graphic> graphic;  // shown while on (a check mark)
     UiEvent<bool> onValueChanged;
@@ -72,6 +74,7 @@ class Toggle : public Selectable {
 // Hands the pointer events on its object (and the objects below) to functions.
 class PointerListener : public Component, public PointerHandler {
   public:
+    uint8_t LoopPhases() const override { return PhasesOf<PointerListener>(); }
     bool press = true;  // takes presses and clicks
     bool drag = false;  // takes drags (then a scroll view above no longer gets them)
     UiEvent<> onDown, onUp, onClick;
