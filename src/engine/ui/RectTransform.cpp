@@ -13,7 +13,10 @@ RectF RectTransform::ParentRect() const {
 }
 
 RectF RectTransform::Rect() const {
-    RectF parent = ParentRect();
+    return RectIn(ParentRect());
+}
+
+RectF RectTransform::RectIn(const RectF& parent) const {
     Vec2 size = (anchorMax - anchorMin) * parent.Size() + sizeDelta;
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
@@ -28,9 +31,12 @@ void RectTransform::Pull() const {
 }
 
 void RectTransform::Apply() {
+    if (!driven) ApplyIn(ParentRect());
+}
+
+void RectTransform::ApplyIn(const RectF& parent) {
     if (driven) return;
     Pull();
-    RectF parent = ParentRect();
     Vec2 ref = parent.Min() + (anchorMin + (anchorMax - anchorMin) * pivot) * parent.Size();
     Vec2 local = ref + anchored_;
     Vec3 cur = GetObject().LocalPosition();

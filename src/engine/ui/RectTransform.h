@@ -42,6 +42,8 @@ class RectTransform : public ComponentOf<RectTransform> {
 
     // The rectangle in this object's local space (the pivot at the origin).
     RectF Rect() const;
+    // The same, given the rectangle of the parent's RectTransform (or an empty one where it has none).
+    RectF RectIn(const RectF& parent) const;
     Vec2 Size() const { return Rect().Size(); }
     // Sets sizeDelta so the rect has this size with the current anchors.
     void SetSize(Vec2 size);
@@ -61,6 +63,8 @@ class RectTransform : public ComponentOf<RectTransform> {
 
     // Writes the object's local position from the anchors now (also done every frame by the UI).
     void Apply();
+    // The same, given the parent's rectangle as RectIn takes it (the UI passes it down its tree).
+    void ApplyIn(const RectF& parent);
     // A canvas positions its own object; its rect is only read.
     bool driven = false;
 

@@ -173,15 +173,23 @@ class Batch : public UiBatch {
     float plane_;
 };
 
-void VisitAll(Object* o, std::vector<Ref<ScrollRect>>& scrolls, std::vector<Ref<Selectable>>& selectables) {
+// Lays out the tree below `o` top-down: `parent` is the rectangle of o's parent's first RectTransform
+// (empty where it has none), which each RectTransform of o is placed in; o's own first one is passed on.
+void VisitAll(Object* o, const RectF& parent, std::vector<Ref<ScrollRect>>& scrolls,
+              std::vector<Ref<Selectable>>& selectables) {
     bool active = o->ActiveInHierarchy();
+    RectF mine{};
+    bool hasRect = false;
     for (const auto& c : o->Components()) {
-        if (auto* rt = ComponentCast<RectTransform>(c.get())) rt->Apply();
+        if (auto* rt = ComponentCast<RectTransform>(c.get())) {
+            rt->ApplyIn(parent);
+            if (!hasRect) mine = rt->RectIn(parent), hasRect = true;
+        }
         if (!active) continue;
         if (auto* s = ComponentCast<ScrollRect>(c.get()); s && s->Enabled()) scrolls.emplace_back(s);
         if (auto* s = ComponentCast<Selectable>(c.get())) selectables.emplace_back(s);
     }
-    for (Object* child : o->Children()) VisitAll(child, scrolls, selectables);
+    for (Object* child : o->Children()) VisitAll(child, mine, scrolls, selectables);
 }
 
 }  // namespace
@@ -241,7 +249,9 @@ void UiSystem::Layout(std::vector<Ref<ScrollRect>>& scrolls, std::vector<Ref<Sel
     Canvases(layoutOrder_);
     for (Canvas* c : layoutOrder_) {
         c->Refresh(width_, height_);
-        VisitAll(&c->GetObject(), scrolls, selectables);
+        const Object* above = c->GetObject().Parent();
+        const RectTransform* outer = above ? above->GetComponent<RectTransform>() : nullptr;
+        VisitAll(&c->GetObject(), outer ? outer->Rect() : RectF{}, scrolls, selectables);
     }
 }
 
