@@ -307,7 +307,13 @@ bool Database::Save() {
     add("lang", game->selectedLang ? Value(*game->selectedLang) : Value(nrbf::Null{}));
 
     std::string error;
-    if (engine::WriteFileAtomic(path, nrbf::Write(root), &error)) return true;
+    std::vector<uint8_t> bytes = nrbf::Write(root);
+    if (writtenStamp.exists && bytes == written && engine::StampOf(path) == writtenStamp) return true;
+    if (engine::WriteFileAtomic(path, bytes, &error)) {
+        written = std::move(bytes);
+        writtenStamp = engine::StampOf(path);
+        return true;
+    }
     Log("cannot save: %s", error.c_str());
     return false;
 }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/platform/Storage.h"
 #include "engine/serial/nrbf/Value.h"
 
 class GameManager;
@@ -76,4 +78,8 @@ class Database {
     // An unreadable file that could be neither moved nor copied aside: saves must not replace it.
     bool keepInPlace = false;
     bool keepInPlaceSaid = false;
+    // What the last save wrote and the file it left: a save of the same bytes over that same file
+    // is not written again (each write flushes the disk twice).
+    std::vector<uint8_t> written;
+    engine::FileStamp writtenStamp;
 };

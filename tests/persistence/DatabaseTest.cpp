@@ -490,6 +490,25 @@ TEST_F(DatabaseTest, SaveWritesTheRecordsTheGameChangedInPlace) {
     EXPECT_EQ(Get<int32_t>(next->mission, Kind(Global::Mission::Level)), 2);
 }
 
+TEST_F(DatabaseTest, ASaveOfUnchangedProgressOverItsOwnFileIsNotWrittenAgain) {
+    auto game = Start();
+    ASSERT_TRUE(game->db->Save());
+    const engine::FileStamp saved = engine::StampOf(SavePath());
+    ASSERT_TRUE(game->db->Save());
+    EXPECT_EQ(engine::StampOf(SavePath()), saved) << "the same bytes were written again";
+    // Changed progress is written; so is unchanged progress once the file was replaced or removed.
+    game->score += 5;
+    ASSERT_TRUE(game->db->Save());
+    EXPECT_NE(engine::StampOf(SavePath()), saved);
+    std::string error;
+    ASSERT_TRUE(engine::WriteFileAtomic(SavePath(), {'x'}, &error)) << error;
+    ASSERT_TRUE(game->db->Save());
+    EXPECT_EQ(Start()->score, game->score);
+    fs::remove(SavePath());
+    ASSERT_TRUE(game->db->Save());
+    EXPECT_EQ(Start()->score, game->score);
+}
+
 TEST_F(DatabaseTest, SaveBeforeLoadLeavesTheFileAlone) {
     Veteran();
     auto before = engine::ReadFile(SavePath());

@@ -119,6 +119,18 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
     return true;
 }
 
+FileStamp StampOf(const std::string& path) {
+    struct stat st {};
+    FileStamp s;
+    if (::stat(path.c_str(), &st) != 0) return s;
+    s.exists = true;
+    s.device = uint64_t(st.st_dev);
+    s.inode = uint64_t(st.st_ino);
+    s.size = uint64_t(st.st_size);
+    s.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec);
+    return s;
+}
+
 bool SnapshotFile(const std::string& from, const std::string& to, std::string* error) {
     const std::string tmp = to + ".tmp-" + std::to_string(::getpid()) + "-link";
     ::unlink(tmp.c_str());

@@ -20,6 +20,15 @@ std::string DataDir();
 // directory. On failure returns false with the reason in `*error`; `path` then holds its old or new content.
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 
+// Which file stands at a path now: a file replaced, rewritten or removed since shows another stamp.
+struct FileStamp {
+    bool exists = false;
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
+
 // Makes `to` hold the current content of `from`, a file that is only ever replaced through
 // WriteFileAtomic: a second hard link where the filesystem has them (no data is copied, and later
 // replacements of `from` leave it alone), else an atomic copy. The hard link becomes durable with
