@@ -7,8 +7,7 @@
 namespace engine::physics_detail {
 
 // A btConvexHullShape whose support point (asked many times in every contact query) is found by a
-// vectorised scan (eight points at a time where the processor has AVX) instead of Bullet's
-// point-by-point one. The answer is the same point to the bit: the
+// vectorised scan instead of Bullet's point-by-point one. The answer is the same point to the bit: the
 // first point of greatest dot product, each dot product summed in Bullet's order. The shape reports
 // Bullet's custom convex type, so Bullet's queries reach the override rather than their own scan;
 // everything else (bounds, inertia, margin, the collision algorithms chosen) is the hull's.
@@ -22,11 +21,9 @@ ATTRIBUTE_ALIGNED16(class) HullShape final : public btConvexHullShape {
 
     // The index Bullet's scan picks for `dir` (exposed for tests).
     int SupportIndex(const btVector3& dir) const;
-    // Eight points at a time (set where the processor has AVX); tests switch it to try both scans.
-    static bool wideScan;
 
   private:
-    // The points by coordinate, padded to a multiple of eight with copies of the first point (which a
+    // The points by coordinate, padded to a multiple of four with copies of the first point (which a
     // later equal value never displaces).
     std::vector<float> xs_, ys_, zs_;
 };

@@ -1,5 +1,4 @@
-// The hull shape's support query gives Bullet's own answer to the bit, ties and odd directions included,
-// four or eight points at a time.
+// The hull shape's support query gives Bullet's own answer to the bit, ties and odd directions included.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,38 +48,34 @@ TEST(HullShape, SupportPointsMatchBulletsHull) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> u(-1, 1);
     for (int i = 0; i < 2000; ++i) dirs.emplace_back(u(rng), u(rng), u(rng));
-    const bool wide = HullShape::wideScan;
-    for (const bool tryWide : {false, wide})
-        for (const auto& points : {Prism(), Cloud(), std::vector<btVector3>{{1, 2, 3}}}) {
-            HullShape::wideScan = tryWide;
-            btConvexHullShape reference;
-            HullShape fast;
-            for (const btVector3& p : points) reference.addPoint(p, false), fast.addPoint(p, false);
-            reference.recalcLocalAabb();
-            fast.recalcLocalAabb();
-            fast.Seal();
-            for (const btVector3& d : dirs) {
-                const btVector3 want = reference.localGetSupportVertexWithoutMarginNonVirtual(d);
-                const btVector3 got = fast.localGetSupportVertexWithoutMarginNonVirtual(d);
-                ASSERT_TRUE(Same(want, got))
-                    << points.size() << " points, direction " << d.x() << " " << d.y() << " " << d.z();
-                // With its margin, as the contact queries ask for it.
-                ASSERT_TRUE(Same(reference.localGetSupportVertexNonVirtual(d),
-                                 fast.localGetSupportVertexNonVirtual(d)));
-            }
-            // The rest of the shape is the hull's own.
-            btTransform t(btQuaternion(0.3f, 0.2f, 0.1f), btVector3(1, 2, 3));
-            btVector3 a0, a1, b0, b1;
-            reference.getAabb(t, a0, a1);
-            fast.getAabb(t, b0, b1);
-            EXPECT_EQ(a0, b0);
-            EXPECT_EQ(a1, b1);
-            btVector3 ia, ib;
-            reference.calculateLocalInertia(2, ia);
-            fast.calculateLocalInertia(2, ib);
-            EXPECT_EQ(ia, ib);
+    for (const auto& points : {Prism(), Cloud(), std::vector<btVector3>{{1, 2, 3}}}) {
+        btConvexHullShape reference;
+        HullShape fast;
+        for (const btVector3& p : points) reference.addPoint(p, false), fast.addPoint(p, false);
+        reference.recalcLocalAabb();
+        fast.recalcLocalAabb();
+        fast.Seal();
+        for (const btVector3& d : dirs) {
+            const btVector3 want = reference.localGetSupportVertexWithoutMarginNonVirtual(d);
+            const btVector3 got = fast.localGetSupportVertexWithoutMarginNonVirtual(d);
+            ASSERT_TRUE(Same(want, got))
+                << points.size() << " points, direction " << d.x() << " " << d.y() << " " << d.z();
+            // With its margin, as the contact queries ask for it.
+            ASSERT_TRUE(
+                Same(reference.localGetSupportVertexNonVirtual(d), fast.localGetSupportVertexNonVirtual(d)));
         }
-    HullShape::wideScan = wide;
+        // The rest of the shape is the hull's own.
+        btTransform t(btQuaternion(0.3f, 0.2f, 0.1f), btVector3(1, 2, 3));
+        btVector3 a0, a1, b0, b1;
+        reference.getAabb(t, a0, a1);
+        fast.getAabb(t, b0, b1);
+        EXPECT_EQ(a0, b0);
+        EXPECT_EQ(a1, b1);
+        btVector3 ia, ib;
+        reference.calculateLocalInertia(2, ia);
+        fast.calculateLocalInertia(2, ib);
+        EXPECT_EQ(ia, ib);
+    }
 }
 
 }  // namespace
