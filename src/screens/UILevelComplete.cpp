@@ -236,6 +236,7 @@ void UILevelComplete::OnDestroy() {
 }
 
 void UILevelComplete::Update() {
+    StepFlights(GetTime().deltaTime);
     if (game) {
         const std::string s = std::to_string(game->score), ls = std::to_string(game->levelScore);
         if (Label* l = lblScore.Get(); l && l->text != s) l->text = s;
@@ -328,20 +329,55 @@ void UILevelComplete::AnimateStars() {
 void UILevelComplete::GoUp(ObjRef star, Vec3 target, int value) {
     // The diamond is paid when it arrives; the screen pays what is still in flight if it goes first.
     flying += value;
+    flights_.push_back({star, target, value});
+}
+
+void UILevelComplete::StepFlights(float dt) {
+    // Each frame a diamond covers a share (4 x frame time) of what is left to the counter, shrinks
+    // towards nothing and spins, and arrives within 5 canvas units.
+    for (size_t i = 0; i < flights_.size();) {
+        Object* s = flights_[i].star.Get();
+        Object* parent = s ? s->Parent() : nullptr;
+        const Vec3 to = parent ? parent->InverseTransformPoint(flights_[i].target) : flights_[i].target;
+        if (s) {
+            const Vec3 at = glm::mix(s->LocalPosition(), to, std::min(1.f, dt * 4));
+            s->SetLocalPosition(at);
+            s->SetLocalScale(glm::mix(s->LocalScale(), Vec3(0), std::min(1.f, dt)));
+        }
+        if (!s ||
+            glm::length(Vec3(to.x, to.y, 0) - Vec3(s->LocalPosition().x, s->LocalPosition().y, 0)) < 5) {
+            const Flight f = flights_[i];
+            flights_.erase(flights_.begin() + std::ptrdiff_t(i));
+            Arrive(f.star, f.value);
+            continue;
+        }
+        s->SetLocalEuler(s->LocalEuler() + Vec3(0, 0, 500 * dt));
+        ++i;
+    }
+}
+
+void UILevelComplete::FlyMissionDiamond(ObjRef star, Vec3 target, int value) {
+    flying += value;
     Object* s = star.Get();
     Tweens& tw = Tweens::Of(GetWorld());
-    tw.Move(s, target, 0.55f).SetEase(Ease::InQuad);
-    tw.Scale(s, 0.4f, 0.55f);
-    tw.Rotate(s, Vec3(0, 0, 360), 0.55f, RotateMode::Beyond360);
+    tw.Move(s, target, 1.f);
+    tw.Scale(s, 0.25f, 1.f);
+    tw.Rotate(s, Vec3(0, 0, 360), 0.3f, RotateMode::Beyond360).SetLoops(3);
     Ref<UILevelComplete> self = this;
-    tw.DelayedCall(s, 0.55f, [self, star, value] {
-        if (Object* o = star.Get()) o->GetWorld().Destroy(o);
-        UILevelComplete* me = self.Get();
-        if (!me || !me->game) return;
-        me->flying -= value;
-        me->game->SetScore(value);
-        me->Trigger("Score");
+    tw.DelayedCall(s, 1.f, [self, star, value] {
+        if (UILevelComplete* me = self.Get())
+            me->Arrive(star, value);
+        else if (Object* o = star.Get())
+            o->GetWorld().Destroy(o);
     });
+}
+
+void UILevelComplete::Arrive(ObjRef star, int value) {
+    if (Object* o = star.Get()) o->GetWorld().Destroy(o);
+    flying -= value;
+    if (!game) return;
+    game->SetScore(value);
+    Trigger("Score");
 }
 
 void UILevelComplete::CheckMissions() {
@@ -415,7 +451,7 @@ void UILevelComplete::AnimateMissionDiamond(int kind) {
     Object* picture = goDiamond[size_t(kind)].Get();
     if (picture && rtStar.Get()) {
         Object* copy = screens::FlyingCopy(*picture, picture->Parent(), 0.5f);
-        GoUp(copy, rtStar.Get()->Position(), value);
+        FlyMissionDiamond(copy, rtStar.Get()->Position(), value);
     } else {
         game->SetScore(value);
     }

@@ -5,6 +5,7 @@
 // reward, and then hands over to the game manager (reward screen, store prompt or the next level).
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/scene/Component.h"
@@ -78,7 +79,19 @@ class UILevelComplete : public engine::ComponentOf<UILevelComplete> {
     int ClaimX() const;
     void SetClaimX(int v);
     void StartPayout();
+    // A level diamond's flight to the counter, stepped each frame in Update.
     void GoUp(ObjRef star, engine::Vec3 target, int value);
+    // A mission diamond's flight: 1 s to the counter, shrinking and spinning.
+    void FlyMissionDiamond(ObjRef star, engine::Vec3 target, int value);
+    // A diamond arrived: it goes and its value is paid.
+    void Arrive(ObjRef star, int value);
+    void StepFlights(float dt);
+    struct Flight {
+        ObjRef star;
+        engine::Vec3 target;
+        int value = 0;
+    };
+    std::vector<Flight> flights_;
     void AnimateMissionItem(int kind);
     void AnimateMissionDiamond(int kind);
     void CompletedMissonAnimate();
