@@ -100,6 +100,8 @@ class UIUnlock : public engine::ComponentOf<UIUnlock> {
     static void Apply(GameManager& game, const Grant& grant);
 
   private:
+    // Read right to left: the bar fills from the right and its lock and check stand at its left end.
+    void MirrorBar();
     bool ChooseOffer();
     bool ShowHeroFigure();
     engine::Ref<engine::Object> heroFigure_;
