@@ -54,6 +54,15 @@ struct Anims : ScreenFixture {
         Frames(1);
         return Screen<UIChest>("UIChest");
     }
+    // The unlock offer of a level, shown on its own.
+    UIUnlock* Offer(int level) {
+        Ui().HideAll();
+        Frames(1);
+        gm->level = level;
+        Ui().ShowUnlock();
+        Frames(2);
+        return Screen<UIUnlock>("UIUnlock");
+    }
 };
 
 // The controller knows every trigger the screen's code sets (a misspelt one would wait forever).
@@ -114,12 +123,7 @@ TEST_F(Anims, TheChestOpensByItsClipAndTheCountersPop) {
 }
 
 TEST_F(Anims, TheUnlockRevealFillsTheBarThenTurnsTheSun) {
-    Ui().HideAll();
-    Frames(1);
-    gm->level = 4;
-    Ui().ShowUnlock();
-    Frames(2);
-    auto* offer = Screen<UIUnlock>("UIUnlock");
+    auto* offer = Offer(4);
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->anim->CurrentStateName(), "Reveal");
     EXPECT_LT(offer->BarFill(), 0.05f);
@@ -180,13 +184,8 @@ TEST_F(Anims, AScreenClosedWhileItsClipsRunLeavesNothingBehind) {
 // A hero offer shows the live figure (a copy of the game's hero, pushing at 1.6 times the speed) in
 // place of its picture, drawn by the UI; it goes with the screen.
 TEST_F(Anims, AHeroOfferShowsTheLiveFigureInsteadOfItsPicture) {
-    Ui().HideAll();
-    Frames(1);
     **gm->crm->Find(std::string("AskUnlockCount"))->As<nrbf::IntArray>() = {2, 0, 0, 0, 0};
-    gm->level = 10;
-    Ui().ShowUnlock();
-    Frames(2);
-    auto* offer = Screen<UIUnlock>("UIUnlock");
+    auto* offer = Offer(10);
     ASSERT_NE(offer, nullptr);
     ASSERT_EQ(offer->type, UIUnlock::Type::Hero);
     Object* figure = offer->HeroFigure();
