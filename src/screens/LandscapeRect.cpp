@@ -33,8 +33,14 @@ void LandscapeRect::Update() {
     if (landscape != shown_) Apply(landscape == 1);
 }
 
-void LandscapeRect::MirrorX(float landscapeAxis) {
-    position.x = 2 * landscapeAxis - position.x;
+void LandscapeRect::MirrorHorizontally() {
+    anchor.x = 1 - anchor.x;
+    position.x = -position.x;
+    // Not awake yet: the portrait place is taken from the (mirrored) rect when it wakes.
+    if (shown_ < 0) return;
+    const float min = portraitMin_.x;
+    portraitMin_.x = 1 - portraitMax_.x;
+    portraitMax_.x = 1 - min;
     portraitPos_.x = -portraitPos_.x;
     Apply(shown_ == 1);
 }

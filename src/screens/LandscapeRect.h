@@ -17,9 +17,9 @@ class LandscapeRect : public engine::ComponentOf<LandscapeRect> {
     const engine::FieldList* Fields() const override;
     void Awake() override;
     void Update() override;
-    // Mirrors the part's x in both orientations (a layout read right to left), in landscape about
-    // `landscapeAxis`; after Awake.
-    void MirrorX(float landscapeAxis = 0);
+    // Mirrors the part's place in both orientations about the middle of its parent (a layout read right
+    // to left), before or after Awake; the rect itself is mirrored by the caller first.
+    void MirrorHorizontally();
 
   private:
     void Apply(bool landscape);

@@ -118,7 +118,23 @@ void ScrollSanp::FindActivePage() {
         if (std::floor(distance[i]) == std::floor(m)) activePage = int(i);
 }
 
+bool ScrollSanp::FollowSpacing() {
+    if (pages.size() < 2 || !pages[0] || !pages[1]) return false;
+    const int spacing = int(std::abs(pages[1]->AnchoredPosition().x - pages[0]->AnchoredPosition().x));
+    if (spacing == pageDistance || spacing <= 0) return false;
+    // The pages moved apart or together (the screen turned, and the content may have been put back
+    // to its first page): the active page goes straight back to the middle.
+    pageDistance = spacing;
+    if (RectTransform* panel = scrollPanel.Get())
+        panel->SetAnchoredPosition(
+            {float(-activePage * pageDistance * direction_), panel->AnchoredPosition().y});
+    isSnaping = false;
+    return true;
+}
+
 void ScrollSanp::Update() {
+    // The pages' screen places are last frame's until the layout runs: the active page stays.
+    if (FollowSpacing()) return;
     if (!isSnaping) FindActivePage();
     if (!isDragging || isSnaping) SetPage(-activePage * pageDistance * direction_);
 }

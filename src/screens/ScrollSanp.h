@@ -29,7 +29,7 @@ class ScrollSanp : public engine::ComponentOf<ScrollSanp> {
     std::vector<float> distance;  // per page, its distance to the centre (canvas units)
     bool isDragging = false;
     bool isSnaping = false;
-    int pageDistance = 0;  // spacing of two pages, whole canvas units
+    int pageDistance = 0;  // spacing of two pages, whole canvas units (followed when the pages move)
 
     // Within this many units of its page a button-chosen page change ends.
     static constexpr int SnapEnd = 9;
@@ -65,6 +65,9 @@ class ScrollSanp : public engine::ComponentOf<ScrollSanp> {
 
   private:
     void FindActivePage();
+    // Takes up a new spacing of the pages (a part placed for the screen's shape moved them); true
+    // when it changed.
+    bool FollowSpacing();
     int direction_ = 1;  // -1 when the pages run right to left
     bool mirrored_ = false;
 };

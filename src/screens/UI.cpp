@@ -1,6 +1,8 @@
 #include "screens/UI.h"
 
 #include "engine/scene/World.h"
+#include "screens/RightToLeftLayout.h"
+#include "screens/ScreenKit.h"
 #include "screens/UIAd.h"
 #include "screens/UIAndroidRate.h"
 #include "screens/UIBonus.h"
@@ -50,7 +52,9 @@ Object* UI::Show(const TemplatePtr& ui) {
     if (Object* up = FindScreen(ui->Name())) return up;
     if (!IsOverlay(ui)) HideAll();
     Object* screen = ui->Instantiate(GetWorld(), &GetObject());
-    if (screen) screen->name = ui->Name();
+    if (!screen) return nullptr;
+    screen->name = ui->Name();
+    if (screens::RightToLeft(GetWorld())) screens::MirrorRightToLeft(*screen);
     return screen;
 }
 

@@ -25,18 +25,17 @@ const FieldList* UIChallenge::Fields() const {
 
 void UIChallenge::ArrangeDays() {
     // A wide screen lays the nine days out in two rows (five, then four in the middle), a tall one in
-    // three rows of three; read right to left, each row starts on the right.
+    // three rows of three (read right to left, the screen's mirror then starts each row on the right).
     const auto& ui = GetWorld().Sys<UiSystem>();
     const int cols = ui.ScreenWidth() > ui.ScreenHeight() ? 5 : 3;
-    const bool rtl = screens::RightToLeft(GetWorld());
     const int rows = (DayCount + cols - 1) / cols;
     if (Object* days = trnDays.Get())
         for (Object* row : days->Children()) {
             auto* item = row->GetComponent<UIChallengeItem>();
             auto* rt = row->GetComponent<RectTransform>();
             if (!item || !rt || item->id < 0 || item->id >= DayCount) continue;
-            const int r = item->id / cols, inRow = std::min(cols, DayCount - r * cols);
-            const int c = rtl ? inRow - 1 - item->id % cols : item->id % cols;
+            const int r = item->id / cols;
+            const int c = item->id % cols;
             const float shift = float(cols - std::min(cols, DayCount - r * cols)) / 2.f;
             rt->anchorMin = {(float(c) + shift) / float(cols), 1.f - float(r + 1) / float(rows)};
             rt->anchorMax = {(float(c) + shift + 1.f) / float(cols), 1.f - float(r) / float(rows)};

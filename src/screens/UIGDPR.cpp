@@ -48,33 +48,12 @@ void UIGDPR::Awake() {
 }
 
 void UIGDPR::Start() {
-    if (screens::RightToLeft(GetWorld())) MirrorConsent();
     FitPrivacyUnderline();
     screens::SetActive(goClose, false);
     OnClickToggle(tglConsent.Get() && tglConsent.Get()->isOn);
     Invoke("ShowClose", CloseDelay);
     // A bare dialog (its template missing) has nothing to press: it goes on to the home screen.
     if (!btnOk.Get() && !goClose.Get()) Close();
-}
-
-void UIGDPR::MirrorConsent() {
-    // Read right to left: the box stands on the right of its "I Accept", which lines up to it.
-    Object* panel = goPanel.Get();
-    if (!panel) return;
-    // In landscape the pair stands in the texts' column, centred under the consent text.
-    Object* consent = panel->FindChild("txtConsent");
-    const LandscapeRect* column = consent ? consent->GetComponent<LandscapeRect>() : nullptr;
-    const float axis = column ? column->position.x : 0.f;
-    for (const char* part : {"tglConsent", "txtAccept"}) {
-        Object* o = panel->FindChild(part);
-        if (!o) continue;
-        if (auto* land = o->GetComponent<LandscapeRect>())
-            land->MirrorX(axis);
-        else if (auto* rt = o->GetComponent<RectTransform>())
-            rt->SetAnchoredX(-rt->AnchoredPosition().x);
-        if (auto* l = o->GetComponent<Label>(); l && l->alignment == TextAnchor::MiddleLeft)
-            l->alignment = TextAnchor::MiddleRight;
-    }
 }
 
 void UIGDPR::FitPrivacyUnderline() {

@@ -41,6 +41,5 @@ class UIGDPR : public engine::ComponentOf<UIGDPR> {
   private:
     // Sizes the privacy link's underline to its (translated) text.
     void FitPrivacyUnderline();
-    void MirrorConsent();
     bool closed_ = false;
 };

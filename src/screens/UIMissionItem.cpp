@@ -52,9 +52,6 @@ void UIMissionItem::Awake() {
         if (size_t at = title.find("%X%"); at != std::string::npos)
             title.replace(at, 3, std::to_string(limit));
         l->text = title;
-        // Right-to-left scripts start their lines on the right.
-        if (screens::RightToLeft(GetWorld()) && l->alignment == TextAnchor::MiddleLeft)
-            l->alignment = TextAnchor::MiddleRight;
     }
 }
 

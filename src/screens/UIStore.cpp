@@ -108,16 +108,6 @@ void UIStore::Awake() {
         r && ui.ScreenWidth() > 0 && float(ui.ScreenHeight()) / float(ui.ScreenWidth()) < 1.4f)
         r->SetAnchoredPosition({r->AnchoredPosition().x, -52});
     screens::LocaliseLabels(GetObject());
-    if (screens::RightToLeft(GetWorld())) MirrorTabs();
-}
-
-void UIStore::MirrorTabs() {
-    // Right to left: the first tab on the right, and the pages following it leftwards.
-    tabSide_ = -1;
-    for (const ImgRef& tab : imgTab)
-        if (RectTransform* rt = tab.Get() ? tab.Get()->Rect() : nullptr)
-            rt->SetAnchoredX(-rt->AnchoredPosition().x);
-    if (ScrollSanp* s = scrollSnap.Get()) s->Mirror();
 }
 
 void UIStore::Start() {
@@ -213,8 +203,10 @@ void UIStore::SetTabs() {
     const int tab = ActiveTab();
     for (int t = 0; t < TabCount; ++t)
         if (Image* img = imgTab[size_t(t)].Get()) img->SetSprite(sprTab[t == tab ? 1 : 0]);
-    if (RectTransform* r = rctArrow.Get())
-        r->SetAnchoredPosition({float(tabSide_) * (120.f * float(tab) - 300.f), -56.f});
+    // The mark stands under the active tab, wherever the row puts it (right to left, the first on the right).
+    const Image* head = imgTab[size_t(tab)].Get();
+    if (RectTransform* r = rctArrow.Get(); r && head && head->Rect())
+        r->SetAnchoredPosition({head->Rect()->AnchoredPosition().x, -56.f});
     SetButtons();
 }
 

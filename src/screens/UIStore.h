@@ -105,7 +105,6 @@ class UIStore : public engine::ComponentOf<UIStore> {
     static engine::TemplatePtr Template();
 
   private:
-    void MirrorTabs();
     void PayDraw(int cost, const char* source);
     void RequestVideo(const char* callback);
     bool VideoAnswer(int result);
@@ -114,7 +113,6 @@ class UIStore : public engine::ComponentOf<UIStore> {
     void Event(const std::string& name, const std::string& key, const std::string& value);
 
     screens::OncePerFrame once_;
-    int tabSide_ = 1;  // -1 when the tabs run right to left
     int drawTab_ = -1;
     int videoTab_ = -1;  // the tab a video was asked for on: its draw is held there
     int paidCost_ = 0;   // diamonds the running draw cost (refunded should it find nothing)

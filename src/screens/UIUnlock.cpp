@@ -115,7 +115,6 @@ void UIUnlock::Awake() {
     game = GameManager::Instance;
     gameRef_ = game;
     screens::LocaliseLabels(GetObject());
-    if (screens::RightToLeft(GetWorld())) MirrorBar();
     if (Image* t = imgTheme.Get()) t->GetObject().SetActive(false);
     World& w = GetWorld();
     for (size_t i = 0; i < titles.size(); ++i) titles[i] = screens::Tr(w, kTitleKeys[i]);
@@ -193,23 +192,6 @@ bool UIUnlock::ChooseOffer() {
         *idx = snapshot;
     }
     return false;
-}
-
-void UIUnlock::MirrorBar() {
-    Image* bar = imgBar.Get();
-    if (!bar) return;
-    bar->fillOrigin = 1;
-    Object* holder = bar->GetObject().Parent();
-    for (const char* part : {"Lock", "Check"}) {
-        Object* o = holder ? holder->FindChild(part) : nullptr;
-        auto* rt = o ? o->GetComponent<RectTransform>() : nullptr;
-        if (!rt) continue;
-        const float x = rt->AnchoredPosition().x;
-        rt->anchorMin.x = 1 - rt->anchorMin.x;
-        rt->anchorMax.x = 1 - rt->anchorMax.x;
-        rt->pivot.x = 1 - rt->pivot.x;
-        rt->SetAnchoredX(-x);
-    }
 }
 
 void UIUnlock::Start() {

@@ -101,7 +101,6 @@ class UIUnlock : public engine::ComponentOf<UIUnlock> {
 
   private:
     // Read right to left: the bar fills from the right and its lock and check stand at its left end.
-    void MirrorBar();
     bool ChooseOffer();
     bool ShowHeroFigure();
     engine::Ref<engine::Object> heroFigure_;

@@ -51,27 +51,12 @@ void UIVip::Awake() {
     }
     screens::LocaliseLabels(GetObject());
     FitToScreen();
-    if (screens::RightToLeft(GetWorld())) MirrorTabs();
     // Left/right step through the tabs here instead of steering a virtual finger over the items.
     GetWorld().GetInput().SetSteerPointer(false);
 }
 
 void UIVip::OnDestroy() {
     GetWorld().GetInput().SetSteerPointer(true);
-}
-
-void UIVip::MirrorTabs() {
-    Object* main = lyrMain.Get();
-    if (!main) return;
-    Object* dots = main->FindChild("trnPoints");
-    for (size_t t = 0; t < imgTab.size(); ++t) {
-        Object* tab = main->FindChild("Tab" + std::to_string(t));
-        Object* dot = dots ? dots->FindChild("Point" + std::to_string(t)) : nullptr;
-        for (Object* o : {tab, dot})
-            if (RectTransform* rt = o ? o->GetComponent<RectTransform>() : nullptr)
-                rt->SetAnchoredX(-rt->AnchoredPosition().x);
-    }
-    if (ScrollSanp* s = scrollSnap.Get()) s->Mirror();
 }
 
 int UIVip::TabStep(World& w) {
@@ -85,6 +70,8 @@ int UIVip::TabStep(World& w) {
 void UIVip::FitToScreen() {
     if (Object* main = lyrMain.Get()) {
         const UiSystem& ui = GetWorld().Sys<UiSystem>();
+        fitWidth_ = ui.ScreenWidth();
+        fitHeight_ = ui.ScreenHeight();
         const bool wide = ui.ScreenWidth() > ui.ScreenHeight();
         const float fit = screens::FitScale(
             GetObject(), wide ? Vec2(kLandscapeWidth, kLandscapeHeight) : Vec2(kPanelWidth, kPanelHeight));
@@ -119,6 +106,9 @@ void UIVip::GoTab() {
 
 void UIVip::Update() {
     World& w = GetWorld();
+    if (const UiSystem& ui = w.Sys<UiSystem>();
+        ui.ScreenWidth() != fitWidth_ || ui.ScreenHeight() != fitHeight_)
+        FitToScreen();
     if (screens::BackPressed(w)) {
         OnClickClose();
         return;

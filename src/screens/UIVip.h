@@ -51,12 +51,12 @@ class UIVip : public engine::ComponentOf<UIVip> {
     static engine::TemplatePtr Template();
 
   private:
+    // Scales the panel to the canvas, for the shape the screen has now.
     void FitToScreen();
-    // Right-to-left languages: the tabs and the page dots run from the right.
-    void MirrorTabs();
     // -1, 0 or +1: the tab step asked by the arrow keys, Page Up/Down or the shoulder buttons.
     static int TabStep(engine::World& world);
     int pendingTab_ = -1;
+    int fitWidth_ = 0, fitHeight_ = 0;  // the screen size the panel was fitted to (pixels)
     bool closed_ = false;
     screens::OncePerFrame once_;
 };
