@@ -203,10 +203,9 @@ void UIStore::SetTabs() {
     const int tab = ActiveTab();
     for (int t = 0; t < TabCount; ++t)
         if (Image* img = imgTab[size_t(t)].Get()) img->SetSprite(sprTab[t == tab ? 1 : 0]);
-    // The mark stands under the active tab, wherever the row puts it (right to left, the first on the right).
-    const Image* head = imgTab[size_t(tab)].Get();
-    if (RectTransform* r = rctArrow.Get(); r && head && head->Rect())
-        r->SetAnchoredPosition({head->Rect()->AnchoredPosition().x, -56.f});
+    // The mark is the active tab's child, placed under it by the layout in either orientation.
+    if (Image* head = imgTab[size_t(tab)].Get(); head && rctArrow.Get())
+        rctArrow.Get()->GetObject().SetParent(&head->GetObject(), false);
     SetButtons();
 }
 

@@ -1,5 +1,6 @@
 """The screens around the level loop: daily missions, the daily challenges list, the two banners laid
 over the HUD on special levels, and the level progress strip of the level-complete screen."""
+import landscape
 from kit import GOLD, INK, WHITE, button, image, label, node, rect, round_button, screen, stretch, text
 
 MISSION_KINDS = ("Fruit", "Level", "Object")
@@ -87,8 +88,9 @@ def ui_mission():
                                                                       align="MiddleLeft")]),
     ])
     children = [title_bar("DAILY MISSION"), panel, close_button()]
-    return rooted(screen("UIMission", {"type": "UIMission", "lblTime": "lyrPanel/lblTime", "btnClose": "btnClose"},
-                         children, veil=True))
+    tree = screen("UIMission", {"type": "UIMission", "lblTime": "lyrPanel/lblTime", "btnClose": "btnClose"},
+                  children, veil=True)
+    return rooted(landscape.ui_mission(tree))
 
 
 def day_card(day, rt):
@@ -125,8 +127,9 @@ def ui_challenge():
         text("ComingSoon", "New challenges are coming soon", rect((0.5, 0), (0, 36), (640, 48)), 30, color=WHITE),
         close_button(),
     ]
-    return rooted(screen("UIChallenge", {"type": "UIChallenge", "btnClose": "btnClose", "trnDays": "trnDays"},
-                         children, veil=True))
+    tree = screen("UIChallenge", {"type": "UIChallenge", "btnClose": "btnClose", "trnDays": "trnDays"}, children,
+                  veil=True)
+    return rooted(landscape.ui_challenge(tree))
 
 
 def banner(name, key, ribbon, star_color):

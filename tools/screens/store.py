@@ -36,15 +36,31 @@ def item(tab, slot):
     return n
 
 
+# Wider than tall the tabs stand in a column left of the cards, larger (LAND_TAB_SCALE) so that their
+# labels read well; the active tab's mark sits under it in either form.
+LAND_TAB = (150, 54)
+LAND_TAB_SCALE = 1.35
+LAND_TAB_PITCH = 98
+
+
 def tabs():
-    heads = [node("Tab%d" % t, rect((0.5, 0.5), (120 * t - 300, 0), (116, 96)),
-                  [image("tab", kind="Sliced", raycast=True),
-                   {"type": "Button", "transition": "TintAndScale", "pressedScale": 0.92,
-                    "onClick": [{"target": "", "method": "OnClickTab", "arg": t}]}],
-                  [text(TABS[t].title(), TABS[t], stretch(5, 10, 5, 10), 24, outline=3, wrap=False, minSize=20, condense=0.65)])
-             for t in range(6)]
-    arrow = node("Arrow", rect((0.5, 0.5), (-300, -56), (70, 14)), [image("bar_fill")])
-    return land(node("Tabs", rect(TOP, (0, -196), (720, 110)), [], heads + [arrow]), TOP, (-170, -150), 0.85)
+    heads = []
+    for t in range(6):
+        # Wider than tall the label is drawn a quarter larger in the same room.
+        kids = [land(text(TABS[t].title(), TABS[t], stretch(5, 10, 5, 10), 24, outline=3, wrap=False, minSize=20,
+                          condense=0.65), (0.5, 0.5), (0, 1), 1.25, (112, 42))]
+        if t == 0:
+            # UIStore moves the mark under whichever tab is active.
+            kids.append(land(node("Arrow", rect((0.5, 0.5), (0, -56), (70, 14)), [image("bar_fill")]), (0.5, 0.5),
+                             (0, -33), size=(60, 8)))
+        head = node("Tab%d" % t, rect((0.5, 0.5), (120 * t - 300, 0), (116, 96)),
+                    [image("tab", kind="Sliced", raycast=True),
+                     {"type": "Button", "transition": "TintAndScale", "pressedScale": 0.92,
+                      "onClick": [{"target": "", "method": "OnClickTab", "arg": t}]}], kids)
+        heads.append(land(head, TOP, (0, -37 - LAND_TAB_PITCH * t), LAND_TAB_SCALE, LAND_TAB))
+    column = (LAND_TAB[0] * LAND_TAB_SCALE + 8, LAND_TAB_PITCH * 6)
+    return land(node("Tabs", rect(TOP, (0, -196), (720, 110)), [], heads), (0, 1), (130, -140 - column[1] / 2),
+                size=column)
 
 
 def draw_button(name, sprite_name, x, lines, method, price=None, price_icon=None, key="UNLOCK RANDOM"):
@@ -85,7 +101,7 @@ def buttons():
 def ui_store():
     pages = [[item(t, s) for s in range(9)] for t in range(6)]
     view = land(pager(PAGER, rect((0.5, 0.5), (0, 20), PAGE), PAGER, pages, 760, owner_key="store", owner=""),
-                (0.5, 0.5), (-170, -100), 0.8)
+                (0.5, 0.5), (-100, -10), 0.85)
     counter = node("lyrScore", rect((1, 1), (-20, -40), (230, 76), (1, 1)), [image("tab", color="#1D2A66D0",
                                                                                    kind="Sliced")], [
         node("Icon", rect((0, 0.5), (36, 0), (60, 60)), [image("diamond")]),
@@ -98,7 +114,7 @@ def ui_store():
         round_button("btnClose", "icon_close", rect((0, 1), (20, -30), (96, 100), (0, 1)), "OnClickClose"),
         counter, tabs(), view, buttons(),
     ]
-    refs = {"lblScore": "lyrScore/lblScore", "scrollSnap": PAGER, "rctArrow": "Tabs/Arrow", "rctScore": "lyrScore",
+    refs = {"lblScore": "lyrScore/lblScore", "scrollSnap": PAGER, "rctArrow": "Tabs/Tab0/Arrow", "rctScore": "lyrScore",
             "goUnlockInChest": "lyrButtons/goUnlockInChest"}
     for t in range(6):
         refs["imgTab%d" % t] = "Tabs/Tab%d" % t
