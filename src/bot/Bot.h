@@ -82,7 +82,8 @@ class Bot {
     };
     struct Danger {
         float side, half, along, far,
-            cost;  // across, half its width, its near and far end ahead; balls it costs
+            cost;           // across, half its width, its near and far end ahead; balls it costs
+        bool kerb = false;  // a lane kerb, which splits a load, not a saw or hole, which takes it
     };
     RoadThings seen_;
     float slide_ = 0;  // sideways speed asked for last

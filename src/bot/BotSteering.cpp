@@ -26,6 +26,7 @@ constexpr float kBaseScale = 0.4f;    // a sweeper model's scale before any size
 constexpr float kMouthHalf = 0.85f;   // half the basic scoop's inner width at base scale
 constexpr float kInnerHalf = 0.7f;    // half the room between its walls at base scale
 constexpr float kMouthDepth = 1.5f;   // its walls' reach ahead of the blade at base scale
+constexpr float kBallRadius = 0.18f;  // a road ball's radius
 constexpr float kLateralSpeed = 7;    // the fastest sideways slide the bot asks for, units per second
 constexpr float kLoadedSpeed = 4.5f;  // the fastest slide with a full load in the scoop
 constexpr float kHeavyLoad = 25;      // balls carried that make a full load
@@ -204,7 +205,7 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
         const auto [x0, x1] = Across(*h, foresee ? &w : nullptr);
         const float side = road.At({0.5f * (x0 + x1), p.y, p.z}).side;
         const float half = 0.5f * (x1 - x0);
-        dangers_.push_back({side, half, std::max(near, 0.f), std::max(far, 0.f), cost});
+        dangers_.push_back({side, half, std::max(near, 0.f), std::max(far, 0.f), cost, kerb});
     }
     const float worthLoad = std::max(4.f, float(carried));
     // Plans over the road ahead row by row: each row's lanes are worth the balls the scoop would
@@ -233,13 +234,25 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
                 plan_[size_t(k * cols + c)] += early * worth;
         }
     }
+    // The load lies across the room between the walls, its balls' centres a radius inside them; a saw
+    // or hole takes the share of it that it touches (a ball touches it a radius off its edge).
+    const float load = std::max(inner - kBallRadius, 0.1f);
     for (const Danger& d : dangers_) {
         const int r0 = std::max(0, int((d.along - 2 * mouth) / kRow)),
                   r1 = std::min(rows - 1, int(d.far / kRow) + 1);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = 0; c < cols; ++c)
-                if (std::abs(d.side - laneX(c)) < d.half + inside)
-                    plan_[size_t(r * cols + c)] -= d.cost + worthLoad;
+        for (int c = 0; c < cols; ++c) {
+            float share = 0;
+            if (d.kerb) {
+                share = std::abs(d.side - laneX(c)) < d.half + inside ? 1.f : 0.f;
+            } else {
+                const float lo = std::max(laneX(c) - load, d.side - d.half - kBallRadius),
+                            hi = std::min(laneX(c) + load, d.side + d.half + kBallRadius);
+                // Even a touch at the load's edge costs a little, so a lane clear of it wins.
+                if (hi > lo) share = std::max((hi - lo) / (2 * load), 0.15f);
+            }
+            if (share <= 0) continue;
+            for (int r = r0; r <= r1; ++r) plan_[size_t(r * cols + c)] -= (d.cost + worthLoad) * share;
+        }
     }
     for (int r = rows - 2; r >= 0; --r)
         for (int c = 0; c < cols; ++c) {

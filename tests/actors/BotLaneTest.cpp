@@ -52,3 +52,35 @@ TEST_F(BotLane, TakesTheRichLaneClearOfItsGuard) {
     ASSERT_TRUE(Until([&] { return S()->GetObject().Position().z > 30; }, 12));
     EXPECT_GE(InScoop(), 20);
 }
+
+// The third stage's big scoop slides only a little either way and its load spans most of the road: a
+// hole near the middle takes the share of the load it touches, so the bot passes it as far off as the
+// scoop goes instead of anywhere at all.
+TEST_F(BotLane, PassesAHoleWithTheLeastOfItsLoadOverIt) {
+    Build("Stages/1");
+    // The piece's balls in one block ahead of the scoop, then the hole a little left of the middle.
+    int k = 0;
+    for (engine::Object* b : piece->Children())
+        if (b->tag == "Ball") {
+            b->SetLocalPosition({-0.8f + 0.4f * float(k % 5), 0.18f, 14.f + 0.45f * float(k / 5)});
+            ++k;
+        }
+    ASSERT_GE(k, 25);
+    engine::TemplatePtr t = engine::Resources::LoadTemplate("Stages/98");
+    ASSERT_TRUE(t);
+    engine::Object* donor = t->Instantiate(*world, piece);
+    engine::Object* hole = donor ? donor->FindChild("Hole") : nullptr;
+    ASSERT_NE(hole, nullptr);
+    hole->SetParent(piece, false);
+    hole->SetLocalPosition({-0.25f, 0.01f, 30.f});
+    world->Destroy(donor);
+    gm->stage = 3;
+    S()->SetScale();
+    const float holeZ = hole->Position().z;
+    ASSERT_TRUE(Until([&] { return S()->GetObject().Position().z > holeZ - 6; }, 12));
+    const int before = InScoop();
+    ASSERT_GE(before, 20);
+    ASSERT_TRUE(Until([&] { return S()->GetObject().Position().z > holeZ + 1.5f; }, 4));
+    EXPECT_GT(S()->GetObject().Position().x, 0.5f);
+    EXPECT_GE(InScoop(), before * 2 / 3);
+}

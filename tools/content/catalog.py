@@ -5,6 +5,7 @@ in groups of balls with gaps between them. Each family below is one readable ide
 functions at the bottom decide, per piece path, which families, shapes, special kinds and hazards
 it gets, and how many balls (so the gate's goal, computed from the count, stays fair).
 """
+import math
 import random
 
 import objects as o
@@ -296,7 +297,11 @@ def hazards(pc, d):
         if z is not None:
             pc.add(o.bumper(0, z))
     if d >= 0.6:
-        x = rng.uniform(-1.4, 1.4)
+        # A hole stands off to one side: the third stage's big scoop slides only 0.7 either way, and its
+        # load spans most of the road, so a hole near the middle would take half of it whatever the
+        # player did; at 1.1 to 1.5 out it spares a scoop kept to the other side.
+        u = rng.uniform(-1.4, 1.4)
+        x = math.copysign(1.1 + 0.4 * abs(u) / 1.4, u)
         z = free_z(pc, 18, 38, 2.2)
         if z is not None:
             pc.add(o.hole(x, z, radius=0.7))
