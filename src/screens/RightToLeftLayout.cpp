@@ -1,5 +1,6 @@
 #include "screens/RightToLeftLayout.h"
 
+#include "engine/scene/Fields.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/LandscapeRect.h"
@@ -60,8 +61,14 @@ void MirrorObject(Object& o) {
 }  // namespace
 
 void MirrorRightToLeft(Object& root) {
+    if (root.GetComponent<LeftToRight>()) return;
     MirrorObject(root);
     for (Object* child : root.Children()) MirrorRightToLeft(*child);
 }
 
 }  // namespace screens
+
+const FieldList* LeftToRight::Fields() const {
+    static const auto fields = FieldSet<LeftToRight>();
+    return &fields;
+}

@@ -18,6 +18,7 @@
 #include "localisation/Language.h"
 #include "screens/BtnUnlock.h"
 #include "screens/LandscapeRect.h"
+#include "screens/RightToLeftLayout.h"
 #include "screens/ScrollSanp.h"
 #include "screens/UI.h"
 #include "screens/UIAd.h"
@@ -65,6 +66,7 @@ void RegisterScreenComponents() {
         engine::ComponentRegistry::Register<UIChestItem>("UIChestItem");
         engine::ComponentRegistry::Register<BtnUnlock>("BtnUnlock");
         engine::ComponentRegistry::Register<LandscapeRect>("LandscapeRect");
+        engine::ComponentRegistry::Register<LeftToRight>("LeftToRight");
         engine::ComponentRegistry::Register<UIStore>("UIStore");
         engine::ComponentRegistry::Register<UIStoreItem>("UIStoreItem");
         return true;

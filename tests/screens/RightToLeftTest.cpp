@@ -4,11 +4,13 @@
 
 #include <utility>
 
+#include "core/Global.h"
 #include "engine/ui/UiSystem.h"
 #include "localisation/Language.h"
 #include "screens/ScreenFixture.h"
 #include "screens/ScreenKit.h"
 #include "screens/ScrollSanp.h"
+#include "screens/UIGame.h"
 #include "screens/UIStore.h"
 #include "screens/UIStoreItem.h"
 #include "screens/UIVip.h"
@@ -69,6 +71,27 @@ TEST_F(RightToLeft, TheStoreReadsFromTheRightInsideItsPages) {
         gm->ui->ShowStart();
         Frames(2);
     }
+}
+
+// The HUD in Arabic: its menu buttons run from the right (the store first), while the developer bar
+// keeps its previous / next level buttons in left-to-right order.
+TEST_F(RightToLeft, TheHudMirrorsButTheDeveloperBarKeepsItsOrder) {
+    const bool wasDebug = Global::debug;
+    Global::debug = true;
+    world->FindComponent<Language>()->Load("Arabic");
+    gm->ui->ShowStore();
+    Frames(2);
+    UIGame* hud = gm->ui->ShowStart();
+    Frames(2);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_GT(Mid(screens::PointerRect(hud->btnStore)), Mid(screens::PointerRect(hud->btnVip)));
+    Object* bar = hud->lyrDeveloper.Get();
+    ASSERT_NE(bar, nullptr);
+    Object *prev = bar->FindChild("btnPrevLevel"), *next = bar->FindChild("btnNextLevel");
+    ASSERT_TRUE(prev && next);
+    EXPECT_LT(Mid(screens::PointerRect(engine::Ref<Object>(prev))),
+              Mid(screens::PointerRect(engine::Ref<Object>(next))));
+    Global::debug = wasDebug;
 }
 
 // Turning the window with the VIP screen open on its third tab: the pages take the new spacing, the

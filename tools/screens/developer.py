@@ -29,7 +29,8 @@ def small(name, text_, x, method, width=64):
 
 def developer_bar():
     """A row along the bottom edge, under the menu buttons."""
-    return node("lyrDeveloper", rect((0.5, 0), (0, 6), (700, 64), (0.5, 0)), [], [
+    # Developer tools keep their left-to-right order in every language.
+    return node("lyrDeveloper", rect((0.5, 0), (0, 6), (700, 64), (0.5, 0)), [{"type": "LeftToRight"}], [
         small("btnPrevLevel", "<", 150, "OnClickPrevLevel"),
         small("btnNextLevel", ">", 220, "OnClickNextLevel"),
         selector("dropdown", "OnSelectLanguage", 296, 210, LANGUAGES),
@@ -38,5 +39,7 @@ def developer_bar():
 
 
 def reset_button():
-    return big_button("btnReset", "button_grey", "RESET", rect((0, 0), (10, 8), (130, 60), (0, 0)), "OnClickReset",
-                      size=26, active=False)
+    reset = big_button("btnReset", "button_grey", "RESET", rect((0, 0), (10, 8), (130, 60), (0, 0)), "OnClickReset",
+                       size=26, active=False)
+    reset["components"].append({"type": "LeftToRight"})
+    return reset

@@ -87,7 +87,7 @@ def ui_gdpr():
         land(node("Shield", rect((0.5, 1), (0, 40), (150, 150)), [image("shield", preserveAspect=True)]), CENTER,
              (-330, 10), 1.7),
         land(text("Consent", "I hereby consent to Orvex Games", rect(CENTER, (0, 150), (560, 110)), 44, color=INK,
-                  outline=0, oneLineFrom=0.8), CENTER, (col, 175)),
+                  outline=0, oneLineFrom=0.8), CENTER, (col, 175), size=(660, 110)),
         land(text("Accept", "I Accept", rect(CENTER, (50, -10), (380, 80)), 46, color=INK, outline=0,
                   align="MiddleLeft"), CENTER, (col + 50, 65)),
         land(check, CENTER, (col - 210, 65)),

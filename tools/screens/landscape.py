@@ -57,5 +57,13 @@ def ui_challenge(tree):
     land(days, (0.5, 0.5), (0, -62), size=DAYS_VIEW)
     for card in days["children"]:
         day_card(card)
-    land(_child(tree, "txtComingSoon"), (0.5, 0), (0, 30), 1.15)
+    land(_child(tree, "txtComingSoon"), (0.5, 0), (0, 34), 1.15)
+    return tree
+
+
+def ui_game(tree):
+    """The HUD wider than tall: the logo smaller and higher, clear of the drag hand, and the VIP gift
+    beside the road instead of over the logo."""
+    land(_child(tree, "lyrLogo"), (0.5, 1), (0, -120), 0.8)
+    land(_child(tree, "lyrVipGift"), (0.5, 0.5), (-360, 40))
     return tree

@@ -1,6 +1,6 @@
 """The reward screens after a level: the unlock offer (UIUnlock) and the chest room (UIChest)."""
 from clips import animator
-from kit import GOLD, INK, WHITE, big_button, button, image, label, node, rect, screen, stretch, text
+from kit import GOLD, INK, WHITE, big_button, button, image, label, land, node, rect, screen, stretch, text
 
 TOP = (0.5, 1)
 
@@ -43,8 +43,9 @@ def ui_unlock():
                         icon="icon_video")
     children = [
         text("Congrats", "CONGRATULATIONS", rect(TOP, (0, -80), (680, 96)), 64, color=GOLD, outline=6),
-        node("lblTitle", rect(TOP, (0, -180), (660, 110)),
-             [label("", 50, color=WHITE, outline=5, wrap=True, minSize=22)]),
+        # Wider than tall the offer's name has the width of the screen.
+        land(node("lblTitle", rect(TOP, (0, -180), (660, 110)),
+                        [label("", 50, color=WHITE, outline=5, wrap=True, minSize=22)]), TOP, (0, -175), size=(1100, 100)),
         _land(item, (0.3, 0.4), scale=0.8), _land(bar, (0.72, 0.56)), _land(get_it, (0.72, 0.36)),
         _land(_link("goNoThanks", "LOSE IT", rect((0.5, 0.2), (0, -116), (420, 70)), "OnClickThanks", active=False),
               (0.72, 0.36), (0, -110)),
@@ -123,7 +124,8 @@ def ui_chest():
         _land(node("goKeyLayer", rect((0.5, 0.13), (0, 0), (260, 90)), [], keys + [
             text("TapToOpen", "TAP TO OPEN!", rect((0.5, 1), (0, 40), (560, 60)), 40)]), right),
         _land(node("goX2", rect((0.5, 0.13), (200, 30), (110, 76)), [image("x2_sign")], active=False), right, (0, 110)),
-        _land(offer, right),
+        # Its best-reward picture sticks out at the top right: a little in from the screen's edge.
+        _land(offer, right, (-24, 0)),
         _land(_link("noThanks", "NO, THANKS", rect((0.5, 0.13), (0, -104), (420, 66)), "OnClickNoThanks",
                     active=False), right, (0, -104)),
         # Narrower when wide, so it stays on screen and clear of the chests.

@@ -6,6 +6,7 @@ import os
 import clips
 import developer
 import dialogs
+import landscape
 import vip
 import vip_art
 import menu_art
@@ -127,7 +128,7 @@ def ui_game():
         "lblEnergyLevel": "lyrEnergy/lblEnergyLevel", "rtVipGift": "lyrVipGift/rtVipGift",
         "rtVipDiamond": "lyrVipGift/rtVipDiamond", "goStar": "lyrScore/goStar", "lyrDeveloper": "lyrDeveloper",
         "dropdown": "lyrDeveloper/dropdown", "dropdownLevel": "lyrDeveloper/dropdownLevel"})
-    return screen("UIGame", dict(type="UIGame", **refs), children)
+    return landscape.ui_game(screen("UIGame", dict(type="UIGame", **refs), children))
 
 
 def at(y, x=0, size=(100, 100), pivot=(0.5, 0.5)):

@@ -40,7 +40,7 @@ def item(tab, slot):
 # labels read well; the active tab's mark sits under it in either form.
 LAND_TAB = (150, 54)
 LAND_TAB_SCALE = 1.35
-LAND_TAB_PITCH = 98
+LAND_TAB_PITCH = 90
 
 
 def tabs():
@@ -59,7 +59,7 @@ def tabs():
                       "onClick": [{"target": "", "method": "OnClickTab", "arg": t}]}], kids)
         heads.append(land(head, TOP, (0, -37 - LAND_TAB_PITCH * t), LAND_TAB_SCALE, LAND_TAB))
     column = (LAND_TAB[0] * LAND_TAB_SCALE + 8, LAND_TAB_PITCH * 6)
-    return land(node("Tabs", rect(TOP, (0, -196), (720, 110)), [], heads), (0, 1), (130, -140 - column[1] / 2),
+    return land(node("Tabs", rect(TOP, (0, -196), (720, 110)), [], heads), (0, 1), (130, -134 - column[1] / 2),
                 size=column)
 
 
@@ -93,7 +93,7 @@ def buttons():
         land(node("goUnlockInChest", rect((0.5, 0.5), (0, 0), (560, 124)), [image("panel", kind="Sliced")], [
             node("Chest", rect((0, 0.5), (70, 4), (96, 96)), [image("chest", preserveAspect=True)]),
             text("UnlockInChest", "UNLOCK IN CHEST ROOM!", stretch(130, 14, 24, 14), 34, color=INK, outline=0),
-        ], active=False), (0.5, 0.5), (0, 0), 0.62),
+        ], active=False), (0.5, 0.5), (0, 0), 0.8),
     ]
     return land(node("lyrButtons", rect(BOTTOM, (0, 130), (720, 140)), [], kids), (0.5, 0.5), (385, -90), 0.9)
 

@@ -61,6 +61,8 @@ def page(tab):
 LAND_PANEL = (1240, 700)
 LAND_VIEW = (1160, 450)
 LAND_SPACING = 1240
+LAND_TAB = (210, 84)
+LAND_TAB_PITCH = 240
 
 
 def tabs():
@@ -93,7 +95,8 @@ def land_pager(scroll):
 def ui_vip():
     scroll = pager("scrollSnap", rect((0.5, 0.5), (0, -70), (660, 700)), PAGER, [page(t) for t in range(4)], 720,
                    owner_key="vip", owner="")
-    tab_row = [land(t, (0.5, 1), (t["components"][0]["anchoredPosition"][0], -165)) for t in tabs()]
+    # Wider than tall the tabs are wider and a little larger, so that their labels read well.
+    tab_row = [land(t, (0.5, 1), (LAND_TAB_PITCH * (i - 1.5), -166), 1.1, LAND_TAB) for i, t in enumerate(tabs())]
     main = node(PANEL, rect((0.5, 0.5), (0, 0), (700, 1080)), [], [
         land(node("Board", stretch(0, 0, 0, 150), [image("panel", kind="Sliced", color="#2D3F8F")]), (0.5, 0.5),
              (0, -44), size=(LAND_PANEL[0], LAND_PANEL[1] - 88)),
