@@ -5,12 +5,10 @@
 
 #include <chrono>
 
+#include "ScoopRig.h"
 #include "actors/Drone.h"
-#include "actors/Sweeper.h"
 #include "core/GameManager.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "level/LevelContent.h"
 
@@ -31,26 +29,9 @@ void BM_TwoDronesDrop200Balls(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         engine::World world;
-        engine::Object* road = world.CreateObject("Road");
-        road->tag = "Road";
-        road->SetPosition({0, -0.25f, 30});
-        road->AddComponent<engine::BoxCollider>(Vec3(5, 0.5f, 80));
-        engine::Object* cam = world.CreateObject("Main Camera");
-        cam->tag = "MainCamera";
-        cam->AddComponent<engine::Camera>();
-        cam->SetPosition({0, 6, -6});
-        cam->SetEuler({25, 0, 0});
-        engine::Object* scoop = world.CreateObject("Sweeper");
-        scoop->tag = "Sweeper";
-        scoop->SetPosition({0, 0.3f, 0});
-        Sweeper* sw = scoop->AddComponent<Sweeper>();
-        sw->SetEnabled(false);
-        game.sweeper = sw;
-        auto* rb = scoop->AddComponent<engine::Rigidbody>();
-        rb->SetKinematic(true);
-        scoop->AddComponent<engine::BoxCollider>(Vec3(3, 0.6f, 0.3f), Vec3(0, 0, 0.6f));
-        scoop->AddComponent<engine::BoxCollider>(Vec3(0.2f, 0.6f, 1.4f), Vec3(-1.5f, 0, 0));
-        scoop->AddComponent<engine::BoxCollider>(Vec3(0.2f, 0.6f, 1.4f), Vec3(1.5f, 0, 0));
+        ScoopRig rig(world, game, 30, 80);
+        engine::Object* scoop = rig.scoop;
+        engine::Rigidbody* rb = rig.body;
         engine::Object* stage = world.CreateObject("Stage");
         std::vector<Drone*> drones;
         for (float x : {-1.2f, 1.2f}) {

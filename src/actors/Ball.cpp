@@ -120,11 +120,31 @@ void Ball::OnBecameVisible() {
 }
 
 void Ball::OnBecameInvisible() {
-    // Left behind the sweeper and out of sight: the body rests until something touches it, so the
-    // physics step costs what lies near the sweeper, not the whole level.
-    const engine::Object* s = game && game->sweeper ? &game->sweeper->GetObject() : nullptr;
+    FollowPlay();
+}
+
+void Ball::FollowPlay() {
+    // The physics step costs what can still move near the sweeper, not the whole level: a ball left
+    // behind out of sight waits outside the simulation. Only once it rests, so it stays where it fell
+    // on the road (never hanging in the air) should it be seen again.
     engine::Rigidbody* rb = rigidbody.Get();
-    if (s && rb && GetObject().Position().z < s->Position().z - LeftBehind) rb->Sleep();
+    if (!rb) return;
+    engine::Object& o = GetObject();
+    const Vec3 at = o.Position();
+    if (at.y < FallenBelow) {
+        o.SetActive(false);
+        return;
+    }
+    if (!sweeper && game && game->sweeper) sweeper = &game->sweeper->GetObject();
+    const engine::Object* s = sweeper.Get();
+    const engine::MeshRenderer* r = renderer.Get();
+    const bool behind = s && at.z < s->Position().z - LeftBehind && !(r && r->IsVisible());
+    if (!behind) {
+        rb->SetSimulated(true);
+        return;
+    }
+    const bool rests = rb->IsSleeping() || (glm::length(rb->Velocity()) < 0.5f && at.y < 1.f);
+    if (rb->IsSimulated() && rests) rb->SetSimulated(false);
 }
 
 void Ball::SetBall(Type t, bool sleep_, bool explode_, bool attack_, int emoji_) {
@@ -336,6 +356,10 @@ float Ball::WakeUpThreshold() const {
 void Ball::Update() {
     engine::Object& o = GetObject();
     const engine::MeshRenderer* r = renderer.Get();
+    if (GetTime().frameCount % 10 == 5) {
+        FollowPlay();
+        if (!o.ActiveInHierarchy()) return;
+    }
     if (GetTime().frameCount % 10 == 0 && r && r->IsVisible() && sleep && isSleep) {
         if (game && game->sweeper && (sweeper_view::Model(game) != sweeperId || !sweeper)) {
             sweeperId = sweeper_view::Model(game);

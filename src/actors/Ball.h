@@ -98,8 +98,13 @@ class Ball : public engine::ComponentOf<Ball> {
     static const std::initializer_list<std::pair<const char*, Type>> typeNames;
     // Physics layer of what a Wide or challenge scoop has gathered (passes through one another).
     static constexpr int WideLayer = 18;
-    // How far behind the sweeper (units along the road) a ball that goes out of sight is put to rest.
-    static constexpr float LeftBehind = 2;
+    // How far behind the sweeper (units along the road: past the back of the scoop and what it spills)
+    // a ball out of sight and at rest leaves the simulation, until it is seen again or the sweeper is
+    // no longer that far ahead of it.
+    static constexpr float LeftBehind = 4;
+    // World height under which a ball has fallen off the road (into the sea): below every pit, so it
+    // can no longer be counted, and under the water, so it can no longer be seen. It leaves the game.
+    static constexpr float FallenBelow = -3;
 
     Ball();
     const char* TypeName() const override { return "Ball"; }
@@ -137,6 +142,9 @@ class Ball : public engine::ComponentOf<Ball> {
     static void Shatter(engine::Object& o, engine::Object* effect);
     // The wake-up distance for the level being played.
     float WakeUpThreshold() const;
+    // Takes a ball left behind out of the simulation once it rests (and puts it back when the sweeper
+    // is no longer ahead of it or it is seen), and takes a ball that fell into the sea out of the game.
+    void FollowPlay();
 
   private:
     engine::Collider* Adopt();

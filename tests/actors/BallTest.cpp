@@ -168,6 +168,40 @@ TEST_F(ActorTest, ASleepingBallWakesOnlyWhenSeenAndNear) {
     EXPECT_LT(b->GetObject().Position().y, 0.5f);  // dropped onto the road
 }
 
+TEST_F(ActorTest, ABallLeftBehindOutOfSightLandsThenWaitsOutsideTheSimulation) {
+    sweeper->GetObject().SetPosition({0, 0.3f, 0});
+    Ball* b = MakeBall({0, 2.5f, 6});
+    Run(3);
+    ASSERT_TRUE(b->Enabled());
+    ASSERT_GT(b->GetObject().Position().y, 2.f);
+    sweeper->GetObject().SetPosition({0, 0.3f, 20});  // driven past while it falls
+    Look(false);
+    Run(60);
+    EXPECT_NEAR(b->GetObject().Position().y, 0.25f, 0.05f);  // on the road, not hanging in the air
+    Run(60);
+    EXPECT_FALSE(b->rigidbody->IsSimulated());
+    // Back in play when the sweeper is no longer ahead of it (a restart puts it back) or it is seen.
+    sweeper->GetObject().SetPosition({0, 0.3f, 0});
+    Run(10);
+    EXPECT_TRUE(b->rigidbody->IsSimulated());
+    sweeper->GetObject().SetPosition({0, 0.3f, 20});
+    Run(120);
+    ASSERT_FALSE(b->rigidbody->IsSimulated());
+    Look(true);
+    Run(10);
+    EXPECT_TRUE(b->rigidbody->IsSimulated());
+}
+
+TEST_F(ActorTest, ABallThatFallsOffTheRoadLeavesTheGame) {
+    sweeper->GetObject().SetPosition({0, 0.3f, 0});
+    Ball* b = MakeBall({5, 0.5f, 6});  // beside the road, over the sea
+    Run(30);
+    EXPECT_TRUE(b->GetObject().ActiveSelf());
+    Run(60);
+    EXPECT_FALSE(b->GetObject().ActiveSelf());
+    EXPECT_GT(b->GetObject().Position().y, Ball::FallenBelow - 1);  // as soon as it was under
+}
+
 TEST_F(ActorTest, AHiddenBallGrowsToItsSizeWhenWoken) {
     sweeper->GetObject().SetPosition({0, 0.3f, -20});
     // Resting on the road, as the level lays them: it wakes with next to no size (so next to no

@@ -61,7 +61,7 @@ int Depth(const Object* o) {
 }
 
 bool RigidLive(const BodyRec* b) {
-    return b->isRigid && b->rb && b->rb->Enabled() && b->obj->ActiveInHierarchy();
+    return b->isRigid && b->rb && b->rb->Enabled() && b->rb->IsSimulated() && b->obj->ActiveInHierarchy();
 }
 
 uint64_t PairKey(int a, int b) {
@@ -345,6 +345,9 @@ void WorldImpl::SettleColliders() {
             continue;
         }
         bool live = r->collider->Enabled() && r->obj->ActiveInHierarchy();
+        BodyRec* target = live ? BodyFor(r) : nullptr;
+        // The colliders of a body taken out of the simulation leave with it.
+        if (target && target->isRigid && !target->rb->IsSimulated()) live = false;
         if (!live) {
             if (r->live) EndPairsOf(r);
             r->live = false;
@@ -352,7 +355,6 @@ void WorldImpl::SettleColliders() {
             continue;
         }
         r->live = true;
-        BodyRec* target = BodyFor(r);
         Detach(r);
         Attach(r, target);
     }

@@ -24,7 +24,8 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       ccd_(o.ccd_),
       velocity_(o.velocity_),
       angularVelocity_(o.angularVelocity_),
-      sleeping_(o.sleeping_) {}
+      sleeping_(o.sleeping_),
+      simulated_(o.simulated_) {}
 
 Rigidbody::~Rigidbody() = default;
 
@@ -83,6 +84,12 @@ void Rigidbody::SetKinematic(bool kinematic) {
     if (kinematic_ == kinematic) return;
     kinematic_ = kinematic;
     if (physics_ && rec_) physics_->Get().RigidbodyChanged(*this, false);
+}
+
+void Rigidbody::SetSimulated(bool simulated) {
+    if (simulated_ == simulated) return;
+    simulated_ = simulated;
+    if (physics_ && rec_) physics_->Get().RigidbodyChanged(*this, true);
 }
 
 void Rigidbody::SetConstraints(uint32_t freezeFlags) {

@@ -103,6 +103,13 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
     void AddExplosionForce(float force, const Vec3& centre, float radius, float upwards = 0,
                            ForceMode mode = ForceMode::Impulse);
 
+    // A body taken out of the simulation leaves the physics world with its colliders, as if they were
+    // disabled: its object keeps its pose and looks, nothing touches it and queries do not find it.
+    // Put back, it goes on from there with the velocities it had. For what can no longer take part
+    // (a ball left far behind), so the step's cost follows what can still move.
+    bool IsSimulated() const { return simulated_; }
+    void SetSimulated(bool simulated);
+
     // A sleeping body is not simulated until something touches it, a force moves it or WakeUp().
     void Sleep();
     void WakeUp();
@@ -129,6 +136,7 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
     Vec3 velocity_{0};
     Vec3 angularVelocity_{0};
     bool sleeping_ = false;
+    bool simulated_ = true;
 
     PhysicsWorld* physics_ = nullptr;
     physics_detail::BodyRec* rec_ = nullptr;

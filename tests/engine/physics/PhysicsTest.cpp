@@ -529,6 +529,41 @@ TEST_F(Physics, SleepingBodiesStayUntilWoken) {
     EXPECT_LT(ball->GetObject().Position().y, 4.5f);
 }
 
+TEST_F(Physics, ABodyOutOfTheSimulationLeavesWithItsCollidersAndComesBackAsItWas) {
+    Ground();
+    Record(w.Find("Ground"));
+    Rigidbody* ball = Ball("Ball", {0, 0.5f, 0});
+    Object* zone = w.CreateObject("Zone", &ball->GetObject());
+    zone->AddComponent<BoxCollider>(Vec3(0.4f))->SetTrigger(true);
+    Rigidbody* other = Ball("Other", {3, 0.5f, 0});
+    Steps(20);
+    ASSERT_EQ(Count("Ground enter Ball"), 1);
+    const int touching = phys.GetStats().touchingPairs;
+
+    log.clear();
+    ball->SetVelocity({0, 0, 2});
+    ball->SetSimulated(false);
+    Steps(1);
+    EXPECT_EQ(log, std::vector<std::string>{"Ground exit Ball"});  // the leaver's side hears nothing
+    EXPECT_EQ(phys.GetStats().rigidBodies, 1);
+    EXPECT_EQ(phys.GetStats().touchingPairs, touching - 1);
+    EXPECT_EQ(phys.OverlapSphere({0, 0.5f, 0}, 0.6f).size(), 1u);  // the ground, not the body's trigger
+    const Vec3 at = ball->GetObject().Position();
+    Steps(30);
+    EXPECT_EQ(ball->GetObject().Position(), at);
+    // Nothing touches it: a body rolled into it passes through.
+    other->GetObject().SetPosition({0, 0.5f, 0});
+    Steps(5);
+    EXPECT_EQ(ball->GetObject().Position(), at);
+
+    other->GetObject().SetPosition({3, 0.5f, 0});
+    ball->SetSimulated(true);
+    Steps(2);
+    EXPECT_EQ(Count("Ground enter Ball"), 1);
+    EXPECT_EQ(phys.GetStats().rigidBodies, 2);
+    EXPECT_GT(ball->GetObject().Position().z, at.z);  // with the velocity it had
+}
+
 TEST_F(Physics, GravityIsPerBodyAndSettable) {
     EXPECT_EQ(phys.Gravity(), Vec3(0, -9.81f, 0));
     Rigidbody* falls = Ball("A", {0, 0, 0});
