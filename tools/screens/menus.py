@@ -45,9 +45,10 @@ def close_button(method="OnClickClose"):
     return round_button("btnClose", "icon_close", rect((1, 1), (-24, -24), (96, 100), (1, 1)), method)
 
 
-def mission_row(kind, rt, name=None, title_size=34, icon=80):
+def mission_row(kind, rt, name=None, title_size=34, icon=80, tall=False):
     """One UIMissionItem: icon, title, bar with the count, and the reward or the done mark. The row may
-    stretch; its content keeps its height in the row's middle (`icon` wide on the left)."""
+    stretch; its content keeps its height in the row's middle (`icon` wide on the left). A `tall` row
+    gives its title two lines' room over a thicker bar."""
     name = name or "Row%d" % kind
     # The mission kind is "missionType" in the data ("type" names the component).
     item = {"type": "UIMissionItem", "missionType": MISSION_KINDS[kind], "lblAmount": "Bar/lblAmount",
@@ -60,11 +61,11 @@ def mission_row(kind, rt, name=None, title_size=34, icon=80):
     kids = [
         node("Icon", frac(0, 0, 0, 1) | {"sizeDelta": [icon, -14], "anchoredPosition": [left / 2 + 2, 0]},
              [image(MISSION_ICONS[kind], preserveAspect=True)]),
-        node("lblTitle", middle(21, 46), [label("", title_size, align="MiddleLeft")]),
-        node("Bar", middle(-22, 34), [], [
+        node("lblTitle", middle(36, 100) if tall else middle(21, 46), [label("", title_size, align="MiddleLeft")]),
+        node("Bar", middle(-46, 44) if tall else middle(-22, 34), [], [
             node("Frame", stretch(), [image("bar_frame", kind="Sliced")]),
             node("Fill", stretch(7, 7, 7, 8), [image("bar_fill", kind="Filled", fillAmount=0)]),
-            node("lblAmount", stretch(), [label("0/0", 28, outline=3)]),
+            node("lblAmount", stretch(), [label("0/0", 32 if tall else 28, outline=3)]),
         ]),
         node("lyrScore", rect((1, 0.5), (-85, 0), (150, 80)), [], [
             node("Diamond", rect((0, 0.5), (28, 0), (54, 54)), [image("diamond")]),
@@ -77,7 +78,7 @@ def mission_row(kind, rt, name=None, title_size=34, icon=80):
 
 
 def ui_mission():
-    rows = [mission_row(k, frac(0.03, 0.68 - 0.33 * k, 0.97, 0.98 - 0.33 * k), icon=130, title_size=36)
+    rows = [mission_row(k, frac(0.03, 0.68 - 0.33 * k, 0.97, 0.98 - 0.33 * k), icon=130, title_size=42, tall=True)
             for k in range(3)]
     panel = node("lyrPanel", frac(0, 0, 1, 1) | {"sizeDelta": [-48, -200], "anchoredPosition": [0, -70]},
                  [image("panel", kind="Sliced")], [

@@ -94,7 +94,7 @@ def ui_chest():
     keys = [node("Key%d" % i, rect((0.5, 0.5), ((i - 1) * 84, 0), (76, 76)), [image("key")]) for i in range(3)]
     slots = [node("Slot%d" % i, rect((0.5, 0.5), ((i - 1) * 84, 0), (76, 76)), [image("key_slot")])
              for i in range(3)]
-    best = node("goBestLayer", rect(TOP, (0, -300), (420, 200)), [], [
+    best = node("goBestLayer", rect(TOP, (0, -318), (420, 200)), [], [
         node("goBest", stretch(), [image("panel", kind="Sliced")], [
             text("BestReward", "BEST REWARD", rect(TOP, (0, -30), (400, 56)), 36, color=INK, outline=0),
             node("Glow", rect((0.5, 0.5), (0, -24), (190, 190)), [image("glow")]),
@@ -111,7 +111,8 @@ def ui_chest():
     right = (0.84, 0.45)
     children = [
         text("Title", "CHEST ROOM", rect(TOP, (0, -76), (680, 100)), 72, color=GOLD, outline=6),
-        node("lyrScore", rect((1, 1), (-20, -150), (230, 76), (1, 1)), [image("tab", color="#1D2A66D0",
+        # Clear of the best reward's panel under it.
+        node("lyrScore", rect((1, 1), (-20, -136), (230, 76), (1, 1)), [image("tab", color="#1D2A66D0",
                                                                               kind="Sliced")], [
             node("rtStar", rect((0, 0.5), (36, 0), (60, 60)), [image("diamond")]),
             node("lblScore", stretch(70, 4, 16, 4), [label("0", 40, align="MiddleRight")]),

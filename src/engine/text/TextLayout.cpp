@@ -61,6 +61,13 @@ bool NoBreakBefore(char32_t c) {
     return kClosing.find(c) != std::u32string_view::npos;
 }
 
+// Letters and digits of Latin script (half- or full-width): a number or a word among CJK characters
+// stays whole ("1000" never splits between lines).
+bool IsLatinAlnum(char32_t c) {
+    return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+           (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A);
+}
+
 bool NoBreakAfter(char32_t c) {
     static constexpr std::u32string_view kOpening = U"「『（［｛〔〈《【〘〖〝‘“｟«([{";
     return kOpening.find(c) != std::u32string_view::npos;
@@ -188,11 +195,13 @@ class Shaper {
         }
     }
 
-    // Where a line may end: after a space, or between two characters of which one is CJK.
+    // Where a line may end: after a space, or between two characters of which one is CJK (but never
+    // inside a Latin word or a number).
     static bool BreakAfter(const std::vector<Char>& p, size_t i) {
         if (i + 1 >= p.size()) return true;
         if (IsSpace(p[i].cp)) return !IsSpace(p[i + 1].cp);
         if (!IsCjk(p[i].script) && !IsCjk(p[i + 1].script)) return false;
+        if (IsLatinAlnum(p[i].cp) && IsLatinAlnum(p[i + 1].cp)) return false;
         return !NoBreakBefore(p[i + 1].cp) && !NoBreakAfter(p[i].cp);
     }
 

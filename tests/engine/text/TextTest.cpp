@@ -138,6 +138,7 @@ TEST(Text, CjkWrapsBetweenCharactersButNotAtClosingOrOpeningMarks) {
         {"こんにちは。", 5, 4},    // the full stop does not start a line: "は。" moves down
         {"こんに「ちは」", 4, 3},  // the opening bracket does not end one
         {"VIPこんにちは", 3, 3},   // Latin followed by kana breaks between them
+        {"ああ1000", 4, 2},        // a number among kana stays whole: it moves down entire
     };
     TextStyle s = Style(44);
     s.font = kFontOther;
