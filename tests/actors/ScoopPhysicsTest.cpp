@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Play.h"
+#include "actors/Ball.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace {
@@ -161,4 +162,29 @@ TEST_F(Scoop, AChallengesScoopHoldsMoreThanAHeapedLoad) {
     S()->Play();
     Seconds(8);
     EXPECT_GE(InScoop(), 100);
+}
+
+TEST_F(Scoop, AFullScoopEmptiesIntoThePitAtTheGate) {
+    // A heaped load fills the scoop's mouth up to its walls' ends, past the reach of the kick: the
+    // gate stops the scoop with its mouth's front over the pit, so what the kick misses drops in.
+    // Cones lie where they are pushed and roll nowhere of themselves.
+    for (float scale : {0.4f, 0.56f}) {
+        SCOPED_TRACE(scale);
+        balls.clear();
+        Clear(24);
+        S()->GetObject().SetLocalScale(engine::Vec3(scale));
+        for (int r = 0; r < 14; ++r)
+            for (float dx : {-0.4f, 0.f, 0.4f}) Ball({dx, 0.2f, 28.f + 0.5f * float(r)});
+        for (engine::Object* b : balls)
+            if (auto* ball = b->GetComponent<::Ball>())
+                ball->SetBall(::Ball::Type::Cone, false, false, false, 1);
+        S()->Play();
+        ASSERT_TRUE(Until([&] { return !S()->play; }, 10));  // at the gate
+        const int carried = InScoop();
+        EXPECT_GE(carried, 36);
+        Seconds(2.5);
+        EXPECT_GE(Gate1()->collected, carried - carried / 10);  // a few ride on, heaped over the walls
+        world.reset();
+        GameManager::Instance = nullptr;
+    }
 }

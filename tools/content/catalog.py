@@ -34,6 +34,11 @@ class Piece:
         self.walkers = 0
         self.lanes = None      # with `swing`: the lane offset of each group in turn
         self.group = 0
+        # How far inside the kerb a lane group's outermost ball lies: within reach of the scoop, whose
+        # sides stop short of the kerbs. The third stage's big scoop slides only 0.7 either way, its
+        # walls' inner faces then 1.68 out, so a ball centred further out than 1.5 meets a wall's end
+        # and is pushed out over it; the first two stages' scoops reach 1.7.
+        self.reach = 0.8
 
     # --- placing -------------------------------------------------------------------------------
     def room(self, depth):
@@ -51,7 +56,7 @@ class Piece:
             return 0.0
         want = self.lanes[self.group % len(self.lanes)]
         self.group += 1
-        edge = self.half - 0.8  # within reach of the scoop of every size, whose sides stop short of the kerbs
+        edge = self.half - self.reach
         lo = -edge - min(s["x"] for s in spots)
         hi = edge - max(s["x"] for s in spots)
         return (lo + hi) / 2 if lo > hi else min(max(want, lo), hi)
@@ -338,6 +343,8 @@ def normal_piece(stage_id, path=None, shape=None, vip=False):
     path = path or "Stages/%d" % stage_id
     d = difficulty(stage_id)
     pc = Piece(path, seed=stage_id)
+    if 50 <= stage_id <= 79:  # a level's third stage
+        pc.reach = 1.0
     shape = shape or FANCY.get(stage_id, PLAIN[(stage_id - 1) % len(PLAIN)])
     fams = [ROTATION[(stage_id + k * 5) % len(ROTATION)] for k in range(4)]
     if stage_id % 3 == 0 or stage_id >= 50:

@@ -60,7 +60,10 @@ def gate(name, z, stage, half=2.5, x=0.0, no_goal=False, challenge=False, pit=4.
          "lblWarning": "@Warning", "lyrWarning": "@Warning", "prtCompleted": "@Completed", "lyrTray": "@Tray",
          "rndShoulders": ["@SideL", "@SideR"], "trnBarrier1": "@Barrier1", "trnBarrier2": "@Barrier2", "trnBack": "@Back",
          "anim": "@", "cllDoor": "@", "asSuccess": "@", "goal": 10},
-        box((w, 3, 0.6), trigger=True, center=(0, 1.5, 0.3)),
+        # The scoop stops where its walls' ends reach this trigger, 1.4 over the pit: a heaped load fills
+        # the mouth up to those ends, past the kick's reach around the scoop's middle, and what the kick
+        # misses then hangs over the pit and drops in.
+        box((w, 3, 0.6), trigger=True, center=(0, 1.5, 1.7)),
         {"type": "Animator", "controller": "Gates/Door", "enabled": False},
         {"type": "AudioSource", "playOnAwake": False}],
         children=[
