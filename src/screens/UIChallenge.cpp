@@ -1,6 +1,8 @@
 #include "screens/UIChallenge.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "core/GameManager.h"
 #include "engine/scene/Fields.h"
@@ -23,11 +25,13 @@ const FieldList* UIChallenge::Fields() const {
     return &fields;
 }
 
-void UIChallenge::ArrangeDays() {
+void UIChallenge::ArrangeDays(bool mirrored) {
     // A wide screen lays the nine days out in two rows (five, then four in the middle), a tall one in
-    // three rows of three (read right to left, the screen's mirror then starts each row on the right).
+    // three rows of three. Read right to left each row starts on the right: the screen's mirror turns
+    // the first arrangement, a later one (the window turned) turns itself.
     const auto& ui = GetWorld().Sys<UiSystem>();
     const int cols = ui.ScreenWidth() > ui.ScreenHeight() ? 5 : 3;
+    columns_ = cols;
     const int rows = (DayCount + cols - 1) / cols;
     if (Object* days = trnDays.Get())
         for (Object* row : days->Children()) {
@@ -37,14 +41,16 @@ void UIChallenge::ArrangeDays() {
             const int r = item->id / cols;
             const int c = item->id % cols;
             const float shift = float(cols - std::min(cols, DayCount - r * cols)) / 2.f;
-            rt->anchorMin = {(float(c) + shift) / float(cols), 1.f - float(r + 1) / float(rows)};
-            rt->anchorMax = {(float(c) + shift + 1.f) / float(cols), 1.f - float(r) / float(rows)};
+            float left = (float(c) + shift) / float(cols), right = (float(c) + shift + 1.f) / float(cols);
+            if (mirrored) std::tie(left, right) = std::pair(1.f - right, 1.f - left);
+            rt->anchorMin = {left, 1.f - float(r + 1) / float(rows)};
+            rt->anchorMax = {right, 1.f - float(r) / float(rows)};
         }
 }
 
 void UIChallenge::Awake() {
     screens::LocaliseLabels(GetObject());
-    ArrangeDays();
+    ArrangeDays(false);
     // The latest unlocked day is today's: it carries the highlight and is what Enter plays.
     UIChallengeItem* latest = nullptr;
     if (Object* days = trnDays.Get())
@@ -72,6 +78,8 @@ UIChallengeItem* UIChallenge::SelectedItem() const {
 
 void UIChallenge::Update() {
     World& w = GetWorld();
+    if (const auto& ui = w.Sys<UiSystem>(); (ui.ScreenWidth() > ui.ScreenHeight() ? 5 : 3) != columns_)
+        ArrangeDays(screens::RightToLeft(w));
     if (screens::BackPressed(w)) {
         OnClickClose();
     } else if (screens::MainPressed(w)) {

@@ -38,7 +38,9 @@ class UIChallenge : public engine::ComponentOf<UIChallenge> {
     static engine::TemplatePtr Template();
 
   private:
-    void ArrangeDays();
+    // Lays the days out for the screen's shape; `mirrored`: the screen is laid out right to left.
+    void ArrangeDays(bool mirrored);
+    int columns_ = 0;  // the days' columns as last arranged
     screens::OncePerFrame once_;
     bool done_ = false;
 };

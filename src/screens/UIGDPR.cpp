@@ -37,14 +37,20 @@ const FieldList* UIGDPR::Fields() const {
 void UIGDPR::Awake() {
     screens::LocaliseLabels(GetObject());
     if (Object* p = goPanel.Get()) {
-        // The panel (with the shield above it when taller than wide), shrunk should the window be small.
-        const UiSystem& ui = GetWorld().Sys<UiSystem>();
-        const bool wide = ui.ScreenWidth() > ui.ScreenHeight();
-        const float fit = screens::FitScale(
-            GetObject(), wide ? Vec2(LandscapeWidth, LandscapeHeight) : Vec2(PanelWidth, PanelHeight));
+        const float fit = PanelFit();
         p->SetLocalScale(Vec3(0.8f * fit));
         Tweens::Of(GetWorld()).Scale(p, Vec3(fit, fit, 1), 0.25f).SetEase(Ease::OutBack);
     }
+}
+
+float UIGDPR::PanelFit() {
+    // The panel (with the shield above it when taller than wide), shrunk should the window be small.
+    const UiSystem& ui = GetWorld().Sys<UiSystem>();
+    fitWidth_ = ui.ScreenWidth();
+    fitHeight_ = ui.ScreenHeight();
+    const bool wide = ui.ScreenWidth() > ui.ScreenHeight();
+    return screens::FitScale(GetObject(),
+                             wide ? Vec2(LandscapeWidth, LandscapeHeight) : Vec2(PanelWidth, PanelHeight));
 }
 
 void UIGDPR::Start() {
@@ -71,6 +77,14 @@ void UIGDPR::FitPrivacyUnderline() {
 
 void UIGDPR::Update() {
     World& w = GetWorld();
+    // The window turned or was resized: the panel takes its new size at once.
+    if (const UiSystem& ui = w.Sys<UiSystem>();
+        ui.ScreenWidth() != fitWidth_ || ui.ScreenHeight() != fitHeight_)
+        if (Object* p = goPanel.Get()) {
+            Tweens::Of(w).Kill(p, false);
+            const float fit = PanelFit();
+            p->SetLocalScale(Vec3(fit, fit, 1));
+        }
     if (screens::MainPressed(w)) {
         if (Button* ok = btnOk.Get(); ok && ok->IsInteractable()) ok->Click();
     } else if (screens::BackPressed(w)) {

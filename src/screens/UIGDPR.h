@@ -41,5 +41,8 @@ class UIGDPR : public engine::ComponentOf<UIGDPR> {
   private:
     // Sizes the privacy link's underline to its (translated) text.
     void FitPrivacyUnderline();
+    // The panel's scale for the screen's shape and size now (shrunk should the window be small).
+    float PanelFit();
+    int fitWidth_ = 0, fitHeight_ = 0;  // the screen size the panel was fitted to (pixels)
     bool closed_ = false;
 };

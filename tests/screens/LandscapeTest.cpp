@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
+#include "localisation/Language.h"
 #include "screens/ScreenFixture.h"
 #include "screens/ScreenKit.h"
 #include "screens/UIChallenge.h"
 #include "screens/UIChallengeItem.h"
+#include "screens/UIGDPR.h"
 #include "screens/UIMission.h"
 #include "screens/UIMissionItem.h"
 #include "screens/UIStore.h"
@@ -106,6 +109,52 @@ TEST_F(Landscape, StoreTabsAndChallengeDayTextsReachAReadableSize) {
         EXPECT_TRUE(Inside(screens::PointerRect(engine::Ref<Object>(o)))) << day->id;
         EXPECT_GE(LargestPixels(*day->lblTitle), kReadablePixels) << day->id;
         EXPECT_GE(LargestPixels(*day->lblInfo), kReadablePixels) << day->id;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Turning the window with the challenge list or the consent dialog open: the days take the rows of the
+// new shape (right to left too), and the consent panel its new form, on screen.
+TEST_F(Landscape, TurningTheWindowRelaysTheChallengeDaysAndTheConsentPanel) {
+    for (const char* lang : {"English", "Arabic"}) {
+        SCOPED_TRACE(lang);
+        world->FindComponent<Language>()->Load(lang);
+        const bool rtl = std::string(lang) == "Arabic";
+        world->Sys<engine::UiSystem>().SetScreenSize(kHeight, kWidth);
+        Frames(2);
+        Ui().ShowChallenge();
+        Frames(3);
+        auto* list = Screen<UIChallenge>("UIChallenge");
+        ASSERT_NE(list, nullptr);
+        const auto at = [&](int id) {
+            for (Object* o : list->trnDays->Children())
+                if (auto* d = o->GetComponent<UIChallengeItem>(); d && d->id == id)
+                    return screens::PointerRect(engine::Ref<Object>(o));
+            return RectF{};
+        };
+        EXPECT_GT(at(3).y, at(2).y + 1);  // three to a row
+        world->Sys<engine::UiSystem>().SetScreenSize(kWidth, kHeight);
+        Frames(2);
+        for (int id = 1; id < 5; ++id) {
+            EXPECT_NEAR(at(id).y, at(0).y, 0.5f) << id;  // five to a row
+            EXPECT_EQ(at(id).x < at(id - 1).x, rtl) << id;
+        }
+        for (int id = 0; id < 9; ++id) EXPECT_TRUE(Inside(at(id))) << id;
+        world->Sys<engine::UiSystem>().SetScreenSize(kHeight, kWidth);
+        Ui().ShowGDPR();
+        Frames(30);
+        auto* gdpr = Screen<UIGDPR>("UIGDPR");
+        ASSERT_NE(gdpr, nullptr);
+        world->Sys<engine::UiSystem>().SetScreenSize(kWidth, kHeight);
+        Frames(2);
+        const RectF panel = screens::PointerRect(gdpr->goPanel);
+        EXPECT_TRUE(Inside(panel));
+        EXPECT_GT(panel.width, panel.height * 1.5f);
+        Ui().ShowStart();
+        Frames(2);
     }
 }
 
