@@ -102,12 +102,17 @@ const FieldList* UIStore::Fields() const {
 
 void UIStore::Awake() {
     game = GameManager::Instance;
-    const UiSystem& ui = GetWorld().Sys<UiSystem>();
-    // A wide screen: the diamond counter moves up beside the title.
-    if (RectTransform* r = rctScore.Get();
-        r && ui.ScreenWidth() > 0 && float(ui.ScreenHeight()) / float(ui.ScreenWidth()) < 1.4f)
-        r->SetAnchoredPosition({r->AnchoredPosition().x, -52});
+    if (RectTransform* r = rctScore.Get()) scoreY_ = r->AnchoredPosition().y;
+    PlaceScore();
     screens::LocaliseLabels(GetObject());
+}
+
+void UIStore::PlaceScore() {
+    // A wide screen: the diamond counter moves up beside the title (and back when the window turns).
+    const UiSystem& ui = GetWorld().Sys<UiSystem>();
+    const bool wide = ui.ScreenWidth() > 0 && float(ui.ScreenHeight()) / float(ui.ScreenWidth()) < 1.4f;
+    if (RectTransform* r = rctScore.Get(); r && r->AnchoredPosition().y != (wide ? -52.f : scoreY_))
+        r->SetAnchoredY(wide ? -52.f : scoreY_);
 }
 
 void UIStore::Start() {
@@ -141,6 +146,7 @@ void UIStore::Start() {
 }
 
 void UIStore::Update() {
+    PlaceScore();
     if (game && game->score != score) {
         score = game->score;
         if (Label* l = lblScore.Get()) l->text = std::to_string(score);

@@ -105,6 +105,9 @@ class UIStore : public engine::ComponentOf<UIStore> {
     static engine::TemplatePtr Template();
 
   private:
+    // Puts the diamond counter where the screen's shape wants it.
+    void PlaceScore();
+    float scoreY_ = 0;  // the counter's place in a tall screen (anchored y)
     void PayDraw(int cost, const char* source);
     void RequestVideo(const char* callback);
     bool VideoAnswer(int result);
