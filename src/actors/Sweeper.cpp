@@ -141,6 +141,7 @@ void Sweeper::FixedUpdate() {
     const bool onSpline = curly && follower && follower->Enabled();
 
     HandleMouse();
+    const float offsetBefore = splineOffsetX;
     float s = 0;
     float x = p.x;
     if (deltaPos != Vec2(0) && game->isPlayable) {
@@ -193,6 +194,10 @@ void Sweeper::FixedUpdate() {
                 o.SetEuler({0, rotationY, 0});
         }
     }
+    if (onSpline)
+        HoldLoad(isPlayable ? (splineOffsetX - offsetBefore) / dt : 0, o.Rotation() * Vec3(1, 0, 0));
+    else
+        HoldLoad(isPlayable ? (x - p.x) / dt : 0, Vec3(1, 0, 0));
     if (engine::Object* c = trnCatcher.Get()) {
         const Vec3 at = onSpline || !isPlayable ? o.Position() : Vec3(x, p.y, z);
         const engine::Quat rot = wide && isPlayable ? engine::EulerToQuat({0, rotationY, 0}) : o.Rotation();

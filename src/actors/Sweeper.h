@@ -4,8 +4,9 @@
 // reacts to the road's markers (gates, finish stretch, tunnel, prize stretch, ramp), plays its
 // power-ups on the body animator, pulls balls with the magnet and kicks its load into a gate's pit.
 // The implementation is split: Sweeper.cpp (set-up, steering and driving), SweeperContacts.cpp
-// (markers, power-ups, kick, magnet), SweeperLooks.cpp (skins, heroes, effects) and
-// SweeperFields.cpp (the data-file description of a model).
+// (markers, power-ups, kick, magnet), SweeperHold.cpp (the load carried along a sharp slide),
+// SweeperLooks.cpp (skins, heroes, effects) and SweeperFields.cpp (the data-file description of a
+// model).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -117,6 +118,17 @@ class Sweeper : public engine::ComponentOf<Sweeper> {
     void SetEffect(int id);
     void resetPowerUp();
 
+    // --- the load (SweeperHold.cpp) ---
+    // The scoop's inside in the model's own units: between the side walls' inner faces, from the
+    // blade to the wall tips, up to the walls' tops; measured from its colliders once.
+    struct Interior {
+        engine::Vec3 centre{0};
+        engine::Vec3 half{0};
+    };
+    const Interior& Inside() const;
+    // Whether a world point lies in the scoop's inside.
+    bool HoldsPoint(const engine::Vec3& world) const;
+
     // --- looks (SweeperLooks.cpp) ---
     void SetSkin(int id);
     void CreateAnimal();
@@ -127,9 +139,16 @@ class Sweeper : public engine::ComponentOf<Sweeper> {
     void ResetBodyTriggers();
     void MoveCamera(float s);
     void TunnelCamera();
+    // Passes a sharp change of the scoop's sideways speed (`across` units a second along `axis`,
+    // the road's cross direction, this physics step) on to the balls inside.
+    void HoldLoad(float across, const engine::Vec3& axis);
     // Reused between frames so the magnet and the kick allocate nothing.
     std::vector<engine::Collider*> overlap_;
     engine::Ref<engine::Object> lastMarker_;
     mutable float halfWidth_ = -1;  // half the model's width in its own units, once measured
+    mutable Interior inside_;
+    mutable bool insideMeasured_ = false;
+    float holdAcross_ = 0;  // the scoop's sideways speed at the last physics step, units a second
+    std::vector<engine::Rigidbody*> held_;
     uint64_t lastMarkerStep_ = 0;
 };

@@ -77,6 +77,67 @@ TEST_F(Scoop, ACarriedLoadStaysWhileThePlayerSteers) {
     EXPECT_GE(InScoop(), gathered / 2);
 }
 
+TEST_F(Scoop, AHeapedLoadStaysThroughHardSlidesAcrossTheRoad) {
+    // A heap in the scoop, then the finger swept over the screen's width left, right and left again
+    // at a quick human pace (a screen in 0.4 s) for four seconds: the scoop slides from kerb to kerb
+    // at the fastest rate it has and stops dead at each end. A heap left to the contacts alone lost
+    // about half of itself this way, over the walls and through them.
+    struct Case {
+        const char* heap;
+        float scale;   // the scoop's: 0.4 at the first stage, 0.56 at the third
+        bool dropped;  // dropped in, or gathered from a lane three abreast
+        int least;     // the heap gathered, at least
+    } cases[] = {{"51 balls gathered from a lane", 0.4f, false, 32},
+                 {"60 balls dropped in", 0.56f, true, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heap);
+        balls.clear();
+        Clear(1);
+        S()->GetObject().SetLocalScale(Vec3(c.scale));
+        const float k = c.scale / 0.4f;
+        if (c.dropped) {
+            for (int layer = 0; layer < 2; ++layer)
+                for (int i = 0; i < 30; ++i)
+                    Ball({0.38f * float(i % 5 - 2), 0.35f + 0.4f * float(layer), 1 + 0.38f * float(i / 5)});
+            Seconds(0.6);
+            S()->Play();
+            Seconds(0.6);
+        } else {
+            for (int r = 0; r < 17; ++r)
+                for (float dx : {-0.45f, 0.f, 0.45f}) Ball({dx, 0.2f, 3.5f + 0.5f * float(r)});
+            S()->Play();
+            Seconds(2.2);  // through the lane
+        }
+        // Between the side walls, from the blade to the wall tips (the first model's, at this scale).
+        auto inWalls = [&] {
+            const Vec3 s = S()->GetObject().Position();
+            int n = 0;
+            for (engine::Object* b : balls) {
+                const Vec3 p = b->Position() - s;
+                n += b->ActiveSelf() && std::abs(p.x) < 0.7f * k && p.z > -0.04f * k && p.z < 2.05f * k &&
+                     p.y > -0.5f;
+            }
+            return n;
+        };
+        const int gathered = inWalls();
+        EXPECT_GE(gathered, c.least);
+        const float w = float(gm->screenWidth);
+        finger.x = 0.5f * w;
+        held = true;
+        Frames(1);
+        float dir = -1;
+        for (int f = 0; f < 4 * 60; ++f) {
+            finger.x += dir * w / (0.4f * 60.f);
+            if (finger.x < 0.1f * w || finger.x > 0.9f * w) dir = -dir;
+            Frames(1);
+        }
+        EXPECT_GE(inWalls(), gathered - 2);
+        for (engine::Object* b : balls) EXPECT_GT(b->Position().y, -0.2f) << b->name << " fell off the road";
+        world.reset();
+        GameManager::Instance = nullptr;
+    }
+}
+
 TEST_F(Scoop, TheKickAtTheGateSendsTheLoadIntoThePit) {
     // The gentle and the strong kick, in the middle of the road and by its edge, where the
     // kick throws balls against the pit's side and its back wall.

@@ -1,0 +1,89 @@
+// Sweeper: the load carried along a sharp sideways slide. The scoop slides at up to 10 units a
+// second and starts, stops or turns back within one physics step; a heap left to the contacts alone
+// is slammed by the walls at that speed, climbs them and spills over, and a ball the heap presses
+// into a wall is overtaken by it and pushed out on the far side. So a change of the scoop's sideways
+// speed sharper than the walls can pass on by pushing is passed on to the balls inside at once, as
+// to a load that rides in it; gentler steering, and forward, up and down, are left to the contacts
+// (the blade pushes the load, gravity holds it, and the walls' nudges keep the heap packed).
+#include <algorithm>
+#include <cmath>
+
+#include "actors/Sweeper.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
+
+using engine::Vec3;
+
+namespace {
+
+// Sideways accelerations of the scoop, units a second squared: up to the first the walls push the
+// load along themselves; past the second the load takes the whole change at once, and in between a
+// share growing with it.
+constexpr float kPushedFrom = 250.f;
+constexpr float kCarriedFrom = 500.f;
+
+}  // namespace
+
+const Sweeper::Interior& Sweeper::Inside() const {
+    if (insideMeasured_) return inside_;
+    insideMeasured_ = true;
+    float inner = 1e9f, tip = -1e9f, top = 1e9f, bottom = 1e9f, back = -1e9f;
+    bool walls = false;
+    for (const auto& ref : colliders) {
+        const auto* box = dynamic_cast<const engine::BoxCollider*>(ref.Get());
+        if (!box) continue;
+        const engine::Object& part = box->GetObject();
+        const Vec3 scale = part.LocalScale();
+        const Vec3 c = part.LocalPosition() + box->Center() * scale;
+        const Vec3 ext = 0.5f * glm::abs(box->Size() * scale);
+        if (c.x - ext.x < 0 && c.x + ext.x > 0) {
+            // Across the middle: the blade (the front blocker) or the cab behind it.
+            back = std::max(back, c.z + ext.z);
+            continue;
+        }
+        walls = true;
+        inner = std::min(inner, std::abs(c.x) - ext.x);
+        tip = std::max(tip, c.z + ext.z);
+        top = std::min(top, c.y + ext.y);
+        bottom = std::min(bottom, c.y - ext.y);
+    }
+    if (!walls || inner <= 0 || back >= tip) return inside_;  // no scoop to hold anything in
+    inside_.centre = Vec3(0, 0.5f * (top + bottom), 0.5f * (back + tip));
+    inside_.half = Vec3(inner, 0.5f * (top - bottom), 0.5f * (tip - back));
+    return inside_;
+}
+
+bool Sweeper::HoldsPoint(const Vec3& world) const {
+    const Interior& in = Inside();
+    const Vec3 d = glm::abs(GetObject().InverseTransformPoint(world) - in.centre);
+    return in.half.x > 0 && d.x <= in.half.x && d.y <= in.half.y && d.z <= in.half.z;
+}
+
+void Sweeper::HoldLoad(float across, const Vec3& axis) {
+    const float change = across - holdAcross_;
+    holdAcross_ = across;
+    const float dt = GetTime().deltaTime;
+    if (!play || !isPlayable || dt <= 0) return;
+    const float sharp = std::abs(change) / dt;
+    if (sharp <= kPushedFrom) return;
+    const float share = std::min((sharp - kPushedFrom) / (kCarriedFrom - kPushedFrom), 1.f);
+    const Interior& in = Inside();
+    if (in.half.x <= 0) return;
+    engine::Object& o = GetObject();
+    const Vec3 centre = o.TransformPoint(in.centre);
+    const float radius = glm::length(in.half * glm::abs(o.LocalScale()));
+    auto& physics = GetWorld().Sys<engine::PhysicsWorld>();
+    physics.OverlapSphere(centre, radius, overlap_, engine::kAllLayers, false);
+    held_.clear();
+    for (engine::Collider* c : overlap_) {
+        engine::Rigidbody* body = c->AttachedRigidbody();
+        if (!body || body->IsKinematic()) continue;
+        const engine::Object& b = body->GetObject();
+        if (b.tag != "Ball" && b.tag != "Human") continue;
+        if (std::find(held_.begin(), held_.end(), body) != held_.end()) continue;
+        held_.push_back(body);
+        if (HoldsPoint(b.Position())) body->SetVelocity(body->Velocity() + axis * (change * share));
+    }
+}
