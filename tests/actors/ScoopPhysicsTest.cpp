@@ -16,9 +16,17 @@ using engine::Vec3;
 struct Scoop : Play {
     std::vector<engine::Object*> balls;
 
-    // Level 1 without its own balls, the sweeper at `z` on the centre line, the run under way.
-    void Clear(float z, const std::vector<std::string>& remote = {"happyEnding=false"}) {
+    // Level 1 without its own balls, the sweeper at `z` on the centre line, the run under way; with
+    // `wide`, level 11 instead, a Wide road 16 across where the scoop turns as it slides.
+    void Clear(float z, const std::vector<std::string>& remote = {"happyEnding=false"}, bool wide = false) {
         Start(remote);
+        if (wide) {
+            gm->level = 11;
+            gm->RemoveAllLevels();
+            gm->AddLevel(false);
+            S()->LevelComplete();
+            ASSERT_EQ(gm->currentLevel->type, Level::Type::Wide);
+        }
         for (auto& slot : gm->currentLevel->trnBalls)
             if (engine::Object* s = slot.Get())
                 for (engine::Object* c : s->Children()) world->Destroy(c);
@@ -81,20 +89,22 @@ TEST_F(Scoop, AHeapedLoadStaysThroughHardSlidesAcrossTheRoad) {
     // A heap in the scoop, then the finger swept over the screen's width left, right and left again
     // at a quick human pace (a screen in 0.4 s) for four seconds: the scoop slides from kerb to kerb
     // at the fastest rate it has and stops dead at each end. A heap left to the contacts alone lost
-    // about half of itself this way, over the walls and through them.
+    // about half of itself this way, over the walls and through them; on a Wide road, where the
+    // scoop turns up to 80 degrees as it slides and its load passes through one another, all of it.
     struct Case {
         const char* heap;
         float scale;   // the scoop's: 0.4 at the first stage, 0.56 at the third
         bool dropped;  // dropped in, or gathered from a lane three abreast
-        int least;     // the heap gathered, at least
-    } cases[] = {{"51 balls gathered from a lane", 0.4f, false, 32},
-                 {"60 balls dropped in", 0.56f, true, 50}};
+        bool wide;
+        int least;  // the heap gathered, at least
+    } cases[] = {{"51 balls gathered from a lane", 0.4f, false, false, 32},
+                 {"60 balls dropped in", 0.56f, true, false, 50},
+                 {"51 balls gathered on a Wide road", 0.4f, false, true, 40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heap);
         balls.clear();
-        Clear(1);
+        Clear(1, {"happyEnding=false"}, c.wide);
         S()->GetObject().SetLocalScale(Vec3(c.scale));
-        const float k = c.scale / 0.4f;
         if (c.dropped) {
             for (int layer = 0; layer < 2; ++layer)
                 for (int i = 0; i < 30; ++i)
@@ -108,14 +118,14 @@ TEST_F(Scoop, AHeapedLoadStaysThroughHardSlidesAcrossTheRoad) {
             S()->Play();
             Seconds(2.2);  // through the lane
         }
-        // Between the side walls, from the blade to the wall tips (the first model's, at this scale).
+        // Between the side walls, from the blade to the wall tips (the first model's, in its units at
+        // the base scale 0.4), and not below the road.
         auto inWalls = [&] {
-            const Vec3 s = S()->GetObject().Position();
             int n = 0;
             for (engine::Object* b : balls) {
-                const Vec3 p = b->Position() - s;
-                n += b->ActiveSelf() && std::abs(p.x) < 0.7f * k && p.z > -0.04f * k && p.z < 2.05f * k &&
-                     p.y > -0.5f;
+                const Vec3 p = 0.4f * S()->GetObject().InverseTransformPoint(b->Position());
+                n += b->ActiveSelf() && std::abs(p.x) < 0.7f && p.z > -0.04f && p.z < 2.05f &&
+                     b->Position().y > -0.2f;
             }
             return n;
         };
