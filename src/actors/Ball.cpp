@@ -76,6 +76,8 @@ void Ball::RemapRefs(const engine::CloneMap& map) {
     cllMesh = map.Map(cllMesh);
     cllTruck = map.Map(cllTruck);
     cllGift = map.Map(cllGift);
+    cllCylinder = map.Map(cllCylinder);
+    cllCone = map.Map(cllCone);
     rigidbody = map.Map(rigidbody);
     renderer = map.Map(renderer);
     asBall = map.Map(asBall);
@@ -106,6 +108,8 @@ void Ball::Awake() {
         if (auto* s = dynamic_cast<engine::SphereCollider*>(c.get()); s && !cllSphere) cllSphere = s;
         if (auto* k = dynamic_cast<engine::CapsuleCollider*>(c.get()); k && !cllCapsule) cllCapsule = k;
         if (auto* m = dynamic_cast<engine::MeshCollider*>(c.get()); m && !cllMesh) cllMesh = m;
+        if (auto* y = dynamic_cast<engine::CylinderCollider*>(c.get()); y && !cllCylinder) cllCylinder = y;
+        if (auto* k = dynamic_cast<engine::ConeCollider*>(c.get()); k && !cllCone) cllCone = k;
     }
     // Discrete until kicked: a swept ball stops short of whatever it would touch within the step, so a
     // ball the scoop pushes into another would stay put while the blade moves through it.
@@ -227,7 +231,8 @@ void Ball::SetMesh() {
 void Ball::SetCollider() {
     engine::Object& o = GetObject();
     for (engine::Collider* c : std::initializer_list<engine::Collider*>{
-             cllBox.Get(), cllSphere.Get(), cllCapsule.Get(), cllMesh.Get(), cllTruck.Get(), cllGift.Get()})
+             cllBox.Get(), cllSphere.Get(), cllCapsule.Get(), cllMesh.Get(), cllTruck.Get(), cllGift.Get(),
+             cllCylinder.Get(), cllCone.Get()})
         if (c) c->SetEnabled(false);
     auto box = [&](engine::Ref<engine::BoxCollider>& ref, Vec3 size) {
         if (!ref) ref = o.AddComponent<engine::BoxCollider>(size);
@@ -257,12 +262,16 @@ void Ball::SetCollider() {
         case Type::Cube:
             box(cllBox, Vec3(1));
             break;
-        case Type::Cylinder:
-            mesh();
+        case Type::Cylinder:  // the shape of its mesh: radius 0.5, height 2
+            if (!cllCylinder) cllCylinder = o.AddComponent<engine::CylinderCollider>(0.5f, 2.f);
+            cllCylinder->SetEnabled(true);
             o.SetLocalScale(o.LocalScale() - Vec3(0, 0.07f, 0));
             break;
+        case Type::Cone:  // radius 0.5, height 1
+            if (!cllCone) cllCone = o.AddComponent<engine::ConeCollider>(0.5f, 1.f);
+            cllCone->SetEnabled(true);
+            break;
         case Type::Pyramid:
-        case Type::Cone:
             mesh();
             break;
         case Type::Capsule:

@@ -22,6 +22,8 @@ class AudioSource;
 class BoxCollider;
 class CapsuleCollider;
 class Collider;
+class ConeCollider;
+class CylinderCollider;
 class MeshCollider;
 class MeshRenderer;
 class Rigidbody;
@@ -77,6 +79,10 @@ class Ball : public engine::ComponentOf<Ball> {
     engine::Ref<engine::MeshCollider> cllMesh;
     engine::Ref<engine::BoxCollider> cllTruck;
     engine::Ref<engine::BoxCollider> cllGift;
+    // Cylinder and cone balls roll on the round shape itself, which the physics tests as cheaply as a
+    // sphere, rather than on the hull of their many-sided mesh.
+    engine::Ref<engine::CylinderCollider> cllCylinder;
+    engine::Ref<engine::ConeCollider> cllCone;
     engine::Ref<engine::Rigidbody> rigidbody;
     engine::Ref<engine::MeshRenderer> renderer;
     engine::Ref<engine::AudioSource> asBall;

@@ -123,6 +123,21 @@ void CapsuleCollider::SetDirection(int axis) {
     GeometryChanged();
 }
 
+RoundCollider::RoundCollider(ColliderShape shape, float radius, float height, const Vec3& center)
+    : Collider(shape), radius_(radius), height_(height) {
+    SetCenter(center);
+}
+
+void RoundCollider::SetRadius(float radius) {
+    radius_ = radius;
+    GeometryChanged();
+}
+
+void RoundCollider::SetHeight(float height) {
+    height_ = height;
+    GeometryChanged();
+}
+
 void Collider::SetShape(ColliderShape shape) {
     if (shape_ == shape) return;
     shape_ = shape;
@@ -190,6 +205,10 @@ namespace physics_detail {
 namespace {
 constexpr float kMinSize = 1e-4f;
 constexpr float kHullMargin = 0.005f;
+// Collision margin of cylinders and cones, Bullet's default (a box's too): their edges are rounded by
+// it (at most a quarter of their radius or half height), and contacts shallower than it need no
+// penetration search.
+constexpr float kRoundMargin = 0.04f;
 
 float MaxOf(const Vec3& v) {
     return std::max(v.x, std::max(v.y, v.z));
@@ -259,6 +278,35 @@ btCollisionShape* MakeTriangleMesh(const ColliderGeom& g, const Mesh& mesh) {
     return new OwnedTriangleMesh(triangles);
 }
 
+// A cylinder that turns as the hull of a many-sided mesh of its size did, so it rolls and tips the
+// same: its inertia is that of its bounding box, as Bullet gives a hull.
+ATTRIBUTE_ALIGNED16(class) CylinderShape final : public btCylinderShape {
+  public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+    explicit CylinderShape(const btVector3& halfExtents) : btCylinderShape(halfExtents) {}
+    void calculateLocalInertia(btScalar mass, btVector3 & inertia) const override {
+        const btVector3 size = 2 * getHalfExtentsWithMargin();
+        const btVector3 sq = size * size;
+        inertia = mass / 12 * btVector3(sq.y() + sq.z(), sq.x() + sq.z(), sq.x() + sq.y());
+    }
+};
+
+btConvexShape* MakeCylinder(const ColliderGeom& g) {
+    const float r = std::max(g.radius, kMinSize), hh = std::max(g.halfSegment, kMinSize);
+    auto* shape = new CylinderShape(btVector3(r, hh, r));
+    shape->setMargin(std::min(kRoundMargin, 0.25f * std::min(r, 2 * hh)));  // keeps the outer size
+    return shape;
+}
+
+btConvexShape* MakeCone(const ColliderGeom& g) {
+    // Bullet grows a cone by its margin: the core is that much smaller all round.
+    const float r = std::max(g.radius, kMinSize), hh = std::max(g.halfSegment, kMinSize);
+    const float m = std::min(kRoundMargin, 0.25f * std::min(r, 2 * hh));
+    auto* shape = new btConeShape(r - m, 2 * (hh - m));
+    shape->setMargin(m);
+    return shape;
+}
+
 btConvexHullShape* MakeHull(const ColliderGeom& g, const MeshCollider& m) {
     auto* hull = new HullShape();
     for (const Vec3& p : m.Points()) hull->addPoint(ToBt(p * g.scale), false);
@@ -297,6 +345,14 @@ ColliderGeom WorldGeom(const Collider& c) {
             g.halfSegment = std::max(0.f, cap.Height() * abs[g.axis] * 0.5f - g.radius);
             break;
         }
+        case ColliderShape::Cylinder:
+        case ColliderShape::Cone: {
+            const auto& round = static_cast<const RoundCollider&>(c);
+            g.centre = o.TransformPoint(c.Center());
+            g.radius = round.Radius() * std::max(abs.x, abs.z);
+            g.halfSegment = round.Height() * abs.y * 0.5f;
+            break;
+        }
         case ColliderShape::ConvexMesh:
         case ColliderShape::TriangleMesh:
             g.centre = o.Position();
@@ -326,9 +382,21 @@ Vec3 ClosestPointOn(const ColliderGeom& g, const Collider& c, const Vec3& p, con
             float len = glm::length(d);
             return len <= g.radius ? p : q + d * (g.radius / len);
         }
+        case ColliderShape::Cylinder: {
+            Vec3 local = glm::inverse(g.rotation) * (p - g.centre);
+            Vec3 q = local;
+            q.y = std::clamp(q.y, -g.halfSegment, g.halfSegment);
+            const float across = std::sqrt(q.x * q.x + q.z * q.z);
+            if (across > g.radius) q.x *= g.radius / across, q.z *= g.radius / across;
+            return g.centre + g.rotation * q;
+        }
+        case ColliderShape::Cone:
         case ColliderShape::ConvexMesh: {
-            btConvexHullShape* temp = nullptr;
-            if (!hull) hull = temp = MakeHull(g, static_cast<const MeshCollider&>(c));
+            btConvexShape* temp = nullptr;
+            if (!hull)
+                hull = temp = g.shape == ColliderShape::Cone
+                                  ? MakeCone(g)
+                                  : MakeHull(g, static_cast<const MeshCollider&>(c));
             btGjkEpaSolver2::sResults res;
             btScalar d = btGjkEpaSolver2::SignedDistance(ToBt(p), 0, hull, ToBt(g.centre, g.rotation), res);
             delete temp;
@@ -363,7 +431,9 @@ Vec3 ClosestPointOn(const ColliderGeom& g, const Collider& c, const Vec3& p, con
 Vec3 NearestPoint(const ColliderRec& r, const Vec3& p) {
     const Collider& c = *r.collider;
     const btConvexShape* hull = nullptr;
-    if (c.Shape() == ColliderShape::ConvexMesh && r.shape) hull = static_cast<const btConvexShape*>(r.shape);
+    const ColliderShape kind = c.Shape();
+    if ((kind == ColliderShape::ConvexMesh || kind == ColliderShape::Cone) && r.shape)
+        hull = static_cast<const btConvexShape*>(r.shape);
     return ClosestPointOn(WorldGeom(c), c, p, hull);
 }
 
@@ -380,6 +450,10 @@ btCollisionShape* MakeShape(const ColliderGeom& g, const Collider& c, bool conca
             if (g.axis == 2) return new btCapsuleShapeZ(r, h);
             return new btCapsuleShape(r, h);
         }
+        case ColliderShape::Cylinder:
+            return MakeCylinder(g);
+        case ColliderShape::Cone:
+            return MakeCone(g);
         case ColliderShape::ConvexMesh:
             return MakeHull(g, static_cast<const MeshCollider&>(c));
         case ColliderShape::TriangleMesh: {

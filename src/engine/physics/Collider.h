@@ -19,7 +19,7 @@ struct WorldImpl;
 
 struct Mesh;
 
-enum class ColliderShape { Box, Sphere, Capsule, ConvexMesh, TriangleMesh };
+enum class ColliderShape { Box, Sphere, Capsule, Cylinder, Cone, ConvexMesh, TriangleMesh };
 
 class Collider : public Component {
   public:
@@ -117,6 +117,49 @@ class CapsuleCollider final : public Collider {
     float radius_ = 0.5f;
     float height_ = 2.f;
     int direction_ = 1;
+};
+
+// A shape round about the object's local y axis, centred on its centre: a radius (scaled by the larger
+// of the object's x and z scale) and a height (scaled by its y scale).
+class RoundCollider : public Collider {
+  public:
+    float Radius() const { return radius_; }
+    // From the bottom face to the top face (a cone's apex).
+    float Height() const { return height_; }
+    void SetRadius(float radius);
+    void SetHeight(float height);
+
+  protected:
+    RoundCollider(ColliderShape shape, float radius, float height, const Vec3& center);
+
+  private:
+    float radius_;
+    float height_;
+};
+
+// A cylinder standing on the y axis: what a mesh's many-sided hull would be, at the cost of a
+// sphere's contact test.
+class CylinderCollider final : public RoundCollider {
+  public:
+    uint8_t LoopPhases() const override { return PhasesOf<CylinderCollider>(); }
+    CylinderCollider() : CylinderCollider(0.5f, 2.f) {}
+    CylinderCollider(float radius, float height, const Vec3& center = Vec3(0))
+        : RoundCollider(ColliderShape::Cylinder, radius, height, center) {}
+    const char* TypeName() const override { return "CylinderCollider"; }
+    const FieldList* Fields() const override;
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<CylinderCollider>(*this); }
+};
+
+// A cone on the y axis, its base below its centre and its apex above.
+class ConeCollider final : public RoundCollider {
+  public:
+    uint8_t LoopPhases() const override { return PhasesOf<ConeCollider>(); }
+    ConeCollider() : ConeCollider(0.5f, 1.f) {}
+    ConeCollider(float radius, float height, const Vec3& center = Vec3(0))
+        : RoundCollider(ColliderShape::Cone, radius, height, center) {}
+    const char* TypeName() const override { return "ConeCollider"; }
+    const FieldList* Fields() const override;
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<ConeCollider>(*this); }
 };
 
 // A mesh's shape in the object's local space. Convex (the default): the convex hull of a point list or

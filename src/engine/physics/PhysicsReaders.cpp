@@ -164,6 +164,28 @@ const FieldList* CapsuleCollider::Fields() const {
     return &fields;
 }
 
+namespace {
+
+const FieldSet<RoundCollider>& RoundFields() {
+    static const auto fields = FieldSet<RoundCollider>()
+                                   .Include(&ColliderFields())
+                                   .Value("radius", &RoundCollider::SetRadius)
+                                   .Value("height", &RoundCollider::SetHeight);
+    return fields;
+}
+
+}  // namespace
+
+const FieldList* CylinderCollider::Fields() const {
+    static const auto fields = FieldSet<CylinderCollider>().Include(&RoundFields());
+    return &fields;
+}
+
+const FieldList* ConeCollider::Fields() const {
+    static const auto fields = FieldSet<ConeCollider>().Include(&RoundFields());
+    return &fields;
+}
+
 const FieldList* MeshCollider::Fields() const {
     static const auto fields = FieldSet<MeshCollider>()
                                    .Include(&ColliderFields())
@@ -178,6 +200,8 @@ void RegisterPhysicsComponents() {
     ComponentRegistry::Register<BoxCollider>("BoxCollider");
     ComponentRegistry::Register<SphereCollider>("SphereCollider");
     ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider");
+    ComponentRegistry::Register<CylinderCollider>("CylinderCollider");
+    ComponentRegistry::Register<ConeCollider>("ConeCollider");
     ComponentRegistry::Register<MeshCollider>("MeshCollider");
 }
 

@@ -635,6 +635,56 @@ TEST_F(Physics, MaterialsCombineByTheStrongerMode) {
     EXPECT_LT(peak[2], 0.53f);  // combined 0
 }
 
+TEST_F(Physics, CylindersAndConesRestAtTheirSizeAndRollOnTheirSides) {
+    Ground();
+    struct Case {
+        const char* name;
+        bool cone;
+        Vec3 scale, euler;
+        float restY;  // the centre's height at rest
+    } cases[] = {
+        {"Upright", false, Vec3(1), Vec3(0), 1.f},
+        {"Scaled", false, {0.36f, 0.29f, 0.36f}, Vec3(0), 0.29f},
+        {"Lying", false, Vec3(1), {0, 0, 90}, 0.5f},
+        {"Cone", true, Vec3(1), Vec3(0), 0.5f},
+        {"SmallCone", true, Vec3(0.36f), Vec3(0), 0.18f},
+    };
+    std::vector<Rigidbody*> bodies;
+    float x = -8;
+    for (const Case& c : cases) {
+        Object* o = w.CreateObject(c.name);
+        o->SetPosition({x += 3, c.restY + 0.3f, 0});
+        o->SetLocalScale(c.scale);
+        o->SetEuler(c.euler);
+        if (c.cone)
+            o->AddComponent<ConeCollider>(0.5f, 1.f);
+        else
+            o->AddComponent<CylinderCollider>(0.5f, 2.f);
+        bodies.push_back(o->AddComponent<Rigidbody>());
+    }
+    Steps(150);
+    for (size_t i = 0; i < bodies.size(); ++i)
+        EXPECT_NEAR(bodies[i]->GetObject().Position().y, cases[i].restY, 0.02f) << cases[i].name;
+    // Pushed across its axis the lying one rolls on, turning about its axis (now world x).
+    Rigidbody* lying = bodies[2];
+    lying->SetVelocity({0, 0, 2});
+    Steps(10);
+    EXPECT_GT(std::abs(lying->AngularVelocity().x), 2.f);
+    EXPECT_NEAR(lying->GetObject().Position().y, 0.5f, 0.02f);
+
+    // Nearest points: the side, the top face, the apex (rounded by the margin).
+    Object* probe = w.CreateObject("Probe");
+    probe->SetPosition({0, 10, 0});
+    auto* cyl = probe->AddComponent<CylinderCollider>(0.5f, 2.f);
+    auto* cone = w.CreateObject("ProbeCone")->AddComponent<ConeCollider>(0.5f, 1.f);
+    cone->GetObject().SetPosition({0, 20, 0});
+    const Vec3 side = cyl->ClosestPoint({3, 10.5f, 0}), top = cyl->ClosestPoint({0.2f, 15, 0});
+    EXPECT_NEAR(glm::distance(side, Vec3(0.5f, 10.5f, 0)), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(top, Vec3(0.2f, 11, 0)), 0, 1e-4f);
+    EXPECT_NEAR(cone->ClosestPoint({0, 25, 0}).y, 20.5f, 0.02f);
+    EXPECT_EQ(cyl->ClosestPoint({0.1f, 10, 0}), Vec3(0.1f, 10, 0));  // inside
+}
+
 TEST_F(Physics, SwitchedOffComponentsStillHearContactsAndTriggers) {
     // A ball whose behaviour waits until it is first seen falls through a zone and lands unseen.
     Ground();

@@ -63,6 +63,8 @@ const char* kPiece = R"({
       {"type": "AudioSource", "clip": "test-click", "volume": 0.25, "loop": true}]},
     {"name": "Pit", "components": [
       {"type": "CapsuleCollider", "radius": 0.4, "height": 3, "direction": "Z", "isTrigger": true},
+      {"type": "CylinderCollider", "radius": 0.3, "height": 1.5, "center": [0, 0.2, 0]},
+      {"type": "ConeCollider", "radius": 0.6, "isTrigger": true},
       {"type": "TextLabel3D", "text": "0/20", "size": 0.8, "billboard": true, "align": "Left", "outline": 4},
       {"type": "Light", "lightType": "Spot", "range": 6, "color": "#FFEEAA"}]}
   ]})";
@@ -151,6 +153,14 @@ TEST(EngineReaders, AStagePieceSetsEveryEngineComponentFromItsDataFile) {
     EXPECT_TRUE(capsule->IsTrigger());
     EXPECT_EQ(capsule->Direction(), 2);
     EXPECT_FLOAT_EQ(capsule->Height(), 3);
+    auto* cylinder = pit->GetComponent<CylinderCollider>();
+    EXPECT_FLOAT_EQ(cylinder->Radius(), 0.3f);
+    EXPECT_FLOAT_EQ(cylinder->Height(), 1.5f);
+    EXPECT_EQ(cylinder->Center(), Vec3(0, 0.2f, 0));
+    auto* cone = pit->GetComponent<ConeCollider>();
+    EXPECT_TRUE(cone->IsTrigger());
+    EXPECT_FLOAT_EQ(cone->Radius(), 0.6f);
+    EXPECT_FLOAT_EQ(cone->Height(), 1.f);
     auto* label = pit->GetComponent<TextLabel3D>();
     EXPECT_EQ(label->text, "0/20");
     EXPECT_TRUE(label->billboard);
