@@ -205,10 +205,13 @@ namespace physics_detail {
 namespace {
 constexpr float kMinSize = 1e-4f;
 constexpr float kHullMargin = 0.005f;
-// Collision margin of cylinders and cones, Bullet's default (a box's too): their edges are rounded by
+// Collision margin of cylinders, Bullet's default (a box's too): their edges are rounded by
 // it (at most a quarter of their radius or half height), and contacts shallower than it need no
 // penetration search.
 constexpr float kRoundMargin = 0.04f;
+// A cone's is smaller: rounded that much, a small cone rolls about on the rim of its base where the
+// hull of its mesh lay still.
+constexpr float kConeMargin = 0.02f;
 
 float MaxOf(const Vec3& v) {
     return std::max(v.x, std::max(v.y, v.z));
@@ -301,7 +304,7 @@ btConvexShape* MakeCylinder(const ColliderGeom& g) {
 btConvexShape* MakeCone(const ColliderGeom& g) {
     // Bullet grows a cone by its margin: the core is that much smaller all round.
     const float r = std::max(g.radius, kMinSize), hh = std::max(g.halfSegment, kMinSize);
-    const float m = std::min(kRoundMargin, 0.25f * std::min(r, 2 * hh));
+    const float m = std::min(kConeMargin, 0.25f * std::min(r, 2 * hh));
     auto* shape = new btConeShape(r - m, 2 * (hh - m));
     shape->setMargin(m);
     return shape;
