@@ -3,6 +3,9 @@ three cards side by side, and the daily challenges with cards and texts large en
 LandscapeRects (kit.land) to the portrait tree that menus.py builds."""
 from kit import land
 
+# A menu's title wider than tall: the width between the corners' buttons.
+TITLE = (900, 100)
+
 # The missions panel and its three cards, canvas units.
 MISSION_PANEL = (1200, 560)
 MISSION_CARD = (376, 380)
@@ -30,7 +33,7 @@ def mission_card(row, k):
 
 def ui_mission(tree):
     """The missions screen wider than tall: title over a wide panel of three mission cards."""
-    land(_child(tree, "txtTitle"), (0.5, 1), (0, -62))
+    land(_child(tree, "txtTitle"), (0.5, 1), (0, -62), size=TITLE)
     panel = _child(tree, "lyrPanel")
     land(panel, (0.5, 0.5), (0, -52), size=MISSION_PANEL)
     rows = _child(panel, "trnRows")
@@ -46,12 +49,14 @@ DAYS_VIEW = (1240, 470)
 
 def day_card(card):
     land(_child(card, "lblTitle"), (0.5, 1), (0, -28), 1.3, (160, 40))
-    land(_child(card, "goImage"), (0.5, 0.5), (0, 2), size=(196, 104))
-    land(_child(card, "lblInfo"), (0.5, 0), (0, 30), 1.25, (168, 40))
+    land(_child(card, "goImage"), (0.5, 0.5), (0, 8), size=(196, 92))
+    # Room for a long name on two lines.
+    land(_child(card, "lblInfo"), (0.5, 0), (0, 38), 1.15, (176, 58))
     return card
 
 
 def ui_challenge(tree):
+    land(_child(tree, "txtTitle"), (0.5, 1), (0, -66), size=TITLE)
     land(_child(tree, "txtForEachDay"), (0.5, 1), (0, -132), 1.15)
     days = _child(tree, "trnDays")
     land(days, (0.5, 0.5), (0, -62), size=DAYS_VIEW)

@@ -106,9 +106,9 @@ def day_card(day, rt):
              [label("Day", 34, outline=4)]),
         node("goImage", frac(0, 0.27, 1, 0.8) | {"sizeDelta": [-20, -4]},
              [image("challenge_%d" % (day + 1), preserveAspect=True)], active=False),
-        # A fixed margin above the card's bottom edge, which a short (landscape) card also keeps.
-        node("lblInfo", frac(0, 0, 1, 0.28) | {"sizeDelta": [-20, -24], "anchoredPosition": [0, 12]},
-             [label(DAY_NAMES[day], 28, color=WHITE, outline=3, oneLineFrom=0.7)]),
+        # A fixed margin above the card's bottom edge, and room for a long name on two lines.
+        node("lblInfo", frac(0, 0, 1, 0.28) | {"sizeDelta": [-20, -14], "anchoredPosition": [0, 7]},
+             [label(DAY_NAMES[day], 28, color=WHITE, outline=3, oneLineFrom=0.85)]),
         node("goSelected", rect((1, 1), (10, 12), (64, 64), (1, 1)), [image("icon_check")], active=False),
     ]
     card = node("Day%d" % day, rt, [image("card", kind="Sliced", raycast=True),
