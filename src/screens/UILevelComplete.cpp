@@ -410,13 +410,15 @@ void UILevelComplete::ShowMission() {
         Invoke("CheckMissions", 0.3);
         return;
     }
+    // The panel grows back to the size the layout gives it (larger when the screen is wider than tall).
+    const Vec3 rest = mission->LocalScale();
     mission->SetLocalScale(Vec3(0));
     mission->SetActive(true);
     Ref<UILevelComplete> self = this;
-    Tweens::Of(GetWorld()).Scale(level, 0.f, 0.3f).OnComplete([self] {
+    Tweens::Of(GetWorld()).Scale(level, 0.f, 0.3f).OnComplete([self, rest] {
         UILevelComplete* me = self.Get();
         if (!me) return;
-        if (Object* m = me->lyrMission.Get()) Tweens::Of(*m).Scale(m, 1.f, 0.3f);
+        if (Object* m = me->lyrMission.Get()) Tweens::Of(*m).Scale(m, rest, 0.3f);
         SetActive(me->lyrLevel, false);
         me->Invoke("CheckMissions", 0.3);
     });

@@ -72,3 +72,9 @@ def ui_game(tree):
     land(_child(tree, "lyrLogo"), (0.5, 1), (0, -120), 0.8)
     land(_child(tree, "lyrVipGift"), (0.5, 0.5), (-360, 40))
     return tree
+
+
+def ui_level_complete(tree):
+    """The level-complete screen wider than tall: the missions panel larger, under the title."""
+    land(_child(tree, "lyrMission"), (0.5, 0.5), (0, -20), 1.15)
+    return tree

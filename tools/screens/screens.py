@@ -162,6 +162,7 @@ def ui_level_complete():
         node("imgEmoji", rect((0.5, 0.5), (-262, 140), (96, 96)), [image("star")]),
     ])
     rows = [menus.mission_row(k, rect((0.5, 0.5), (0, 70 - 95 * k), (540, 84)), title_size=28) for k in range(3)]
+    # Larger when wider than tall (landscape.py).
     mission_panel = node("lyrMission", at(0.55, size=(600, 400)), [image("panel", kind="Sliced")], [
         text("MissionCompleted", "MISSION COMPLETED", rect((0.5, 1), (0, -44), (540, 70)), 44, color=INK,
              outline=0, font="Title"),
@@ -200,7 +201,8 @@ def ui_level_complete():
         "lyrClaim": "lyrClaim", "lyrMission": "lyrMission", "trnMissions": "lyrMission/trnMissions",
         "goStar": "lyrLevel/goStar", "rtStar": "lyrScore/rtStar", "asClaim": "asClaim",
         "imgEmoji": "lyrLevel/imgEmoji"}
-    tree = screen("UILevelComplete", dict(type="UILevelComplete", anim="", **refs), children, veil=True)
+    tree = landscape.ui_level_complete(
+        screen("UILevelComplete", dict(type="UILevelComplete", anim="", **refs), children, veil=True))
     tree["components"].append(clips.animator("LevelComplete"))
     return menus.rooted(tree)
 
