@@ -221,11 +221,20 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
     const float early = wide ? 0.f : kEarly;
     auto laneX = [&](int c) { return -limit + float(c) * (2 * limit / float(cols - 1)); };
     plan_.assign(size_t(rows * cols), 0.f);
+    // The load lies across the room between the walls, its balls' centres a radius inside them; a saw
+    // or hole takes the share of it that it touches (a ball touches it a radius off its edge).
+    const float load = std::max(inner - kBallRadius, 0.1f);
+    const float edgeIn = inner + 0.1f * grow;
     for (const Target& t : targets_) {
         const int r = std::clamp(int((t.along - mouth) / kRow), 0, rows - 1);
         for (int c = 0; c < cols; ++c) {
             const float off = std::abs(t.side - laneX(c));
-            const float cover = off < reach ? 1.f : std::max(0.f, 1.f - (off - reach) / 0.4f);
+            // On a straight road a ball whose centre passes inside the walls' inner faces goes in (one in
+            // the outer part of that room is nudged in by a wall's end), one further out is pushed aside
+            // by it; on a curve the scoop turns with the road and meets balls more broadly.
+            const float cover = road.spline  ? (off < reach ? 1.f : std::max(0.f, 1.f - (off - reach) / 0.4f))
+                                : off < load ? 1.f
+                                             : std::max(0.f, 1.f - (off - load) / (edgeIn - load));
             const float worth = t.worth * cover / (1.f + 0.15f * t.along);
             plan_[size_t(r * cols + c)] += worth;
             // A little for being in its lane before it comes, so the scoop sets off early, not at
@@ -234,9 +243,6 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
                 plan_[size_t(k * cols + c)] += early * worth;
         }
     }
-    // The load lies across the room between the walls, its balls' centres a radius inside them; a saw
-    // or hole takes the share of it that it touches (a ball touches it a radius off its edge).
-    const float load = std::max(inner - kBallRadius, 0.1f);
     for (const Danger& d : dangers_) {
         const int r0 = std::max(0, int((d.along - 2 * mouth) / kRow)),
                   r1 = std::min(rows - 1, int(d.far / kRow) + 1);

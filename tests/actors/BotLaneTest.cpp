@@ -84,3 +84,12 @@ TEST_F(BotLane, PassesAHoleWithTheLeastOfItsLoadOverIt) {
     EXPECT_GT(S()->GetObject().Position().x, 0.5f);
     EXPECT_GE(InScoop(), before * 2 / 3);
 }
+
+// Level 2's first stage lays blocks of nine at the edge of the scoop's reach, by one kerb and then
+// the other: the bot rides the scoop out to its limit, so the outer columns go in with the rest.
+TEST_F(BotLane, GathersABlockAtTheEdgeOfItsReachWhole) {
+    Build("Stages/2");
+    const float last = piece->Position().z + 17.5f;  // the third block's far row
+    ASSERT_TRUE(Until([&] { return S()->GetObject().Position().z > last; }, 12));
+    EXPECT_GE(InScoop(), 19);  // of 27; a scoop that passes the outer columns a little in gathers 17
+}

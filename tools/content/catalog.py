@@ -185,8 +185,10 @@ def fam_lanes(pc, shape, hazard="Saw", **f):
     """Two lanes split by a kerb: the left is rich but guarded, the right is safe but thin."""
     z0 = pc.z
     depth = 9.0
-    rich = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 0.5) for x in (-1.9, -1.45, -1.0)]
-    thin = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 1.3) for x in (1.1, 1.9)]
+    # The outer columns lie at the edge of the scoop's reach.
+    outer = pc.half - pc.reach
+    rich = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 0.5) for x in (-outer, 0.45 - outer, 0.9 - outer)]
+    thin = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 1.3) for x in (1.1, outer)]
     flip = pc.rng.random() < 0.5
     if flip:
         rich = [dict(s, x=-s["x"]) for s in rich]
@@ -200,8 +202,9 @@ def fam_lanes(pc, shape, hazard="Saw", **f):
     if hazard == "Saw":
         # The blade guards the rich lane's outer edge, sliding beside its outer column: a scoop that
         # swings wide for every ball meets it, one that keeps near the kerb passes it. It never
-        # crosses the kerb into the thin lane.
-        edge = 2.2 if flip else -2.2
+        # crosses the kerb into the thin lane. Beside the third stage's big scoop, which cannot keep as
+        # far from it, it slides further out.
+        edge = (1.4 + pc.reach) * (1 if flip else -1)
         pc.add(o.saw(edge, z0 + depth / 2, slide=0.2, speed=1.2, around=edge))
     else:
         pc.add(o.hole(rx, z0 + depth / 2, radius=0.6))
