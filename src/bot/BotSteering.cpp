@@ -28,7 +28,7 @@ constexpr float kInnerHalf = 0.7f;    // half the room between its walls at base
 constexpr float kMouthDepth = 1.5f;   // its walls' reach ahead of the blade at base scale
 constexpr float kBallRadius = 0.18f;  // a road ball's radius
 constexpr float kLateralSpeed = 7;    // the fastest sideways slide the bot asks for, units per second
-constexpr float kLoadedSpeed = 4.5f;  // the fastest slide with a full load in the scoop
+constexpr float kCurveLoaded = 4.5f;  // the fastest slide with a full load on a curve, where it spills
 constexpr float kHeavyLoad = 25;      // balls carried that make a full load
 constexpr float kLateralAccel = 40;   // how fast it changes that, units per second squared
 constexpr float kPlanShare = 0.55f;   // share of that speed a plan counts on, so it sets off in time
@@ -211,9 +211,10 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
     // Plans over the road ahead row by row: each row's lanes are worth the balls the scoop would
     // sweep up there (a hazard costs the load), and from one row to the next the scoop can slide
     // only so far. The lane the best plan starts in is where it heads.
-    // A heavy load is thrown over the walls by a hard slide: the more the scoop carries, the gentler.
+    // On a straight road the scoop keeps its load through a hard slide; on a curve a heavy load is
+    // thrown over the walls by one: the more the scoop carries there, the gentler.
     const float heavy = std::clamp(float(carried) / kHeavyLoad, 0.f, 1.f);
-    const float top = kLateralSpeed + (kLoadedSpeed - kLateralSpeed) * heavy;
+    const float top = road.spline ? kLateralSpeed + (kCurveLoaded - kLateralSpeed) * heavy : kLateralSpeed;
     constexpr float kRow = 0.5f, kCol = 0.2f;
     const int rows = int((kLookAhead - mouth) / kRow) + 1;
     const int cols = 2 * int(limit / kCol + 0.5f) + 1;

@@ -143,8 +143,8 @@ def fam_letters(pc, shape, word=None, **f):
 
 
 def fam_pyramid(pc, shape, base=3, **f):
-    if pc.lanes:  # one in each lane
-        got = pc.balls(p.pyramid(0, 0, base), dz=0.8, shape=shape, sleep=True, **f)
+    if pc.lanes:  # one in each lane, with room to steer from one to the other
+        got = pc.balls(p.pyramid(0, 0, base), shape=shape, sleep=True, **f)
         return got + pc.balls(p.pyramid(0, 0, base), shape=shape, sleep=True, **f)
     got = pc.balls(p.pyramid(-1.1, 0, base) + p.pyramid(1.1, 0, base), shape=shape, sleep=True, **f)
     return got
@@ -246,7 +246,7 @@ FAMILIES = {
     "attackers": fam_attackers, "growers": fam_growers, "bursters": fam_bursters,
 }
 # Depth in z each family needs (so a piece is never overfilled).
-DEPTH = {"rows": 3.5, "blocks": 6.5, "ring": 4.0, "letters": 10.0, "pyramid": 2.0, "zigzag": 9.5,
+DEPTH = {"rows": 3.5, "blocks": 6.5, "ring": 4.0, "letters": 10.0, "pyramid": 5.0, "zigzag": 9.5,
          "spiral": 4.4, "heart": 4.4, "diamond": 4.2, "checker": 3.6, "arrows": 4.0, "lanes": 10.0,
          "sleepers": 3.2, "attackers": 1.4, "growers": 3.7, "bursters": 0.5}
 
