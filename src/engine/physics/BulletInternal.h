@@ -178,6 +178,10 @@ struct WorldImpl {
     std::vector<ColliderRec*> colliders;  // by id; null slots are free
     std::vector<int> freeIds;
     std::vector<BodyRec*> bodies;  // ordered by depth, parents first
+    // Of those, the ones with a Bullet body or triggers, in the same order: what a step visits. Made
+    // again after a flush, so bodies waiting outside the simulation cost a step nothing.
+    std::vector<BodyRec*> simulated;
+    bool simulatedDirty = true;
     std::unordered_map<const Object*, BodyRec*> statics;
     std::vector<ColliderRec*> dirtyColliders;
     std::vector<BodyRec*> dirtyBodies;
@@ -248,6 +252,7 @@ struct WorldImpl {
     void EndLeaversPairs();
 
     // --- stepping ---
+    const std::vector<BodyRec*>& Simulated();
     bool NeedsRebuild(const BodyRec* b) const;
     void PushTransforms(bool stepping, float dt);
     // One body's share of PushTransforms: what its objects had done to them, then its moves and drag.

@@ -309,6 +309,7 @@ void WorldImpl::EndLeaversPairs() {
 void WorldImpl::Flush() {
     if (!dirty) return;
     dirty = false;
+    simulatedDirty = true;
     holdRemovals = true;  // bodies taken down below leave Bullet together at the end
     RegroupBodies();
     SettleColliders();
@@ -682,9 +683,20 @@ bool WorldImpl::NeedsRebuild(const BodyRec* b) const {
     return false;
 }
 
+const std::vector<BodyRec*>& WorldImpl::Simulated() {
+    if (simulatedDirty) {
+        simulated.clear();
+        for (BodyRec* b : bodies)
+            if (b->bt || !b->triggers.empty()) simulated.push_back(b);
+        simulatedDirty = false;
+    }
+    return simulated;
+}
+
 void WorldImpl::PushTransforms(bool stepping, float dt) {
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        BodyRec* b = bodies[i];
+    const std::vector<BodyRec*>& list = Simulated();
+    for (size_t i = 0; i < list.size(); ++i) {
+        BodyRec* b = list[i];
         if (!b->bt && b->triggers.empty()) continue;  // a Rigidbody out of the simulation
         bool placeTriggers = TakeObjectChanges(b, stepping);
         if (stepping && b->isRigid && b->bt) placeTriggers = ApplyMoves(b, dt) || placeTriggers;
@@ -702,6 +714,7 @@ bool WorldImpl::TakeObjectChanges(BodyRec* b, bool stepping) {
     if (!changed) return false;
     if (NeedsRebuild(b)) {
         Build(b);  // new layer or size: make it again
+        simulatedDirty = true;
         return false;
     }
     bool placeTriggers = false;
@@ -1053,7 +1066,7 @@ void WorldImpl::Step(float dt) {
     inStep = false;
     dyn.stepSimulation(dt, 0, dt);
     lastParent = nullptr;
-    for (BodyRec* b : bodies) {
+    for (BodyRec* b : Simulated()) {
         if (!b->isRigid || !b->bt) continue;
         if (b->kinematic) {
             if (!b->moved) continue;
