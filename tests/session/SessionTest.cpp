@@ -162,20 +162,14 @@ TEST(Session, TheBotFinishesTheFirstLevelAndIdleRunsNeverStartOne) {
 }
 
 // A player who starts the level with the sideways drag and then never steers drives one straight
-// line down the road: the stages lay their groups in the lanes to either side, so that fails (level
-// 1's kind first stages, with a goal of a third of their balls, still let such a player through).
+// line down the road: the stages lay their groups in the lanes to either side, the bonus road its
+// shapes along them, and a Curly level's trails keep to either side of the bend, so that fails on the
+// kind first level, a level with a harder first stage, a bonus level and a Curly level alike.
 TEST(Session, ABotThatOnlyStartsTheLevelAndNeverSteersLosesIt) {
-    for (int level : {2, 3}) {
+    for (int level : {1, 3, 9, 12}) {
         SCOPED_TRACE(level);
         TempDir dir("wait" + std::to_string(level));
-        RunApp("--headless --frames 30" + dir.Flag());  // a new player's save
-        auto j = dir.Save();
-        j["level"] = level;
-        std::ofstream(dir.path / "edit.json") << j.dump();
-        int rc = -1;
-        RunApp("save write " + (dir.path / "edit.json").string() + " " + (dir.path / "game.save").string(),
-               &rc);
-        ASSERT_EQ(rc, 0);
+        StartAtLevel(dir, level);
         const std::string out = RunApp("--headless --autoplay=wait --levels 1" + dir.Flag());
         EXPECT_NE(out.find("\"levelsCompleted\":0,\"levelsFailed\":1"), std::string::npos) << out;
         EXPECT_NE(dir.Events().find("\"call\":\"LevelStarted\""), std::string::npos);  // it did start

@@ -8,6 +8,8 @@ stage the run reached (F in front of the stage where it failed), and the run's s
   tools/bot/sweep.py                                   levels 1-30, seeds 1-3, with build/roadscoop
   tools/bot/sweep.py --levels 4,6,8 --seeds 1 --jobs 4
   tools/bot/sweep.py --bin build-rel/roadscoop -- --remote happyEnding=false
+  tools/bot/sweep.py -- --autoplay=wait                the bot that only starts each level and never
+                                                       steers (the later --autoplay flag wins)
   tools/bot/sweep.py --levels 31-40 --set vip.9=false --set vip.10=true --set levelSkin=9
 
 `--set KEY=VALUE` changes the new player's save before the run (VALUE is JSON; `vip.10` is entry 10

@@ -17,7 +17,11 @@ CHALLENGE_LENGTH = 110.0
 BONUS_LENGTH = 60.0
 BURST = 10             # pieces a bursting ball breaks into
 ROAD_HALF = 2.5        # road half-width of normal, Curly, bonus and challenge levels
-LANE_SPAN = 1.4        # a group laid in a lane of its own spans this much across (ball centres)
+LANE_SPAN = 2 * p.LANE_STEP  # a group laid in a lane of its own spans this much across (ball centres):
+#                        three balls abreast, so that from the edge of the scoop's reach it stays clear
+#                        of a scoop driven straight down the middle
+LANE_REACH = ROAD_HALF - 0.8  # the outermost ball centre of a lane group: within reach of the scoop of
+#                        the first two stages' sizes, whose sides stop short of the kerbs
 LANE_START = 8.0       # where the first group in a lane lies: the sweeper, starting on the centre line, reaches it
 LANE_GAP = 3.4         # the gap before a group in the other lane: room to steer across with a load
 WIDE_HALF = 8.0
@@ -32,34 +36,33 @@ class Piece:
         self.children = []
         self.z = 5.0           # where the next group starts
         self.walkers = 0
-        self.lanes = None      # with `swing`: the lane offset of each group in turn
+        self.lanes = None      # with `swing`: the side of each group in turn
+        self.reach = LANE_REACH  # with `swing`: the outermost ball centre of a lane group
         self.group = 0
-        # How far inside the kerb a lane group's outermost ball lies: within reach of the scoop, whose
-        # sides stop short of the kerbs. The third stage's big scoop slides only 0.7 either way, its
-        # walls' inner faces then 1.68 out, so a ball centred further out than 1.5 meets a wall's end
-        # and is pushed out over it; the first two stages' scoops reach 1.7.
-        self.reach = 0.8
 
     # --- placing -------------------------------------------------------------------------------
     def room(self, depth):
         return self.z + depth <= self.length - 3.0
 
-    def swing(self, side, offset=1.4):
+    def swing(self, side, reach=LANE_REACH):
         """Lays each following group in a lane of its own, from one side of the road to the other in
-        turn (the first on `side`, -1 left or 1 right), so the player steers from group to group; a
-        group too wide to move that far moves as far as the road allows."""
-        self.lanes = [side * offset, -side * offset]
+        turn (the first on `side`, -1 left or 1 right), its outer balls `reach` from the middle, at
+        the edge of the scoop's reach: the player steers from group to group, and a scoop that keeps
+        to the middle of the road passes between them (a group too wide for a lane stays in the
+        middle)."""
+        self.lanes = [side, -side]
+        self.reach = reach
         self.z = max(self.z, LANE_START)
 
     def lane_shift(self, spots):
         if not self.lanes:
             return 0.0
-        want = self.lanes[self.group % len(self.lanes)]
+        side = self.lanes[self.group % len(self.lanes)]
         self.group += 1
-        edge = self.half - self.reach
+        edge = self.reach
         lo = -edge - min(s["x"] for s in spots)
         hi = edge - max(s["x"] for s in spots)
-        return (lo + hi) / 2 if lo > hi else min(max(want, lo), hi)
+        return (lo + hi) / 2 if lo > hi else hi if side > 0 else lo
 
     def balls(self, spots, dz=None, **flags):
         """Adds balls at spots whose z is relative to the current cursor; advances the cursor."""
@@ -117,7 +120,7 @@ class Piece:
 
 def fam_rows(pc, shape, n=4, per=6, **f):
     if pc.lanes:
-        return pc.balls(p.rows(0, n + 1, 3, dz=0.6, width=LANE_SPAN), shape=shape, **f)
+        return pc.balls(p.rows(0, n + 1, 3, dz=0.6, width=1.5 * LANE_SPAN), shape=shape, **f)
     return pc.balls(p.rows(0, n, per, dz=0.75, width=2 * pc.half - 0.9), shape=shape, **f)
 
 
@@ -127,18 +130,21 @@ def fam_blocks(pc, shape, **f):
     for i in range(3):
         side = -1 if (i + int(pc.rng.random() * 2)) % 2 else 1
         # Laid in lanes, each block takes the next lane (so the sides still alternate).
-        spots = p.centred_grid(0, 3, 3) if pc.lanes else p.grid(side * 1.05 - p.STEP, 0, 3, 3)
+        spots = p.centred_grid(0, 3, 3, step=p.LANE_STEP) if pc.lanes else p.grid(side * 1.05 - p.STEP, 0, 3, 3)
         got += pc.balls(spots, dz=None if pc.lanes else 1.6, shape=shape, **f)
     return got
 
 
 def fam_ring(pc, shape, filled=True, **f):
-    radius = 0.7 if pc.lanes else 1.3
-    return pc.balls(p.ring(0, 0, radius, 16 if not pc.lanes else 12, filled=filled), shape=shape, **f)
+    if pc.lanes:  # an oval drawn out along the lane
+        return pc.balls(p.ellipse(0, 0, LANE_SPAN / 2, 0.9, 8, centre=filled), shape=shape, **f)
+    return pc.balls(p.ring(0, 0, 1.3, 16, filled=filled), shape=shape, **f)
 
 
 def fam_letters(pc, shape, word=None, **f):
     word = word or pc.rng.choice(["GO", "WOW", "YES", "FUN", "HI", "TOP", "WIN", "JOY", "YAY", "OK", "ZIP"])
+    if pc.lanes:  # narrow letters, the word along its lane
+        return pc.balls(p.letters(word, 0, cell=p.LANE_STEP, font=p.NARROW_FONT), shape=shape, **f)
     return pc.balls(p.letters(word, 0), shape=shape, **f)
 
 
@@ -151,61 +157,69 @@ def fam_pyramid(pc, shape, base=3, **f):
 
 
 def fam_zigzag(pc, shape, **f):
-    if pc.lanes:  # one swing across the road, gentle enough to follow
-        return pc.balls(p.zigzag(0, 9, 18, amplitude=1.5, waves=1.0), shape=shape, **f)
+    if pc.lanes:  # a snake winding along its lane
+        return pc.balls(p.snake(0, 9, 18, amplitude=LANE_SPAN / 2), shape=shape, **f)
     return pc.balls(p.zigzag(0, 9, 18, amplitude=pc.half - 0.6), shape=shape, **f)
 
 
 def fam_spiral(pc, shape, **f):
-    if pc.lanes:
-        return pc.balls(p.spiral(0, 0, 1.6, 14, radius=0.6), shape=shape, **f)
+    if pc.lanes:  # seen from above, a spiral drawn out along the lane is two snakes wound round each other
+        return pc.balls(p.twist(0, 4.0, 6, amplitude=LANE_SPAN / 2), shape=shape, **f)
     return pc.balls(p.spiral(0, 0, 2.2, 22, radius=1.4), shape=shape, **f)
 
 
 def fam_heart(pc, shape, **f):
-    if pc.lanes:
-        return pc.balls(p.heart(0, 0, 16, size=0.9) + p.ring(0, 0.1, 0.25, 3), shape=shape, **f)
+    if pc.lanes:  # a small heart in each lane, with room to steer from one to the other
+        got = pc.balls(p.small_heart(0), shape=shape, **f)
+        return got + pc.balls(p.small_heart(0), shape=shape, **f)
     return pc.balls(p.heart(0, 0, 24) + p.ring(0, 0.2, 0.5, 5), shape=shape, **f)
 
 
 def fam_diamond(pc, shape, **f):
-    return pc.balls(p.diamond(0, 0, 2 if pc.lanes else 3), shape=shape, **f)
+    if pc.lanes:
+        return pc.balls(p.hex_diamond([1, 2, 3, 2, 3, 2, 1]), shape=shape, **f)
+    return pc.balls(p.diamond(0, 0, 3), shape=shape, **f)
 
 
 def fam_checker(pc, shape, **f):
-    return pc.balls(p.checker(0, 5 if pc.lanes else 7, 6), shape=shape, **f)
+    if pc.lanes:
+        return pc.balls(p.checker(0, 3, 7, step=p.LANE_STEP), shape=shape, **f)
+    return pc.balls(p.checker(0, 7, 6), shape=shape, **f)
 
 
 def fam_arrows(pc, shape, **f):
-    n = 2 if pc.lanes else 3
-    return pc.balls(p.arrow(0, n) + [dict(s, z=s["z"] + 1.6 + 0.2 * n) for s in p.arrow(0, n)], shape=shape, **f)
+    if pc.lanes:  # a stack of small chevrons
+        return pc.balls([dict(s, z=s["z"] + 0.75 * k) for k in range(4) for s in p.arrow(0, 1)], shape=shape, **f)
+    return pc.balls(p.arrow(0, 3) + [dict(s, z=s["z"] + 2.2) for s in p.arrow(0, 3)], shape=shape, **f)
 
 
 def fam_lanes(pc, shape, hazard="Saw", **f):
     """Two lanes split by a kerb: the left is rich but guarded, the right is safe but thin."""
     z0 = pc.z
     depth = 9.0
-    # The outer columns lie at the edge of the scoop's reach.
-    outer = pc.half - pc.reach
-    rich = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 0.5) for x in (-outer, 0.45 - outer, 0.9 - outer)]
-    thin = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 1.3) for x in (1.1, outer)]
+    # Both lanes' outer balls at the edge of the scoop's reach, the rich lane's three abreast.
+    rich = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 0.5)
+            for x in (-pc.reach, -pc.reach + p.LANE_STEP, -pc.reach + 2 * p.LANE_STEP)]
+    thin = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 1.3) for x in (pc.reach - 0.8, pc.reach)]
     flip = pc.rng.random() < 0.5
     if flip:
         rich = [dict(s, x=-s["x"]) for s in rich]
         thin = [dict(s, x=-s["x"]) for s in thin]
     pc.ball_at(rich, shape=shape, **f)
     pc.ball_at(thin, shape=shape, **f)
-    rx = 1.4 if flip else -1.4
-    # The kerb stands nearer the thin lane, so the rich one is wide enough to keep clear of its guard.
-    kerb = -0.5 if flip else 0.5
+    rx = (pc.reach - p.LANE_STEP) * (1 if flip else -1)  # the middle of the rich lane
+    # The kerb stands nearer the thin lane, so the rich one is wide enough to keep clear of its guard
+    # (and clear of the rich lane's inner balls).
+    kerb = min(0.5, pc.reach - 1.1) * (-1 if flip else 1)
     pc.add(o.divider(z0 - 1, z0 + depth + 1, x=kerb))
     if hazard == "Saw":
         # The blade guards the rich lane's outer edge, sliding beside its outer column: a scoop that
         # swings wide for every ball meets it, one that keeps near the kerb passes it. It never
         # crosses the kerb into the thin lane. Beside the third stage's big scoop, which cannot keep as
         # far from it, it slides further out.
-        edge = (1.4 + pc.reach) * (1 if flip else -1)
-        pc.add(o.saw(edge, z0 + depth / 2, slide=0.2, speed=1.2, around=edge))
+        near = pc.reach >= LANE_REACH
+        edge = (pc.reach + 0.45 if near else 2.4) * (1 if flip else -1)
+        pc.add(o.saw(edge, z0 + depth / 2, slide=0.15 if near else 0.2, speed=1.2, around=edge))
     else:
         pc.add(o.hole(rx, z0 + depth / 2, radius=0.6))
     pc.z = z0 + depth + 2.6
@@ -214,27 +228,30 @@ def fam_lanes(pc, shape, hazard="Saw", **f):
 
 def fam_sleepers(pc, shape, **f):
     """Balls hanging in the air, asleep until the sweeper comes close; then they drop."""
-    cols = 3 if pc.lanes else 5
-    spots = [dict(s, y=2.2 + (i % 3) * 0.5) for i, s in enumerate(p.centred_grid(0, cols, 4, step=0.65))]
+    cols, step = (3, p.LANE_STEP) if pc.lanes else (5, 0.65)
+    spots = [dict(s, y=2.2 + (i % 3) * 0.5) for i, s in enumerate(p.centred_grid(0, cols, 4, step=step))]
     return pc.balls(spots, shape=shape, sleep=True, **f)
 
 
 def fam_attackers(pc, shape, **f):
     """A row of balls that roll at the scoop when it comes near."""
-    per, width = (4, LANE_SPAN) if pc.lanes else (7, 2 * pc.half - 0.8)
+    per, width = (3, 1.5 * LANE_SPAN) if pc.lanes else (7, 2 * pc.half - 0.8)
     return pc.balls(p.rows(0, 2, per, dz=0.7, width=width), shape=shape, sleep=True, attack=True, **f)
 
 
 def fam_growers(pc, shape, **f):
     """Balls that are invisible until woken, then grow to full size."""
-    radius = 0.9 if pc.lanes else 1.2
-    return pc.balls(p.ring(0, 0, radius, 14, filled=True), shape=shape, sleep=True, scale=True, **f)
+    if pc.lanes:
+        spots = p.ellipse(0, 0, LANE_SPAN / 2, 0.9, 8, centre=True)
+    else:
+        spots = p.ring(0, 0, 1.2, 14, filled=True)
+    return pc.balls(spots, shape=shape, sleep=True, scale=True, **f)
 
 
 def fam_bursters(pc, shape, **f):
     """Two balls that burst into ten on the road: worth little alone, a windfall once they land (the
     goal counts their pieces, so two keep the windfall a part of the piece, not most of it)."""
-    spots = [dict(s, y=2.5) for s in p.rows(0, 1, 2, width=1.0 if pc.lanes else 2.4)]
+    spots = [dict(s, y=2.5) for s in p.rows(0, 1, 2, width=LANE_SPAN if pc.lanes else 2.4)]
     pc.balls(spots, shape=shape, sleep=True, explode=True, **f)
     return BURST * len(spots)
 
@@ -259,6 +276,19 @@ FANCY = {7: "Heart", 13: "Duck", 19: "Emoji", 23: "Color", 29: "Apple", 31: "Ora
 ROTATION = ["rows", "ring", "blocks", "letters", "zigzag", "pyramid", "diamond", "heart", "checker",
             "spiral", "arrows", "lanes"]
 SPECIALS = ["sleepers", "attackers", "growers", "bursters"]
+
+
+def lane_reach(stage_id):
+    """How far out a piece's lane groups reach, within reach of the scoop, which grows at each gate
+    and whose sides stop short of the kerbs: the first stages 1-8 meet only its first size, whose
+    walls' inner faces reach 1.8 out; a third stage (50-79) meets its last, which slides only 0.7
+    either way, its walls' inner faces then 1.68 out, so a ball centred further out than 1.5 meets a
+    wall's end and is pushed out over it; the first two stages' scoops reach 1.7."""
+    if stage_id <= 8:
+        return LANE_REACH + 0.1
+    if 50 <= stage_id < 80:
+        return 1.5
+    return LANE_REACH
 
 
 def difficulty(stage_id):
@@ -346,14 +376,12 @@ def normal_piece(stage_id, path=None, shape=None, vip=False):
     path = path or "Stages/%d" % stage_id
     d = difficulty(stage_id)
     pc = Piece(path, seed=stage_id)
-    if 50 <= stage_id <= 79:  # a level's third stage
-        pc.reach = 1.0
     shape = shape or FANCY.get(stage_id, PLAIN[(stage_id - 1) % len(PLAIN)])
     fams = [ROTATION[(stage_id + k * 5) % len(ROTATION)] for k in range(4)]
     if stage_id % 3 == 0 or stage_id >= 50:
         fams.insert(1, SPECIALS[stage_id % len(SPECIALS)])
     target = target_count(d)
-    pc.swing(1 if stage_id % 2 else -1)
+    pc.swing(1 if stage_id % 2 else -1, lane_reach(stage_id))
     # Countable balls end in 9 early (the goal is count - 10 in tens, so 9 is the kindest) and in 6 late.
     target = target // 10 * 10 + (9 if d < 0.35 else 8 if d < 0.7 else 6)
     if stage_id in (1, 5, 12, 20, 33, 47) or (stage_id % 7 == 0 and stage_id < 50):

@@ -154,22 +154,80 @@ FONT = {
 }
 
 
-def letters(text, z0, cell=STEP):
-    """A word spelled letter after letter along the road, each letter 5 x 5 balls."""
+# Three-by-five letters for a word laid in one lane, same reading.
+NARROW_FONT = {
+    "A": ["010", "101", "111", "101", "101"], "B": ["110", "101", "110", "101", "110"],
+    "C": ["011", "100", "100", "100", "011"], "D": ["110", "101", "101", "101", "110"],
+    "E": ["111", "100", "110", "100", "111"], "F": ["111", "100", "110", "100", "100"],
+    "G": ["011", "100", "101", "101", "011"], "H": ["101", "101", "111", "101", "101"],
+    "I": ["111", "010", "010", "010", "111"], "J": ["001", "001", "001", "101", "010"],
+    "K": ["101", "101", "110", "101", "101"], "L": ["100", "100", "100", "100", "111"],
+    "M": ["101", "111", "111", "101", "101"], "N": ["110", "101", "101", "101", "101"],
+    "O": ["010", "101", "101", "101", "010"], "P": ["110", "101", "110", "100", "100"],
+    "R": ["110", "101", "110", "101", "101"], "S": ["011", "100", "010", "001", "110"],
+    "T": ["111", "010", "010", "010", "010"], "U": ["101", "101", "101", "101", "111"],
+    "V": ["101", "101", "101", "101", "010"], "W": ["101", "101", "111", "111", "101"],
+    "X": ["101", "101", "010", "101", "101"], "Y": ["101", "101", "010", "010", "010"],
+    "Z": ["111", "001", "010", "100", "111"], "!": ["010", "010", "010", "000", "010"],
+}
+
+
+def letters(text, z0, cell=STEP, font=None):
+    """A word spelled letter after letter along the road, each letter 5 balls tall (5 wide in FONT,
+    3 in NARROW_FONT)."""
+    font = font or FONT
     spots = []
     z = z0
     for ch in reversed(text.upper()):  # the first letter is met first, so it lies nearest
-        glyph = FONT.get(ch)
+        glyph = font.get(ch)
         if glyph is None:
             z += 3 * cell
             continue
+        mid = (len(glyph[0]) - 1) / 2
         for r, bits in enumerate(glyph):
             for c, bit in enumerate(bits):
                 if bit == "1":
                     # x mirrored so that the driver, looking towards +z, reads the letter the right way
-                    spots.append({"x": (c - 2) * cell, "z": z + (4 - r) * cell})
+                    spots.append({"x": (c - mid) * cell, "z": z + (4 - r) * cell})
         z += 7 * cell
     return spots
+
+
+# --- shapes for a lane: at most three balls abreast, LANE_STEP apart --------------------------
+LANE_STEP = 0.4  # centre to centre across a lane group: a ball's width and a hair of air
+
+
+def ellipse(cx, cz, ax, az, count, centre=False):
+    """An oval ring, `ax` across and `az` along the road; `centre` adds a ball in its middle."""
+    spots = [{"x": cx + ax * math.cos(2 * math.pi * i / count), "z": cz + az * math.sin(2 * math.pi * i / count)}
+             for i in range(count)]
+    return spots + ([{"x": cx, "z": cz}] if centre else [])
+
+
+def hex_diamond(widths, step=LANE_STEP):
+    """Rows of the given widths, each resting in the gaps of the row before: a diamond for 1,2,3,2,1."""
+    dz = step * 0.87
+    return [{"x": (c - (w - 1) / 2) * step, "z": r * dz} for r, w in enumerate(widths) for c in range(w)]
+
+
+def small_heart(cz, step=LANE_STEP):
+    """A heart three balls wide, its point towards the driver."""
+    dz = step * 0.87
+    rows = [(0.0, [0.0]), (dz, [-0.5, 0.5]), (2 * dz, [-1.0, 0.0, 1.0]), (2 * dz + step, [-1.0, 1.0])]
+    return [{"x": k * step, "z": cz + z} for z, ks in rows for k in ks]
+
+
+def snake(z0, length, count, amplitude=LANE_STEP, waves=2.0, phase=0.0):
+    """A line of balls winding from side to side of its lane."""
+    return [{"x": amplitude * math.sin(2 * math.pi * waves * i / count + phase), "z": z0 + length * i / count}
+            for i in range(count)]
+
+
+def twist(z0, length, count, amplitude=LANE_STEP):
+    """Two snakes wound round each other (a spiral seen from above); they cross half a ball apart."""
+    dz = length / count
+    return snake(z0, length, count, amplitude, waves=length / 4) + \
+        snake(z0 + dz / 2, length, count, amplitude, waves=length / 4, phase=math.pi)
 
 
 def lanes(z0, length, per_lane, lanes_x=(-1.6, 1.6), step=None):

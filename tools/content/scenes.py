@@ -134,7 +134,7 @@ def level_component(kind, ending, doors, x_pos=0.0, spline=None, tunnel=True):
     return comp
 
 
-def straight_level(name, kind, ending, length, stage_lengths, half=2.5, gates_no_goal=False, challenge=False):
+def straight_level(name, kind, ending, length, stage_lengths, half=2.5, challenge=False):
     """A straight level: stages one after another, each ended by its gate, then the ending."""
     kids = [o.marker("Started", 1.5, size=(2 * half + 1, 3, 1))]
     z = 4.0
@@ -144,7 +144,7 @@ def straight_level(name, kind, ending, length, stage_lengths, half=2.5, gates_no
         gz = z + sl
         kids.append(road(z - 4 if i == 0 else z - 4, gz, half))
         kids += shoulders(z - 4, gz, half, prefix="Shoulder%d" % (i + 1))
-        gates.append(gate("Gate%d" % (i + 1), gz, i + 1, half, no_goal=gates_no_goal, challenge=challenge))
+        gates.append(gate("Gate%d" % (i + 1), gz, i + 1, half, challenge=challenge))
         z = gz + 8.0
     # empty stage slots so every level has three
     for i in range(len(stage_lengths), 3):
@@ -175,7 +175,9 @@ def templates():
         "Levels/Level": straight_level("Level", "Level", "Tunel", NORMAL_LENGTH, three),
         "Levels/LevelRamp": straight_level("LevelRamp", "Level", "Ramp", NORMAL_LENGTH, three),
         "Levels/LevelHappy": straight_level("LevelHappy", "Level", "Happy", NORMAL_LENGTH, three),
-        "Levels/Bonus": straight_level("Bonus", "Bonus", "Tunel", 100.0, [60.0], gates_no_goal=True),
+        # The bonus gate asks for the template's ten: a scoop kept to the middle of the bonus road gathers
+        # fewer, one steered from lane to lane several times that.
+        "Levels/Bonus": straight_level("Bonus", "Bonus", "Tunel", 100.0, [60.0]),
         "Levels/Challenge": straight_level("Challenge", "Challenge", "Tunel", 150.0, [110.0], challenge=True),
         "Levels/Wide": straight_level("Wide", "Wide", "Tunel", 100.0, [60.0], half=8.0),
         "Levels/Curly1": curly_level("Curly1", 1),
@@ -199,14 +201,15 @@ def curly_path(side):
 
 CURLY_GATE = 196.0
 PIT_DEPTH = 4.0
-# A trail of balls three abreast runs through each bend 1.6 to one side of the centre line, then the
-# other: what a Curly level's one gate asks for (the three stages' goals and 15 more, up to 60) leaves
-# the stage pieces alone too thin a margin, and the trail rewards steering through the curve (a scoop
-# kept on the centre line sweeps up little of it).
+# A trail of balls three abreast runs through each bend 1.4 to one side of the centre line, then the
+# other, its outer balls at the edge of the scoop's reach: what a Curly level's one gate asks for (the
+# three stages' goals and 15 more, up to 60) leaves the stage pieces alone too thin a margin, and the
+# trail rewards steering through the curve. It leaves out the rows where it would cross the middle
+# (a gap to steer across), so a scoop kept on the centre line sweeps up next to nothing of it.
 TRAIL_ROWS = 14
 TRAIL_STEP = 1.4
 TRAIL_ABREAST = (-0.4, 0.0, 0.4)
-TRAIL_SWING = 1.6
+TRAIL_SWING = 1.4
 
 
 def curly_trail(side, b0, first):
@@ -216,7 +219,10 @@ def curly_trail(side, b0, first):
         z = b0 + 2.0 + TRAIL_STEP * r
         x = side * curly_shift(z)
         heading = math.atan2(side * (curly_shift(z + 0.5) - curly_shift(z - 0.5)), 1.0)
-        swing = TRAIL_SWING * max(-1.0, min(1.0, 2.5 * math.sin(2 * math.pi * (r + 0.5) / TRAIL_ROWS)))
+        lean = 2.5 * math.sin(2 * math.pi * (r + 0.5) / TRAIL_ROWS)
+        if abs(lean) < 1.0:
+            continue  # where the trail changes sides
+        swing = math.copysign(TRAIL_SWING, lean)
         for dx in TRAIL_ABREAST:
             across = swing + dx
             spot = {"x": round(x + across * math.cos(heading), 3), "z": round(z - across * math.sin(heading), 3)}

@@ -241,22 +241,37 @@ for _n in range(10, 23):
     CHALLENGES[_n] = ch_mixed(_n)
 
 
-BONUS_WORDS = ["BONUS", "YAY", "WOW", "FUN", "JOY", "WIN", "TOP", "YES", "HI", "GO"]
+# The bonus road's groups, two balls abreast: from the edge of the scoop's reach they stay clear even
+# of the doubled scoop kept to the middle of the road. Spots around x = 0 from z = 0 on.
+BONUS_GROUPS = [
+    lambda: p.centred_grid(0, 2, 6),                                        # ladder
+    lambda: p.hex_diamond([1, 2, 1, 2, 1, 2, 1, 2, 1], step=p.STEP),        # chain of diamonds
+    lambda: p.snake(0, 7, 14, amplitude=p.STEP / 2),                        # snake
+    lambda: [dict(s, z=s["z"] + 0.85 * k) for k in range(4)                 # chevrons
+             for s in ({"x": 0.0, "z": 0.39}, {"x": -p.STEP / 2, "z": 0.0}, {"x": p.STEP / 2, "z": 0.0})],
+    lambda: p.twist(0, 8, 10, amplitude=p.STEP / 2),                        # braid
+    lambda: p.centred_grid(0, 2, 5),                                        # block
+]
 
 
 def bonus_piece(n, rewarded=False):
-    """Bonus levels: no goal, a doubled scoop, a road full of balls in big friendly shapes."""
+    """Bonus levels: a doubled scoop and a road full of balls in friendly shapes, laid along the lanes
+    to either side in turn: who steers from one to the next gathers nearly all of them, who keeps to
+    the middle of the road hardly any (the gate asks for ten)."""
     path = ("Reward/%d" if rewarded else "Bonus/%d") % n
     pc = c.Piece(path, length=c.BONUS_LENGTH, seed=n)
     shape = ["Gift", "Heart", "Emoji", "Color", "Duck", "Apple", "Orange", "Pineapple", "Sphere", "Truck"][
         (n + (5 if rewarded else 0)) % 10]
     emoji = {"emoji": 1 + n % 8} if shape == "Emoji" else {}
-    pc.balls(p.letters(BONUS_WORDS[(n - 1) % 10][:3], 0), shape=shape, **emoji)
-    for fam in ("heart", "diamond", "ring", "rows", "spiral", "checker", "rows"):
-        if pc.room(c.DEPTH[fam]):
-            c.FAMILIES[fam](pc, shape, **emoji)
-    if rewarded:
-        pc.balls(p.pyramid(0, 0, 4), shape="Color", sleep=True)
+    pc.swing(1 if n % 2 else -1)
+    for k in range(n, n + 40):
+        if rewarded and k % 3 == 0:  # the rewarded road has small pyramids of colour balls among them
+            spots, look = p.pyramid(0, 0, 2), {"shape": "Color", "sleep": True}
+        else:
+            spots, look = BONUS_GROUPS[k % len(BONUS_GROUPS)](), dict(emoji, shape=shape)
+        if not pc.room(max(s["z"] for s in spots) - min(s["z"] for s in spots)):
+            break
+        pc.balls(spots, **look)
     return pc
 
 
