@@ -3,6 +3,7 @@
 // by the ground it really sweeps, so it takes the rich lane along the kerb, clear of the saw.
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Play.h"
 #include "bot/Bot.h"
@@ -48,7 +49,7 @@ struct BotLane : Play {
 }  // namespace
 
 TEST_F(BotLane, TakesTheRichLaneClearOfItsGuard) {
-    Build("Stages/23");  // 30 balls in the rich lane, 9 in the thin one; the gate wants 20
+    Build("Stages/23");  // 31 balls in the rich lane, 8 in the thin one; the gate wants 20
     ASSERT_TRUE(Until([&] { return S()->GetObject().Position().z > 30; }, 12));
     EXPECT_GE(InScoop(), 20);
 }
@@ -58,15 +59,20 @@ TEST_F(BotLane, TakesTheRichLaneClearOfItsGuard) {
 // scoop goes instead of anywhere at all.
 TEST_F(BotLane, PassesAHoleWithTheLeastOfItsLoadOverIt) {
     Build("Stages/1");
-    // The piece's balls in one block ahead of the scoop, then the hole a little left of the middle.
+    // The piece's balls in one block ahead of the scoop, then the hole a little left of the middle,
+    // and nothing else on the road (the piece's own kerb and saw go).
     int k = 0;
+    std::vector<engine::Object*> others;
     for (engine::Object* b : piece->Children())
         if (b->tag == "Ball") {
             b->SetLocalPosition({-0.8f + 0.4f * float(k % 5), 0.18f, 14.f + 0.45f * float(k / 5)});
             ++k;
+        } else if (b->name == "Divider" || b->tag == "Enemy" || b->tag == "Hole") {
+            others.push_back(b);
         }
+    for (engine::Object* o : others) world->Destroy(o);
     ASSERT_GE(k, 25);
-    engine::TemplatePtr t = engine::Resources::LoadTemplate("Stages/98");
+    engine::TemplatePtr t = engine::Resources::LoadTemplate("Stages/48");
     ASSERT_TRUE(t);
     engine::Object* donor = t->Instantiate(*world, piece);
     engine::Object* hole = donor ? donor->FindChild("Hole") : nullptr;
