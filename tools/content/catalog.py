@@ -130,7 +130,7 @@ def fam_blocks(pc, shape, **f):
     for i in range(3):
         side = -1 if (i + int(pc.rng.random() * 2)) % 2 else 1
         # Laid in lanes, each block takes the next lane (so the sides still alternate).
-        spots = p.centred_grid(0, 3, 3, step=p.LANE_STEP) if pc.lanes else p.grid(side * 1.05 - p.STEP, 0, 3, 3)
+        spots = p.centred_grid(0, 3, 3) if pc.lanes else p.grid(side * 1.05 - p.STEP, 0, 3, 3)
         got += pc.balls(spots, dz=None if pc.lanes else 1.6, shape=shape, **f)
     return got
 
@@ -280,15 +280,10 @@ SPECIALS = ["sleepers", "attackers", "growers", "bursters"]
 
 def lane_reach(stage_id):
     """How far out a piece's lane groups reach, within reach of the scoop, which grows at each gate
-    and whose sides stop short of the kerbs: the first stages 1-8 meet only its first size, whose
-    walls' inner faces reach 1.8 out; a third stage (50-79) meets its last, which slides only 0.7
-    either way, its walls' inner faces then 1.68 out, so a ball centred further out than 1.5 meets a
-    wall's end and is pushed out over it; the first two stages' scoops reach 1.7."""
-    if stage_id <= 8:
-        return LANE_REACH + 0.1
-    if 50 <= stage_id < 80:
-        return 1.5
-    return LANE_REACH
+    and whose sides stop short of the kerbs: a third stage (50-79) meets its last size, which slides
+    only 0.7 either way, its walls' inner faces then 1.68 out, so a ball centred further out than 1.5
+    meets a wall's end and is pushed out over it; the first two stages' scoops reach 1.7."""
+    return 1.5 if 50 <= stage_id < 80 else LANE_REACH
 
 
 def difficulty(stage_id):
