@@ -62,7 +62,7 @@ void Sweeper::Start() {
     thrust = remote ? remote->sweeperThrust : thrust;
     play = isFixPowerUp = isStartPowerUp = isInPrize = isGoneCenterInWide = isMagnetize = isPowerUp = false;
     animCamera = 0;
-    rotationY = splineOffsetX = initX = 0;
+    rotationY = holdYaw_ = splineOffsetX = initX = 0;
     isPlayable = true;
     if (engine::Object* g = goCollider.Get()) g->SetActive(false);
     if (engine::Camera* cam = engine::Camera::Main(GetWorld())) camera = &cam->GetObject();
@@ -198,6 +198,7 @@ void Sweeper::FixedUpdate() {
         HoldLoad(isPlayable ? (splineOffsetX - offsetBefore) / dt : 0, o.Rotation() * Vec3(1, 0, 0));
     else
         HoldLoad(isPlayable ? (x - p.x) / dt : 0, Vec3(1, 0, 0));
+    if (wide) HoldMouth(Vec3((x - p.x) / dt, 0, (z - p.z) / dt));
     if (engine::Object* c = trnCatcher.Get()) {
         const Vec3 at = onSpline || !isPlayable ? o.Position() : Vec3(x, p.y, z);
         const engine::Quat rot = wide && isPlayable ? engine::EulerToQuat({0, rotationY, 0}) : o.Rotation();
@@ -382,6 +383,6 @@ void Sweeper::LevelComplete() {
         cam->SetEuler({game ? game->cameraAngle : 25.f, 0, 0});
     }
     splineOffsetX = initX = 0;
-    rotationY = 0;
+    rotationY = holdYaw_ = 0;
     SetSpline();
 }

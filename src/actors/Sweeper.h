@@ -142,6 +142,12 @@ class Sweeper : public engine::ComponentOf<Sweeper> {
     // Passes a sharp change of the scoop's sideways speed (`across` units a second along `axis`,
     // the road's cross direction, this physics step) on to the balls inside.
     void HoldLoad(float across, const engine::Vec3& axis);
+    // On a Wide road, where the scoop turns as it slides (`velocity`, units a second, this physics
+    // step): a ball inside runs no faster toward the mouth than the scoop's mouth moves along itself,
+    // so a turn back that for a moment backs the scoop along its own axis does not pour out its load.
+    void HoldMouth(const engine::Vec3& velocity);
+    // The balls and walkers in the scoop's inside now (a list reused between steps).
+    const std::vector<engine::Rigidbody*>& Held();
     // Reused between frames so the magnet and the kick allocate nothing.
     std::vector<engine::Collider*> overlap_;
     engine::Ref<engine::Object> lastMarker_;
@@ -149,6 +155,7 @@ class Sweeper : public engine::ComponentOf<Sweeper> {
     mutable Interior inside_;
     mutable bool insideMeasured_ = false;
     float holdAcross_ = 0;  // the scoop's sideways speed at the last physics step, units a second
+    float holdYaw_ = 0;     // the scoop's yaw at the last physics step, degrees
     std::vector<engine::Rigidbody*> held_;
     uint64_t lastMarkerStep_ = 0;
 };

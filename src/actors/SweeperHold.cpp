@@ -5,6 +5,10 @@
 // speed sharper than the walls can pass on by pushing is passed on to the balls inside at once, as
 // to a load that rides in it; gentler steering, and forward, up and down, are left to the contacts
 // (the blade pushes the load, gravity holds it, and the walls' nudges keep the heap packed).
+// On a Wide road the scoop also turns up to 80 degrees toward where it slides; turning back from a
+// slow sweep it swings its mouth round faster than it drives on, so for a moment it backs along its
+// own axis and the load would roll out of the open front. While it turns, a ball inside is kept
+// from running toward the mouth faster than the scoop carries it there, as if the front were shut.
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +27,8 @@ namespace {
 // share growing with it.
 constexpr float kPushedFrom = 250.f;
 constexpr float kCarriedFrom = 500.f;
+// Yaw rates, degrees a second, below which the scoop is taken to drive straight on.
+constexpr float kTurningFrom = 5.f;
 
 }  // namespace
 
@@ -69,21 +75,43 @@ void Sweeper::HoldLoad(float across, const Vec3& axis) {
     const float sharp = std::abs(change) / dt;
     if (sharp <= kPushedFrom) return;
     const float share = std::min((sharp - kPushedFrom) / (kCarriedFrom - kPushedFrom), 1.f);
+    for (engine::Rigidbody* body : Held()) body->SetVelocity(body->Velocity() + axis * (change * share));
+}
+
+const std::vector<engine::Rigidbody*>& Sweeper::Held() {
+    held_.clear();
     const Interior& in = Inside();
-    if (in.half.x <= 0) return;
+    if (in.half.x <= 0) return held_;
     engine::Object& o = GetObject();
     const Vec3 centre = o.TransformPoint(in.centre);
     const float radius = glm::length(in.half * glm::abs(o.LocalScale()));
     auto& physics = GetWorld().Sys<engine::PhysicsWorld>();
     physics.OverlapSphere(centre, radius, overlap_, engine::kAllLayers, false);
-    held_.clear();
     for (engine::Collider* c : overlap_) {
         engine::Rigidbody* body = c->AttachedRigidbody();
         if (!body || body->IsKinematic()) continue;
         const engine::Object& b = body->GetObject();
         if (b.tag != "Ball" && b.tag != "Human") continue;
         if (std::find(held_.begin(), held_.end(), body) != held_.end()) continue;
-        held_.push_back(body);
-        if (HoldsPoint(b.Position())) body->SetVelocity(body->Velocity() + axis * (change * share));
+        if (HoldsPoint(b.Position())) held_.push_back(body);
+    }
+    return held_;
+}
+
+void Sweeper::HoldMouth(const Vec3& velocity) {
+    const float turn = rotationY - holdYaw_;
+    holdYaw_ = rotationY;
+    const float dt = GetTime().deltaTime;
+    if (!play || !isPlayable || dt <= 0 || std::abs(turn) / dt <= kTurningFrom) return;
+    const engine::Quat now = engine::EulerToQuat({0, rotationY, 0});
+    const engine::Quat step = now * glm::inverse(engine::EulerToQuat({0, rotationY - turn, 0}));
+    const Vec3 forward = now * Vec3(0, 0, 1);
+    const Vec3 pivot = GetObject().Position();
+    for (engine::Rigidbody* body : Held()) {
+        // The scoop's own motion where the ball is: its slide and drive, and its turn about the pivot.
+        const Vec3 r = body->GetObject().Position() - pivot;
+        const Vec3 carried = velocity + (step * r - r) / dt;
+        const float out = glm::dot(body->Velocity() - carried, forward);
+        if (out > 0) body->SetVelocity(body->Velocity() - forward * out);
     }
 }

@@ -88,7 +88,9 @@ TEST_F(Scoop, ACarriedLoadStaysWhileThePlayerSteers) {
 TEST_F(Scoop, AHeapedLoadStaysThroughHardSlidesAcrossTheRoad) {
     // A heap in the scoop, then the finger swept over the screen's width left, right and left again
     // at a quick human pace (a screen in 0.4 s) for four seconds: the scoop slides from kerb to kerb
-    // at the fastest rate it has and stops dead at each end. A heap left to the contacts alone lost
+    // at the fastest rate it has and stops dead at each end. On a Wide road a slow sweep (a screen in
+    // 2.5 s) turns the scoop far toward its old heading as it turns back, so that for a moment it
+    // backs along its own axis and its mouth runs from under the load. A heap left to the contacts alone lost
     // about half of itself this way, over the walls and through them; on a Wide road, where the
     // scoop turns up to 80 degrees as it slides and its load passes through one another, all of it.
     struct Case {
@@ -96,10 +98,13 @@ TEST_F(Scoop, AHeapedLoadStaysThroughHardSlidesAcrossTheRoad) {
         float scale;   // the scoop's: 0.4 at the first stage, 0.56 at the third
         bool dropped;  // dropped in, or gathered from a lane three abreast
         bool wide;
-        int least;  // the heap gathered, at least
-    } cases[] = {{"51 balls gathered from a lane", 0.4f, false, false, 32},
-                 {"60 balls dropped in", 0.56f, true, false, 50},
-                 {"51 balls gathered on a Wide road", 0.4f, false, true, 40}};
+        int least;      // the heap gathered, at least
+        float screen;   // seconds the finger takes over the screen's width
+        float seconds;  // of sweeping
+    } cases[] = {{"51 balls gathered from a lane", 0.4f, false, false, 32, 0.4f, 4},
+                 {"60 balls dropped in", 0.56f, true, false, 50, 0.4f, 4},
+                 {"51 balls gathered on a Wide road", 0.4f, false, true, 40, 0.4f, 4},
+                 {"51 balls on a Wide road, slowly swept", 0.4f, false, true, 40, 2.5f, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heap);
         balls.clear();
@@ -136,14 +141,14 @@ TEST_F(Scoop, AHeapedLoadStaysThroughHardSlidesAcrossTheRoad) {
         held = true;
         Frames(1);
         float dir = -1;
-        for (int f = 0; f < 4 * 60; ++f) {
-            finger.x += dir * w / (0.4f * 60.f);
+        for (int f = 0; f < int(c.seconds * 60); ++f) {
+            finger.x += dir * w / (c.screen * 60.f);
             if (finger.x < 0.1f * w || finger.x > 0.9f * w) dir = -dir;
             Frames(1);
         }
         // At most a tenth of the heap goes: its fate shifts by a few balls with anything else in the
         // world's past, such as the stage pieces built and cleared before.
-        EXPECT_GE(inWalls(), gathered - (gathered + 9) / 10);
+        EXPECT_GE(inWalls(), gathered - (gathered + 9) / 10) << "of " << gathered;
         for (engine::Object* b : balls) EXPECT_GT(b->Position().y, -0.2f) << b->name << " fell off the road";
         world.reset();
         GameManager::Instance = nullptr;
