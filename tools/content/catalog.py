@@ -197,10 +197,11 @@ def fam_lanes(pc, shape, hazard="Saw", **f):
     """Two lanes split by a kerb: the left is rich but guarded, the right is safe but thin."""
     z0 = pc.z
     depth = 9.0
-    # Both lanes' outer balls at the edge of the scoop's reach, the rich lane's three abreast.
+    # Both lanes' outer balls at the edge of the scoop's reach, the rich lane's three abreast, the thin
+    # lane's two side by side (clear of a scoop kept to the middle of the road).
     rich = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 0.5)
             for x in (-pc.reach, -pc.reach + p.LANE_STEP, -pc.reach + 2 * p.LANE_STEP)]
-    thin = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 1.3) for x in (pc.reach - 0.8, pc.reach)]
+    thin = [{"x": x, "z": z0 + dz} for dz in p.frange(0.0, depth, 1.3) for x in (pc.reach - p.STEP, pc.reach)]
     flip = pc.rng.random() < 0.5
     if flip:
         rich = [dict(s, x=-s["x"]) for s in rich]
