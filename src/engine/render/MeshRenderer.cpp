@@ -11,6 +11,7 @@ void Renderer::Awake() {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& o)
     : Renderer(o), mesh(o.mesh), sharedMaterial(o.sharedMaterial) {
+    // boundsCache_ starts empty: the copy sits on another object.
     // A copy of a renderer that owns its material owns a copy of that material.
     if (o.HasOwnMaterial()) SetMaterial(std::make_shared<Material>(*o.sharedMaterial));
 }
@@ -35,7 +36,17 @@ bool MeshRenderer::HasOwnMaterial() const {
 
 Bounds MeshRenderer::WorldBounds() const {
     if (!mesh) return {};
-    return mesh->bounds.Transformed(GetObject().LocalToWorld());
+    BoundsCache& c = boundsCache_;
+    const Bounds& local = mesh->bounds;
+    const uint64_t version = GetObject().TransformVersion();
+    if (c.mesh != mesh.get() || c.version != version || c.local.valid != local.valid ||
+        c.local.min != local.min || c.local.max != local.max) {
+        c.world = local.Transformed(GetObject().LocalToWorld());
+        c.mesh = mesh.get();
+        c.version = version;
+        c.local = local;
+    }
+    return c.world;
 }
 
 }  // namespace engine

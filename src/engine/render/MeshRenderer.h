@@ -34,6 +34,14 @@ class MeshRenderer : public Renderer {
 
   private:
     std::weak_ptr<Material> own_;
+    // The last world box with what it was made from (the object's transform version, the mesh and its
+    // local box), so a renderer that has not moved is not transformed again every frame.
+    struct BoundsCache {
+        uint64_t version = 0;
+        const Mesh* mesh = nullptr;
+        Bounds local, world;
+    };
+    mutable BoundsCache boundsCache_;
 };
 
 }  // namespace engine
