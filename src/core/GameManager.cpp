@@ -188,4 +188,8 @@ void GameManager::SetSweeper(int id) {
     s->trnCatcher = trnCatcher;
     for (int e = 0; e < 9; ++e)
         if (vip && size_t(27 + e) < vip->size() && (*vip)[size_t(27 + e)]) s->SetEffect(e);
+    // A bonus level gives its doubled scoop while it is built; a scoop made after that (the game's
+    // start, a restart, a sweeper chosen on the home screen) takes it over.
+    if (Level* l = currentLevel.Get(); l && !isPlaying && (isRewardedLevel || l->type == Level::Type::Bonus))
+        s->SetPowerUp(2);  // double size
 }

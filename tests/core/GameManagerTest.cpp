@@ -348,6 +348,19 @@ TEST_F(Game, ARewardedBonusLevelLeavesTheLevelNumber) {
     EXPECT_EQ(gm->GetLevelType().type, "bonus_level");
 }
 
+TEST_F(Game, ABonusLevelKeepsItsDoubledScoopWhenItsScoopIsMadeAgain) {
+    Start();
+    gm->level = 9;  // a bonus level of the level order
+    gm->RestartGame(true);
+    ASSERT_EQ(gm->currentLevel->type, Level::Type::Bonus);
+    EXPECT_TRUE(gm->sweeper->isPowerUp);
+    gm->SetSweeper(3);  // another scoop chosen on the home screen
+    EXPECT_TRUE(gm->sweeper->isPowerUp);
+    gm->level = 10;
+    gm->RestartGame(true);
+    EXPECT_FALSE(gm->sweeper->isPowerUp);  // a normal level's scoop starts plain
+}
+
 TEST_F(Game, SkipsAndStartPowerUps) {
     Start();
     gm->isDied = true;

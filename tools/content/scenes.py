@@ -52,14 +52,14 @@ def back_guard():
 PIT = {"type": "DoorPit"}
 
 
-def gate(name, z, stage, half=2.5, x=0.0, no_goal=False, challenge=False, pit=4.0):
+def gate(name, z, stage, half=2.5, x=0.0, no_goal=False, challenge=False, pit=4.0, goal=10):
     """A stage gate: a pit across the road with its tray, barriers, side pieces and the counter."""
     w = 2 * half + 0.6
     door = node("Door", (0, 0, 0), components=[
         {"type": "Door", "stage": stage, "noGoal": no_goal, "isChallenge": challenge, "lblGoal": "@Label",
          "lblWarning": "@Warning", "lyrWarning": "@Warning", "prtCompleted": "@Completed", "lyrTray": "@Tray",
          "rndShoulders": ["@SideL", "@SideR"], "trnBarrier1": "@Barrier1", "trnBarrier2": "@Barrier2", "trnBack": "@Back",
-         "anim": "@", "cllDoor": "@", "asSuccess": "@", "goal": 10},
+         "anim": "@", "cllDoor": "@", "asSuccess": "@", "goal": goal},
         # The scoop stops where its walls' ends reach this trigger, 1.4 over the pit: a heaped load fills
         # the mouth up to those ends, past the kick's reach around the scoop's middle, and what the kick
         # misses then hangs over the pit and drops in.
@@ -134,7 +134,7 @@ def level_component(kind, ending, doors, x_pos=0.0, spline=None, tunnel=True):
     return comp
 
 
-def straight_level(name, kind, ending, length, stage_lengths, half=2.5, challenge=False):
+def straight_level(name, kind, ending, length, stage_lengths, half=2.5, challenge=False, goal=10):
     """A straight level: stages one after another, each ended by its gate, then the ending."""
     kids = [o.marker("Started", 1.5, size=(2 * half + 1, 3, 1))]
     z = 4.0
@@ -144,7 +144,7 @@ def straight_level(name, kind, ending, length, stage_lengths, half=2.5, challeng
         gz = z + sl
         kids.append(road(z - 4 if i == 0 else z - 4, gz, half))
         kids += shoulders(z - 4, gz, half, prefix="Shoulder%d" % (i + 1))
-        gates.append(gate("Gate%d" % (i + 1), gz, i + 1, half, challenge=challenge))
+        gates.append(gate("Gate%d" % (i + 1), gz, i + 1, half, challenge=challenge, goal=goal))
         z = gz + 8.0
     # empty stage slots so every level has three
     for i in range(len(stage_lengths), 3):
@@ -175,9 +175,9 @@ def templates():
         "Levels/Level": straight_level("Level", "Level", "Tunel", NORMAL_LENGTH, three),
         "Levels/LevelRamp": straight_level("LevelRamp", "Level", "Ramp", NORMAL_LENGTH, three),
         "Levels/LevelHappy": straight_level("LevelHappy", "Level", "Happy", NORMAL_LENGTH, three),
-        # The bonus gate asks for the template's ten: a scoop kept to the middle of the bonus road gathers
-        # fewer, one steered from lane to lane several times that.
-        "Levels/Bonus": straight_level("Bonus", "Bonus", "Tunel", 100.0, [60.0]),
+        # The bonus gate asks for 30 of the road's 81-94 balls: the doubled scoop kept to the middle of
+        # the bonus road gathers 15-22, one steered from lane to lane 50-63.
+        "Levels/Bonus": straight_level("Bonus", "Bonus", "Tunel", 100.0, [60.0], goal=30),
         "Levels/Challenge": straight_level("Challenge", "Challenge", "Tunel", 150.0, [110.0], challenge=True),
         "Levels/Wide": straight_level("Wide", "Wide", "Tunel", 100.0, [60.0], half=8.0),
         "Levels/Curly1": curly_level("Curly1", 1),
