@@ -241,6 +241,7 @@ void InstallPlay(engine::World& world, const AppOptions& opt, const std::shared_
     const bool taps = opt.autoplay || replay;
     afterFrame = [play, levels, taps](engine::World& w) {
         if (taps) play->taps.AfterFrame(w);
+        play->bot.declineContinue = play->taps.continuesThisLevel > 0;
         if (levels > 0 && play->taps.levelsCompleted + play->taps.levelsFailed >= levels) w.Quit();
     };
 }

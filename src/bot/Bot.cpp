@@ -40,8 +40,17 @@ void ScreenTaps::AfterFrame(engine::World& world) {
     if (!gm) return;
     const bool complete = Up(*gm, "UILevelComplete");
     const bool over = Up(*gm, "UIGameOver");
-    if (complete && !completeUp_) ++levelsCompleted, waitFrames_ = 30;
-    if (over && !gameOverUp_) ++levelsFailed, waitFrames_ = 30;
+    if (complete && !completeUp_) ++levelsCompleted, continuesThisLevel = 0, waitFrames_ = 30;
+    if (over && !gameOverUp_) overInChallenge_ = gm->isChallenging, waitFrames_ = 30;
+    if (!over && gameOverUp_) {
+        // A continue plays on from the next stage (or the last one again); starting again is stage 1.
+        if (!overInChallenge_ && gm->stage >= 2) {
+            ++continuesThisLevel;
+        } else {
+            ++levelsFailed;
+            continuesThisLevel = 0;
+        }
+    }
     completeUp_ = complete;
     gameOverUp_ = over;
     // The unlock offer and the chest room that outstay the bot's taps are left as their decline would.
@@ -77,7 +86,7 @@ void Bot::Sample(engine::World& world, engine::Input::PointerSample& out) {
                          !Up(*gm, "UIChest");
     const bool steering = s && gm->isPlayable && s->isPlayable && s->play;
     const bool atGate = s && gm->isPlaying && !s->play;
-    const engine::RectF tap = screens::LoopTapTarget(world);
+    const engine::RectF tap = screens::LoopTapTarget(world, declineContinue);
     const bool screenUp = tap.width > 0 && tap.height > 0;
     if (!screenUp) tapFrames_ = 0;
     if (screenUp) {

@@ -25,11 +25,15 @@ class Sweeper;
 
 namespace app {
 
-// Levels finished so far and what stands on screen, advanced once a frame.
+// Levels finished so far and what stands on screen, advanced once a frame. A failed level is finished
+// when the game-over screen starts it again (or ends the challenge); a level continued from the game
+// over is still being played and is counted once, when it ends.
 class ScreenTaps {
   public:
     int levelsCompleted = 0;
     int levelsFailed = 0;
+    // Second chances taken in the level being played.
+    int continuesThisLevel = 0;
     // Answers the level-complete, game-over and reward screens; call after each frame.
     void AfterFrame(engine::World& world);
 
@@ -37,6 +41,7 @@ class ScreenTaps {
     static constexpr int kTapGrace = 600;      // frames a screen may outstay the bot's taps
     static constexpr int kRewardGrace = 2400;  // the same for the unlock offer and the chest room
     bool completeUp_ = false, gameOverUp_ = false;
+    bool overInChallenge_ = false;  // the game over that is up came in a challenge
     int waitFrames_ = 0;
     int rewardFrames_ = 0;
 };
@@ -64,6 +69,9 @@ class Bot {
   public:
     // Starts each level with the sideways drag and then never steers (taps the screens as ever).
     bool holdsStill = false;
+    // Set while the level has had its second chance: a game over is answered with no thanks, as a
+    // player who took one continue would, and the level starts again.
+    bool declineContinue = false;
     // The pointer for this frame, from the scene as the last frame left it.
     void Sample(engine::World& world, engine::Input::PointerSample& out);
 

@@ -219,11 +219,12 @@ bool DialogUp(engine::World& world) {
     return ScreenUp<UIAndroidRate>(world, "UIAndroidRate") || ScreenUp<UIUpdate>(world, "UIUpdate");
 }
 
-engine::RectF LoopTapTarget(engine::World& world) {
+engine::RectF LoopTapTarget(engine::World& world, bool declineContinue) {
     // Over the loop's screens: the rating prompt is closed first, an ad notice is tapped away.
     if (auto* rate = ScreenUp<UIAndroidRate>(world, "UIAndroidRate")) return rate->CloseButtonRect();
     if (auto* ad = ScreenUp<UIAd>(world, "UIAd")) return ad->TapRect();
-    if (auto* over = ScreenUp<UIGameOver>(world, "UIGameOver")) return over->MainButtonRect();
+    if (auto* over = ScreenUp<UIGameOver>(world, "UIGameOver"))
+        return declineContinue ? over->RestartButtonRect() : over->MainButtonRect();
     if (auto* done = ScreenUp<UILevelComplete>(world, "UILevelComplete")) return done->MainButtonRect();
     // A menu screen the loop may end on (a won challenge ends on the challenges list): its close button.
     if (auto* list = ScreenUp<UIChallenge>(world, "UIChallenge")) return list->MainButtonRect();

@@ -72,8 +72,9 @@ bool ArrayBool(const nrbf::BoolArray& array, size_t index);
 // Where a finger would tap to move the level loop on from the screen that is up: the level-complete
 // claim, the game-over continue / try again, the unlock offer's get it or lose it, the chest room's next
 // closed chest, key offer or continue, the close button of the challenges or missions screen (pointer
-// pixels); empty when none of them waits.
-engine::RectF LoopTapTarget(engine::World& world);
+// pixels); empty when none of them waits. With `declineContinue` the game-over screen's no thanks /
+// try again is tapped in place of its continue (empty until no thanks is shown).
+engine::RectF LoopTapTarget(engine::World& world, bool declineContinue = false);
 
 // Lets one action through per frame: a button pressed twice in one frame acts once.
 class OncePerFrame {

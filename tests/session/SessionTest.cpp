@@ -172,7 +172,13 @@ TEST(Session, ABotThatOnlyStartsTheLevelAndNeverSteersLosesIt) {
         StartAtLevel(dir, level);
         const std::string out = RunApp("--headless --autoplay=wait --levels 1" + dir.Flag());
         EXPECT_NE(out.find("\"levelsCompleted\":0,\"levelsFailed\":1"), std::string::npos) << out;
-        EXPECT_NE(dir.Events().find("\"call\":\"LevelStarted\""), std::string::npos);  // it did start
+        const std::string events = dir.Events();
+        EXPECT_NE(events.find("\"call\":\"LevelStarted\""), std::string::npos);  // it did start
+        // The bot takes one second chance where the level offers it (not on a one-gate level: the
+        // bonus road, a Curly road), fails again, says no thanks, and only then is the level finished.
+        const bool oneGate = level == 9 || level == 12;
+        EXPECT_EQ(Count(events, "\"name\":\"second_chance_continue_tapped\""), oneGate ? 0u : 1u) << events;
+        EXPECT_EQ(Count(events, "\"call\":\"LevelFailed\""), oneGate ? 1u : 2u) << events;
     }
 }
 

@@ -4,6 +4,7 @@
 Every run starts from a new player's save moved to level L, plays one level headless
 (`--autoplay --levels 1`) and reads the run's events.jsonl: W or F, then collected/goal of each
 stage the run reached (F in front of the stage where it failed), and the run's simulated seconds.
+A run that failed a stage is F even when the bot's continue then completed the level.
 
   tools/bot/sweep.py                                   levels 1-30, seeds 1-3, with build/roadscoop
   tools/bot/sweep.py --levels 4,6,8 --seeds 1 --jobs 4
@@ -79,7 +80,7 @@ def play(binary, level, seed, extra, sets=()):
                 summary = json.loads(lines[-1])
             except json.JSONDecodeError:
                 pass
-        stages, won = [], False
+        stages, won, failed = [], False, False
         events = os.path.join(data, "events.jsonl")
         for line in open(events) if os.path.exists(events) else []:
             e = json.loads(line)
@@ -88,9 +89,11 @@ def play(binary, level, seed, extra, sets=()):
                 stages.append("%s/%g" % (p.get("collected_balls"), p.get("phase_ball_amount")))
             elif e.get("call") == "LevelFailed":
                 stages.append("F%s/%g" % (p.get("collected_balls"), p.get("phase_ball_amount")))
+                failed = True
             elif e.get("call") == "LevelCompleted":
                 won = True
-        return won, stages, summary.get("simSeconds", 0.0), run.returncode
+        # A level completed after a continue from the game over is not a win.
+        return won and not failed, stages, summary.get("simSeconds", 0.0), run.returncode
 
 
 def main():
