@@ -1,6 +1,7 @@
 #include "engine/path/ArcTable.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace engine {
 
@@ -49,16 +50,19 @@ void ArcTable::Locate(double distance, size_t& segment, float& fraction) const {
     segment = 0;
     fraction = 0;
     if (cumulative_.size() < 2) return;
-    if (distance <= 0) return;
+    if (!(distance > 0)) return;  // before the start, or not a number
+    const size_t last = cumulative_.size() - 2;
     if (distance >= Length()) {
-        segment = cumulative_.size() - 2;
+        segment = last;
         fraction = 1;
         return;
     }
+    // Points far out of float range give an infinite or undefined table: the search is kept to its
+    // segments whatever it holds.
     auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), distance);
-    segment = size_t(it - cumulative_.begin()) - 1;
+    segment = std::min(size_t(std::max(it - cumulative_.begin(), std::ptrdiff_t(1))) - 1, last);
     double span = cumulative_[segment + 1] - cumulative_[segment];
-    fraction = span > 0 ? float((distance - cumulative_[segment]) / span) : 0.f;
+    fraction = span > 0 ? float(std::clamp((distance - cumulative_[segment]) / span, 0.0, 1.0)) : 0.f;
 }
 
 double ArcTable::Nearest(const std::vector<Vec3>& points, const Vec3& p) const {

@@ -75,7 +75,12 @@ bool NoBreakAfter(char32_t c) {
 
 class Shaper {
   public:
-    explicit Shaper(const TextStyle& style) : style_(style), lib_(FontLibrary::Get()) {}
+    // An outline wider than this many pixels (a runaway value in a data file) is drawn this wide.
+    static constexpr float kMaxOutline = 64;
+    explicit Shaper(const TextStyle& style)
+        : style_(style), outline_(std::clamp(style.outline, 0.f, kMaxOutline)), lib_(FontLibrary::Get()) {
+        if (!(outline_ >= 0)) outline_ = 0;  // not a number
+    }
 
     TextLayout Build(const std::string& utf8) {
         TextLayout out;
@@ -88,7 +93,7 @@ class Shaper {
             out.spans.push_back(all);
         }
         spans_ = &out.spans;
-        out.pad = int(std::ceil(std::max(0.f, style_.outline)));
+        out.pad = int(std::ceil(outline_));
 
         std::vector<Paragraph> paragraphs(1);
         size_t index = 0;
@@ -212,7 +217,7 @@ class Shaper {
             lines.emplace_back(0, chars.size());
             return lines;
         }
-        float limit = style_.maxWidth - 2 * std::max(0.f, style_.outline);
+        float limit = style_.maxWidth - 2 * outline_;
         size_t start = 0;
         while (start < chars.size()) {
             size_t end = start, i = start;
@@ -353,6 +358,7 @@ class Shaper {
     }
 
     const TextStyle& style_;
+    float outline_;  // pixels, within 0 to kMaxOutline
     FontLibrary& lib_;
     const std::vector<TextSpan>* spans_ = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -53,3 +54,21 @@ TEST(ArcTable, NearestMatchesAFullScan) {
 }
 
 }  // namespace
+
+// A path read from a data file may hold a point far out of float range: its table is infinite or
+// undefined, and every look-up still lands on one of its segments.
+TEST(ArcTable, APointOutOfRangeKeepsLookUpsOnTheSegments) {
+    const float huge = std::numeric_limits<float>::infinity();
+    for (const std::vector<Vec3>& points :
+         {std::vector<Vec3>{{0, 0, 0}, {0, 0, 5}, {0, huge, 10}},
+          std::vector<Vec3>{{0, 0, 0}, {0, huge, 5}, {0, -huge, 10}, {0, 0, 12}}}) {
+        ArcTable table;
+        table.Build(points);
+        for (double d : {-1.0, 0.5, 7.0, 1e300, double(huge), std::nan("")}) {
+            size_t segment = 99;
+            float fraction = -1;
+            table.Locate(d, segment, fraction);
+            EXPECT_LE(segment, points.size() - 2) << d;
+        }
+    }
+}

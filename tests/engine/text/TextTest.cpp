@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -442,4 +444,18 @@ TEST(Text, CacheReturnsSameTextureAndEvictsLeastRecentlyUsed) {
     EXPECT_EQ(GetTextCacheStats().entries, 2u);
     EXPECT_EQ(RasterizeText("A", s), a);
     SetTextCacheLimits(512, size_t(64) << 20);
+}
+
+// An outline read from a data file may be any number: a runaway width is drawn at the widest outline
+// the renderer keeps, and one that is not a number draws none.
+TEST(Text, ARunawayOutlineIsKeptInBounds) {
+    for (const float outline : {1e23f, std::numeric_limits<float>::infinity(), std::nanf(""), -5.f}) {
+        SCOPED_TRACE(outline);
+        TextStyle s = Style(32);
+        s.outline = outline;
+        const text::TextLayout l = text::LayOutText("Claim", s);
+        EXPECT_GE(l.pad, 0);
+        EXPECT_LE(l.pad, 64);
+        EXPECT_GT(l.width, 0);
+    }
 }
