@@ -92,6 +92,8 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() {
     for (auto& [key, font] : open_) TTF_CloseFont(font);
     open_.clear();
+    for (auto& [face, font] : shapers_)
+        if (font) hb_font_destroy(font);
     for (auto& f : faces_)
         if (f.charset) FcCharSetDestroy(f.charset);
     if (ttfReady_) TTF_Quit();
@@ -257,6 +259,50 @@ TTF_Font* FontLibrary::Open(int face, int pixelSize, int outline, bool bold) {
     if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     open_[key] = font;
     return font;
+}
+
+InkExtent FontLibrary::Ink(int face, const std::string& utf8, const char* script, bool rtl) {
+    InkExtent ink;
+    if (face < 0 || utf8.empty()) return ink;
+    auto it = shapers_.find(face);
+    if (it == shapers_.end()) {
+        hb_font_t* font = nullptr;
+        hb_blob_t* blob = hb_blob_create_from_file_or_fail(Face(face).file.c_str());
+        if (blob) {
+            hb_face_t* hbFace = hb_face_create(blob, unsigned(Face(face).index));
+            if (hb_face_get_glyph_count(hbFace) > 0) {
+                font = hb_font_create(hbFace);
+                const int upem = int(hb_face_get_upem(hbFace));
+                hb_font_set_scale(font, upem, upem);
+            }
+            hb_face_destroy(hbFace);
+            hb_blob_destroy(blob);
+        }
+        it = shapers_.emplace(face, font).first;
+    }
+    hb_font_t* font = it->second;
+    if (!font) return ink;
+    hb_buffer_t* buf = hb_buffer_create();
+    hb_buffer_add_utf8(buf, utf8.c_str(), int(utf8.size()), 0, int(utf8.size()));
+    hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buf, hb_script_from_string(script, -1));
+    hb_buffer_guess_segment_properties(buf);
+    hb_shape(font, buf, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
+    int up = 0, down = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        hb_glyph_extents_t e;
+        if (!hb_font_get_glyph_extents(font, info[i].codepoint, &e)) continue;
+        up = std::max(up, pos[i].y_offset + e.y_bearing);
+        down = std::max(down, -(pos[i].y_offset + e.y_bearing + e.height));
+    }
+    hb_buffer_destroy(buf);
+    const float upem = float(std::max(1u, hb_face_get_upem(hb_font_get_face(font))));
+    ink.up = float(up) / upem;
+    ink.down = float(down) / upem;
+    return ink;
 }
 
 }  // namespace engine::text

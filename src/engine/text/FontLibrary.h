@@ -9,6 +9,7 @@
 
 typedef struct _TTF_Font TTF_Font;
 typedef struct _FcCharSet FcCharSet;
+typedef struct hb_font_t hb_font_t;
 
 namespace engine::text {
 
@@ -18,6 +19,11 @@ struct FontFace {
     int index = 0;
     FcCharSet* charset = nullptr;  // owned by the library
     bool Has(char32_t cp) const;
+};
+
+// How far the ink of shaped text reaches above and below the baseline, in ems (both >= 0).
+struct InkExtent {
+    float up = 0, down = 0;
 };
 
 // A font name resolved: the primary face and the faces tried, in order, for missing characters.
@@ -44,6 +50,10 @@ class FontLibrary {
     // An open font for a face at a pixel size; null when the file cannot be opened (logged once).
     TTF_Font* Open(int face, int pixelSize, int outline, bool bold);
 
+    // The ink of `utf8` shaped by HarfBuzz in `face` (ISO 15924 `script`, right to left when `rtl`),
+    // marks placed where the font puts them; empty when the face cannot be read.
+    InkExtent Ink(int face, const std::string& utf8, const char* script, bool rtl);
+
   private:
     FontLibrary();
     int FaceFromPattern(const std::string& pattern, bool warnIfMissing);
@@ -60,6 +70,7 @@ class FontLibrary {
     std::map<std::pair<std::string, char32_t>, int> charFaces_;
     std::map<std::tuple<int, int, int, bool>, TTF_Font*> open_;
     std::map<int, bool> openFailed_;
+    std::map<int, hb_font_t*> shapers_;  // per face, at its units per em; null when unreadable
     std::vector<char32_t> missing_;
 };
 

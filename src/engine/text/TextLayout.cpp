@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <string_view>
 
@@ -16,6 +17,9 @@
 namespace engine::text {
 
 namespace {
+
+// Room kept above and below the ink of a face that is not the Latin display face, in ems.
+constexpr float kInkMargin = 0.06f;
 
 struct Char {
     char32_t cp;
@@ -114,6 +118,7 @@ class Shaper {
             ResolveFaces(para.chars);
             for (auto [a, b] : Wrap(para)) out.lines.push_back(MakeLine(para, a, b));
         }
+        SetLineExtents(out.lines);
 
         float y = 0;
         int maxW = 0;
@@ -287,18 +292,6 @@ class Shaper {
             prevLevel = levels[i];
         }
 
-        // The primary face sets the height of an empty line.
-        if (line.runs.empty()) {
-            int px = spans_->empty() ? std::max(1, int(std::lround(style_.size))) : PixelSize(0);
-            TTF_Font* f = lib_.Open(lib_.Resolve(style_.font).primary, px, 0, false);
-            if (f) {
-                line.ascent = TTF_FontAscent(f);
-                line.descent = -TTF_FontDescent(f);
-                line.lineSkip = TTF_FontLineSkip(f);
-            }
-            return line;
-        }
-        const int primary = lib_.Resolve(style_.font).primary;
         for (TextRun& r : line.runs) {
             r.font = lib_.Open(r.face, r.pixelSize, 0, r.bold);
             if (!r.font) continue;
@@ -308,11 +301,6 @@ class Shaper {
             r.ascent = TTF_FontAscent(r.font);
             r.descent = -TTF_FontDescent(r.font);
             r.lineSkip = TTF_FontLineSkip(r.font);
-            int ascent = r.ascent, descent = r.descent, lineSkip = r.lineSkip;
-            if (r.face != primary) FallbackExtent(r, primary, ascent, descent, lineSkip);
-            line.ascent = std::max(line.ascent, ascent);
-            line.descent = std::max(line.descent, descent);
-            line.lineSkip = std::max(line.lineSkip, lineSkip);
         }
 
         // A run's characters sit side by side in visual order, so its leftmost one places it.
@@ -332,29 +320,57 @@ class Shaper {
         return line;
     }
 
-    // A run drawn from a fallback face takes the room of its glyphs' ink (with a margin), within the
-    // face's own line metrics and no less than the primary face's: some script faces carry line
-    // metrics twice the em (Noto Sans Arabic), which would make a translated label shrink to half
-    // the size of the same label in other languages.
-    void FallbackExtent(const TextRun& r, int primary, int& ascent, int& descent, int& lineSkip) {
-        int inkUp = 0, inkDown = 0;
-        for (char32_t cp : DecodeUtf8(r.utf8)) {
-            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-            if (!TTF_GlyphIsProvided32(r.font, Uint32(cp)) ||
-                TTF_GlyphMetrics32(r.font, Uint32(cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
+    // Line heights. The Latin display face keeps its own line metrics; a run of any other face (the
+    // faces of the non-Latin languages, fallbacks for missing characters) takes the room its ink needs
+    // there, with a small margin, within that face's own line metrics and no less than the Latin face's
+    // at its size: script faces carry line metrics up to twice the em (Noto Sans Arabic), and Noto Sans
+    // a third more than the display face, which would shrink a translated label well below the size
+    // of the same label in English. The ink is pooled over all the text drawn in a face, so the lines
+    // of a paragraph are equally tall.
+    void SetLineExtents(std::vector<TextLine>& lines) {
+        int reference = lib_.Resolve(kFontLatin).primary;
+        if (reference < 0) reference = lib_.Resolve(style_.font).primary;
+        std::map<int, InkExtent> ink;  // per face, in ems
+        for (const TextLine& l : lines)
+            for (const TextRun& r : l.runs) {
+                if (!r.font || r.face == reference) continue;
+                InkExtent e = lib_.Ink(r.face, r.utf8, r.script, r.Rtl());
+                InkExtent& pooled = ink[r.face];
+                pooled.up = std::max(pooled.up, e.up);
+                pooled.down = std::max(pooled.down, e.down);
+            }
+        for (TextLine& l : lines) {
+            if (l.runs.empty()) {
+                // An empty line is as tall as the Latin face's.
+                int px = spans_->empty() ? std::max(1, int(std::lround(style_.size))) : PixelSize(0);
+                if (TTF_Font* f = lib_.Open(reference, px, 0, false)) {
+                    l.ascent = TTF_FontAscent(f);
+                    l.descent = -TTF_FontDescent(f);
+                    l.lineSkip = TTF_FontLineSkip(f);
+                }
                 continue;
-            inkUp = std::max(inkUp, maxy);
-            inkDown = std::max(inkDown, -miny);
+            }
+            for (const TextRun& r : l.runs) {
+                if (!r.font) continue;
+                int ascent = r.ascent, descent = r.descent, lineSkip = r.lineSkip;
+                if (r.face != reference) {
+                    const float px = float(r.pixelSize);
+                    const float margin = std::max(1.f, std::ceil(kInkMargin * px));
+                    int floorUp = 0, floorDown = 0;
+                    if (TTF_Font* f = lib_.Open(reference, r.pixelSize, 0, r.bold)) {
+                        floorUp = TTF_FontAscent(f);
+                        floorDown = -TTF_FontDescent(f);
+                    }
+                    const InkExtent& e = ink[r.face];
+                    ascent = std::min(ascent, std::max(floorUp, int(std::ceil(e.up * px + margin))));
+                    descent = std::min(descent, std::max(floorDown, int(std::ceil(e.down * px + margin))));
+                    lineSkip = std::min(lineSkip, ascent + descent);
+                }
+                l.ascent = std::max(l.ascent, ascent);
+                l.descent = std::max(l.descent, descent);
+                l.lineSkip = std::max(l.lineSkip, lineSkip);
+            }
         }
-        const int margin = int(std::ceil(0.12f * float(r.pixelSize)));
-        int floorUp = 0, floorDown = 0;
-        if (TTF_Font* p = lib_.Open(primary, r.pixelSize, 0, r.bold)) {
-            floorUp = TTF_FontAscent(p);
-            floorDown = -TTF_FontDescent(p);
-        }
-        ascent = std::min(ascent, std::max(floorUp, inkUp + margin));
-        descent = std::min(descent, std::max(floorDown, inkDown + margin));
-        lineSkip = std::min(lineSkip, ascent + descent);
     }
 
     const TextStyle& style_;

@@ -346,20 +346,46 @@ TEST(Text, ACharacterNoFontDrawsIsNotedOnce) {
     EXPECT_NE(warnings[0].find("U+0378"), std::string::npos);
 }
 
-// Arabic drawn from its fallback face takes the room of its letters, not that face's line metrics
-// (twice the em), so a translated label is not shrunk to half the size; its ink is not cut off.
-TEST(Text, ArabicFromAFallbackFaceIsAboutAsTallAsTheFontsOwnLines) {
-    TextStyle s = Style(100);
+// A translation drawn in the faces of the non-Latin languages takes the room of its letters, not the
+// faces' line metrics (Noto Sans Arabic's are twice the em, Noto Sans's a third above the display
+// face's), so a label box made for the English text takes it at nearly the same size; no ink is cut.
+TEST(Text, TranslationsTakeAboutTheRoomOfTheEnglishTextAndKeepTheirInk) {
+    TextStyle latin = Style(100);
+    const float english = MeasureText("LEVEL COMPLETE", latin).height;
+    struct Case {
+        const char* language;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Arabic", "\u0627\u0643\u062A\u0645\u0644 \u0627\u0644\u0645\u0633\u062A\u0648\u0649"},
+        {"Arabic with marks", "\u0642\u064A\u0651\u0645\u0646\u0627 \u0634\u0643\u0631\u064B\u0627"},
+        {"Russian", "\u0423\u0420\u041E\u0412\u0415\u041D\u042C \u041F\u0420\u041E\u0419\u0414\u0415\u041D"},
+        {"Japanese", "\u30EC\u30D9\u30EB\u30AF\u30EA\u30A2"},
+        {"digits", "1000"},
+    };
+    TextStyle other = Style(100);
+    other.font = kFontOther;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        const float height = MeasureText(c.text, other).height;
+        EXPECT_LT(height, english * 1.4f);
+        EXPECT_GE(height, english);
+        TexturePtr t = RasterizeText(c.text, other);
+        ASSERT_TRUE(t);
+        for (int y : {0, t->height - 1})
+            for (int x = 0; x < t->width; ++x) EXPECT_LT(t->Pixel(x, y)[3], 64) << "ink cut off at row " << y;
+    }
+}
+
+// The lines of a paragraph in one face are equally tall, whichever letters each line holds.
+TEST(Text, LinesOfAParagraphInOneFaceAreEquallyTall) {
+    TextStyle s = Style(60);
     s.font = kFontOther;
-    const float latin = MeasureText("LEVEL COMPLETE", s).height;
-    const std::string arabic = "\u0627\u0643\u062A\u0645\u0644 \u0627\u0644\u0645\u0633\u062A\u0648\u0649";
-    const float rtl = MeasureText(arabic, s).height;
-    EXPECT_LT(rtl, latin * 1.2f);
-    EXPECT_GE(rtl, latin);
-    TexturePtr t = RasterizeText(arabic, s);
-    ASSERT_TRUE(t);
-    for (int y : {0, t->height - 1})
-        for (int x = 0; x < t->width; ++x) EXPECT_LT(t->Pixel(x, y)[3], 64) << "ink cut off at row " << y;
+    // Low letters only, then a line of tall ones with a tail below the baseline.
+    text::TextLayout l = text::LayOutText("\u0633\u0633\n\u0644\u0627\u0645", s);
+    ASSERT_EQ(l.lines.size(), 2u);
+    EXPECT_EQ(l.lines[0].ascent, l.lines[1].ascent);
+    EXPECT_EQ(l.lines[0].descent, l.lines[1].descent);
 }
 
 TEST(Text, OutlineSurroundsTheFill) {
