@@ -106,9 +106,9 @@ std::vector<Shot> StoreShots() {
         {"UIStore-equipped",
          [](GameManager& gm) {
              if (UIStore* s = Store(gm)) {
-                 s->items[39]->OnClick();
-                 s->items[31]->OnClick();
-                 s->items[49]->OnClick();
+                 // A store built bare (its layout missing) has no cards to tap.
+                 for (size_t id : {39, 31, 49})
+                     if (UIStoreItem* item = s->items[id].Get()) item->OnClick();
                  s->OnClickClose();
              }
          },

@@ -14,18 +14,26 @@
 
 namespace fs = std::filesystem;
 
-TEST(ScreensShot, EveryLoopScreenStateIsPictured) {
-    const fs::path out = fs::temp_directory_path() / ("roadscoop_screens_" + std::to_string(::getpid()));
-    fs::remove_all(out);
-    const std::string command =
-        "'" + std::string(ROADSCOOP_BINARY) + "' screens --lang Arabic --out '" + out.string() + "' 2>&1";
+namespace {
+
+// Runs `roadscoop screens` with `args`; its exit code (-1 when it did not exit), its output in `output`.
+int RunScreens(const std::string& args, std::string& output) {
+    const std::string command = "'" + std::string(ROADSCOOP_BINARY) + "' screens " + args + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
+    if (!p) return -1;
     std::array<char, 512> buf{};
     while (size_t n = fread(buf.data(), 1, buf.size(), p)) output.append(buf.data(), n);
     const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(ScreensShot, EveryLoopScreenStateIsPictured) {
+    const fs::path out = fs::temp_directory_path() / ("roadscoop_screens_" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    std::string output;
+    ASSERT_EQ(RunScreens("--lang Arabic --out '" + out.string() + "'", output), 0) << output;
     // Every label fits its box and every character has a font ("text: ..." lines say otherwise).
     EXPECT_EQ(output.find("text: "), std::string::npos) << output;
     for (const char* name : {"UIGame-home",
@@ -76,4 +84,27 @@ TEST(ScreensShot, EveryLoopScreenStateIsPictured) {
         EXPECT_GT(colours.size(), 150u) << name << " looks blank";
     }
     fs::remove_all(out);
+}
+
+// A screen whose layout is missing is drawn bare, with one line saying so, and the pictures of the
+// states that tap its parts are still made.
+TEST(ScreensShot, AMissingLayoutIsDrawnBare) {
+    const fs::path root = fs::temp_directory_path() / ("roadscoop_bare_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(fs::canonical(fs::path(ROADSCOOP_BINARY).parent_path() / "assets"), root / "assets",
+             fs::copy_options::recursive);
+    ASSERT_TRUE(fs::remove(root / "assets" / "Screens" / "UIStore.json"));
+    std::string output;
+    ASSERT_EQ(
+        RunScreens("--assets '" + (root / "assets").string() + "' --out '" + (root / "out").string() + "'",
+                   output),
+        0)
+        << output;
+    const std::string missing = "screen 'Screens/UIStore' is missing";
+    const size_t first = output.find(missing);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find(missing, first + 1), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(root / "out" / "UIStore-equipped.png"));
+    fs::remove_all(root);
 }
