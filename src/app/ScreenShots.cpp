@@ -399,6 +399,17 @@ std::vector<Shot> Shots() {
          1},
         {"UILevelComplete-mission", [](GameManager& gm) { Screens(gm).ShowLevelComplete(); }, 150},
         {"UILevelComplete-mission", [](GameManager& gm) { ClickMain(gm, "UILevelComplete"); }, 200},
+        // Paid out with more than 3000 diamonds for the first time: the offer of a new skin.
+        {"UILevelComplete-skin",
+         [](GameManager& gm) {
+             Screens(gm).HideAll();
+             gm.levelScore = 40;
+             gm.score = 3500;
+             screens::SetRecordBool(gm.tip, "GetSkin", false);
+         },
+         1},
+        {"UILevelComplete-skin", [](GameManager& gm) { Screens(gm).ShowLevelComplete(); }, 150},
+        {"UILevelComplete-skin", [](GameManager& gm) { ClickMain(gm, "UILevelComplete"); }, 240},
         {"UIGameOver-free",
          [](GameManager& gm) {
              gm.vipGiftCount = 1;

@@ -44,6 +44,7 @@ TEST(ScreensShot, EveryLoopScreenStateIsPictured) {
                              "UILevelComplete-offer",
                              "UILevelComplete-claimed",
                              "UILevelComplete-mission",
+                             "UILevelComplete-skin",
                              "UIGameOver-free",
                              "UIGameOver-video",
                              "UIGameOver-challenge",

@@ -63,7 +63,7 @@ def ui_update():
     body = [
         ribbon("NEW VERSION", 460),
         node("Logo", rect(CENTER, (0, 40), (300, 116)), [image("logo", preserveAspect=True)]),
-        big_button("btnUpdate", "button_green", "UPDATE", rect(CENTER, (0, -110), (360, 112)), "GoStore", size=50),
+        big_button("btnUpdate", "button_green", "UPDATE", rect(CENTER, (0, -110), (440, 112)), "GoStore", size=50),
         close_button("Close"),
     ]
     return overlay("UIUpdate", {"type": "UIUpdate", "goUpdate": "imgPanel/btnUpdate",
@@ -77,7 +77,7 @@ def ui_gdpr():
                   {"type": "Toggle", "transition": "Scale", "pressedScale": 0.9, "graphic": "imgPanel/tglConsent/Check",
                    "onValueChanged": [{"target": "", "method": "OnClickToggle"}]}],
                  [node("Check", stretch(-8, 4, -14, -12), [image("icon_check", enabled=False)])])
-    privacy = node("btnPrivacy", rect(CENTER, (0, -150), (440, 60)),
+    privacy = node("btnPrivacy", rect(CENTER, (0, -150), (560, 60)),
                    [image(color="#FFFFFF00", raycast=True), button("OnClickPrivacy")],
                    [text("Privacy", "Privacy Policy", stretch(0, 8, 0, 0), 34, color="#2F6BFF", outline=0),
                     node("Line", rect((0.5, 0), (0, 8), (260, 3)), [image(color="#2F6BFF")])])

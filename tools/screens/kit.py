@@ -74,10 +74,12 @@ def text(name, key, rt, size=40, **kw):
 
 
 def big_button(name, sprite, key, rt, method, arg=None, size=44, active=True, icon=None):
-    kids = [text(name, key, stretch(24, 14, 24, 14), size)]
+    # The title's box leaves room for two lines, so a long translation breaks rather than shrinks far;
+    # it keeps one line at 85% of the two lines' size or more.
+    kids = [text(name, key, stretch(24, 10, 24, 10), size, oneLineFrom=0.85)]
     if icon:
         kids.insert(0, node("Icon", rect((0, 0.5), (56, 4), (64, 64)), [image(icon)]))
-        kids[1] = text(name, key, stretch(96, 14, 24, 14), size)
+        kids[1] = text(name, key, stretch(96, 10, 24, 10), size, oneLineFrom=0.85)
     return node(name, rt, [image(sprite, kind="Sliced", raycast=True), button(method, arg)], kids, active)
 
 

@@ -39,7 +39,7 @@ def ui_unlock():
         node("Lock", rect((1, 0.5), (10, 4), (86, 86)), [image("lock")]),
         node("Check", rect((1, 0.5), (10, 4), (86, 86)), [image("icon_check")], active=False),
     ])
-    get_it = big_button("goUnlock", "button_green", "GET IT!", _at(0.2, size=(430, 120)), "OnClickAd", size=56,
+    get_it = big_button("goUnlock", "button_green", "GET IT!", _at(0.2, size=(500, 120)), "OnClickAd", size=56,
                         icon="icon_video")
     children = [
         text("Congrats", "CONGRATULATIONS", rect(TOP, (0, -80), (680, 96)), 64, color=GOLD, outline=6),
@@ -130,7 +130,7 @@ def ui_chest():
         _land(_link("noThanks", "NO, THANKS", rect((0.5, 0.13), (0, -104), (420, 66)), "OnClickNoThanks",
                     active=False), right, (0, -104)),
         # Narrower when wide, so it stays on screen and clear of the chests.
-        _land(big_button("goContinue", "button_orange", "TAP TO CONTINUE", _at(0.13, size=(460, 116)),
+        _land(big_button("goContinue", "button_orange", "TAP TO CONTINUE", _at(0.13, size=(500, 116)),
                          "OnClickContinue", size=44, active=False), (0.86, 0.45), scale=0.7),
         node("lblReward", rect(TOP, (0, -420), (300, 60)), [label("", 40, color=GOLD)]),
         node("trnFly", stretch(), []),

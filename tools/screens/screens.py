@@ -169,7 +169,7 @@ def ui_level_complete():
         node("trnMissions", rect((0.5, 0.5), (0, -20), (560, 320)), [], rows),
     ], active=False)
     claim = node("lyrClaim", stretch(), [], [
-        big_button("goClaim2X", "button_green", "CLAIM <size=140%>%X</size>X", at(0.2, size=(420, 116)),
+        big_button("goClaim2X", "button_green", "CLAIM <size=140%>%X</size>X", at(0.2, size=(480, 116)),
                    "OnClickClaim2X", size=50, active=False, icon="icon_video"),
         big_button("goClaim", "button_green", "CLAIM", at(0.2, size=(380, 116)), "OnClickClaim", False, size=54,
                    active=False),
@@ -177,9 +177,9 @@ def ui_level_complete():
                     "OnClickClaim", True, active=False),
     ])
     store = [
-        big_button("goGetNewSkin", "button_orange", "GET NEW SKIN", at(0.2, size=(420, 110)), "OnClickGetNewSkin",
+        big_button("goGetNewSkin", "button_orange", "GET NEW SKIN", at(0.2, size=(480, 116)), "OnClickGetNewSkin",
                    size=44, active=False, icon="icon_store"),
-        big_button("goGetNewTheme", "button_orange", "GET NEW THEME", at(0.2, size=(420, 110)),
+        big_button("goGetNewTheme", "button_orange", "GET NEW THEME", at(0.2, size=(480, 116)),
                    "OnClickGetNewTheme", size=44, active=False, icon="icon_store"),
         text_button("goWithoutSkin", "NO, THANKS", at(0.2, 0, (460, 64)) | {"anchoredPosition": [0, -100]},
                     "OnClickWithoutSkin", active=False),
@@ -208,7 +208,7 @@ def ui_level_complete():
 
 
 def ui_game_over():
-    cont = big_button("goContinue", "button_green", "CONTINUE", at(0.36, size=(440, 124)), "OnClickContinue",
+    cont = big_button("goContinue", "button_green", "CONTINUE", at(0.36, size=(480, 124)), "OnClickContinue",
                       size=54)
     cont["children"] += [
         node("lyrGift", rect((1, 1), (10, 22), (120, 64), (1, 1)), [image("tab", kind="Sliced", color="#FF9F1C")], [
@@ -219,7 +219,7 @@ def ui_game_over():
         text("Title", "LEVEL FAILED!", rect(TOP, (0, -80), (680, 110)), 80, color="#FF5A5A", outline=6),
         node("imgEmoji", at(0.62, size=(190, 190)), [image("star_empty", preserveAspect=True)]),
         cont,
-        big_button("goTryAgain", "button_orange", "TRY AGAIN!", at(0.36, size=(440, 124)), "OnClickRestart",
+        big_button("goTryAgain", "button_orange", "TRY AGAIN!", at(0.36, size=(480, 124)), "OnClickRestart",
                    size=54, active=False),
         text_button("goNoThanks", "NO THANKS, RESTART", at(0.36, 0, (480, 64)) | {"anchoredPosition": [0, -120]},
                     "OnClickRestart", active=False),

@@ -64,8 +64,9 @@ def tabs():
 
 
 def draw_button(name, sprite_name, x, lines, method, price=None, price_icon=None, key="UNLOCK RANDOM"):
-    """A draw button: its title on top and the price (icon and figure, or a word) under it."""
-    kids = [text(name + "Title", key, rect((0.5, 1), (0, -37), (296, 58)), 30, oneLineFrom=0.8, minSize=17)]
+    """A draw button: its title on top and the price (icon and figure, or a word) under it. The title
+    has room for two lines and takes them unless one line keeps nine tenths of the size."""
+    kids = [text(name + "Title", key, rect((0.5, 1), (0, -44), (300, 76)), 30, oneLineFrom=0.9, minSize=17)]
     if price_icon:
         kids.append(node("Icon", rect((0.5, 0), (-62, 38), (52, 52)), [image(price_icon)]))
     if price is not None:
@@ -73,7 +74,7 @@ def draw_button(name, sprite_name, x, lines, method, price=None, price_icon=None
             kids.append(text(name + "Price", price, rect((0.5, 0), (22, 38), (150, 52)), 34, color=GOLD))
         else:
             kids.append(node("lblPrice", rect((0.5, 0), (22, 38), (150, 52)), [label(price, 36, color=GOLD)]))
-    return node(name, rect((0.5, 0.5), (x, 0), (320, 132)),
+    return node(name, rect((0.5, 0.5), (x, 0), (320, 146)),
                 [image("button_green", kind="Sliced", raycast=True),
                  {"type": "Button", "transition": "TintAndScale", "pressedScale": 0.9,
                   "onClick": [{"target": "", "method": method}]}], kids, active=False)

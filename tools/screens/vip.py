@@ -33,9 +33,9 @@ def item(vid, x, y):
     kids.append(node("goSelected", stretch(-6, -6, -6, -6), [image("item_frame", kind="Sliced")], [
         node("Check", rect((1, 1), (-8, -8), (64, 64)), [image("icon_check")])], active=False))
     if vid in NAMES:
-        # Over the selection frame, clear of its border.
-        kids.append(node("txtName", rect((0.5, 0), (0, 16), (180, 40)),
-                         [label(NAMES[vid], 24, color=WHITE, outline=3, oneLineFrom=0.7)]))
+        # Over the selection frame, clear of its border; a long name takes two lines under the picture.
+        kids.append(node("txtName", rect((0.5, 0), (0, 31), (184, 56)),
+                         [label(NAMES[vid], 24, color=WHITE, outline=3, oneLineFrom=0.85, align="LowerCenter")]))
     comps = [image("panel", kind="Sliced", color="#5B7BE8", raycast=True),
              {"type": "UIVipItem", "id": vid, "goSelected": path + "/goSelected", "imgSkin": path + "/imgSkin",
               "img": path, "goNew": path + "/goNew"} if vid not in SOON else

@@ -126,7 +126,10 @@ class Shaper {
             TextLine& l = out.lines[i];
             l.top = y;
             float h = float(l.ascent + l.descent);
-            if (i + 1 < out.lines.size()) h = std::max(h, float(l.lineSkip)) * style_.lineSpacing;
+            // Lines are set apart by one more outline width, so the outlines of two lines do not run
+            // into each other's letters.
+            if (i + 1 < out.lines.size())
+                h = std::max(h, float(l.lineSkip)) * style_.lineSpacing + float(out.pad);
             y += h;
             maxW = std::max(maxW, l.width);
         }
@@ -222,7 +225,8 @@ class Shaper {
             lines.emplace_back(0, chars.size());
             return lines;
         }
-        float limit = style_.maxWidth - 2 * outline_;
+        // The outline pads the text by whole pixels on each side (TextLayout::pad).
+        float limit = style_.maxWidth - 2 * std::ceil(outline_);
         size_t start = 0;
         while (start < chars.size()) {
             size_t end = start, i = start;

@@ -236,17 +236,24 @@ void Label::Emit(UiBatch& b) {
                 return a;
             };
             int best = largest(wrap);
+            oneLine_ = false;
             if (wrap && oneLineFrom > 0) {
                 int single = largest(false);
-                if (float(single) >= oneLineFrom * float(best) && fits(single, false)) best = single;
+                if (float(single) >= oneLineFrom * float(best) && fits(single, false)) {
+                    best = single;
+                    oneLine_ = true;
+                }
             }
             shownSize_ = float(best);
         }
         size = shownSize_;
     } else {
         shownSize_ = fontSize;
+        oneLine_ = false;
     }
     TextStyle style = StyleAt(size, px, r);
+    // A size chosen for one line is drawn on one line: wrapping it could still break it by a pixel.
+    if (oneLine_) style.maxWidth = 0;
     if (!drawn_ || style != drawnStyle_ || text != drawnText_) {
         drawn_ = RasterizeText(text, style);
         drawnStyle_ = style;

@@ -137,6 +137,7 @@ class Label : public Graphic {
     std::string fitText_;
     Vec2 fitRect_{-1};
     float fitScale_ = -1, fitMin_ = -1, fitMax_ = -1;
+    bool oneLine_ = false;  // auto-size kept the text on one line (oneLineFrom)
 };
 
 }  // namespace engine

@@ -388,6 +388,19 @@ TEST(Text, LinesOfAParagraphInOneFaceAreEquallyTall) {
     EXPECT_EQ(l.lines[0].descent, l.lines[1].descent);
 }
 
+// Wrapped text stays within its width, the outline's whole-pixel padding included, at every size: a
+// size at which it spilled over by a pixel made a label's auto-size give up larger sizes that fit.
+TEST(Text, WrappedTextWithAFractionalOutlineStaysWithinItsWidth) {
+    for (float outline : {2.5f, 3.3f})
+        for (float size = 12; size <= 24; size += 0.5f) {
+            TextStyle s = Style(size);
+            s.outline = outline;
+            s.maxWidth = 153.4f;
+            const TextMetrics m = MeasureText("NIVEAUX STANDARD", s);
+            EXPECT_LE(m.width, s.maxWidth) << "size " << size << ", outline " << outline;
+        }
+}
+
 TEST(Text, OutlineSurroundsTheFill) {
     TextStyle s = Style(40);
     s.color = Color(1, 1, 1);

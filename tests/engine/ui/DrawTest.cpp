@@ -227,6 +227,26 @@ TEST(UiDraw, ALabelTooWideAtItsSmallestSizeOverflowsOrIsCondensed) {
     }
 }
 
+// A label that auto-size keeps on one line (oneLineFrom) is drawn on one line, whatever the width of
+// its box: wrapping it at the size chosen for one line could break it and spill out of a low box.
+TEST(UiDraw, ALabelKeptOnOneLineIsDrawnOnOneLine) {
+    UiWorld u;
+    Object* o = CreateUiObject(*u.world, "Name", u.root);
+    auto* label = o->AddComponent<Label>();
+    label->text = "NIVEAUX STANDARD";
+    label->autoSize = true;
+    label->minSize = 8;
+    label->maxSize = 40;
+    label->oneLineFrom = 0.5f;
+    label->outline = 1.4f;
+    for (float width = 60; width <= 160; width += 0.5f) {
+        o->GetComponent<RectTransform>()->SetFixed({0.5f, 0.5f}, {0, 0}, {width, 26});
+        u.Run(1);
+        ASSERT_EQ(u.ui.DrawList().quads.size(), 1u);
+        EXPECT_FALSE(label->Overflows()) << "box " << width << " wide, size " << label->ShownSize();
+    }
+}
+
 TEST(UiDraw, CameraCanvasQuadsCarryThePlaneDistance) {
     UiWorld u;
     u.canvas->renderMode = Canvas::RenderMode::Camera;
