@@ -216,7 +216,8 @@ T* ScreenUp(engine::World& world, const char* name) {
 }  // namespace
 
 bool DialogUp(engine::World& world) {
-    return ScreenUp<UIAndroidRate>(world, "UIAndroidRate") || ScreenUp<UIUpdate>(world, "UIUpdate");
+    return ScreenUp<UIAndroidRate>(world, "UIAndroidRate") || ScreenUp<UIUpdate>(world, "UIUpdate") ||
+           ScreenUp<UIAd>(world, "UIAd");
 }
 
 engine::RectF LoopTapTarget(engine::World& world, bool declineContinue) {

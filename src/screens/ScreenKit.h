@@ -50,8 +50,8 @@ engine::Object* FlyingCopy(engine::Object& icon, engine::Object* layer, std::opt
 void PopIn(const engine::Ref<engine::Object>& panel);
 
 // Escape / gamepad B and Enter / gamepad A pressed this frame. While a dialog lies over the screens
-// (the rating prompt, the update notice) the keys are the dialog's: the screens under it read them
-// as not pressed, and the dialog asks with `dialog` set.
+// (the rating prompt, the update notice, the ad notice) the keys are the dialog's: the screens under it read
+// them as not pressed, and the dialog asks with `dialog` set.
 bool BackPressed(engine::World& world, bool dialog = false);
 bool MainPressed(engine::World& world, bool dialog = false);
 // Whether a dialog that takes the keys is up.

@@ -32,6 +32,8 @@ void UIAd::Awake() {
 }
 
 void UIAd::Update() {
+    // Escape (a gamepad's B) puts the notice away, as a tap does.
+    if (screens::BackPressed(GetWorld(), true)) OnClick();
     if (Object* s = goSpinner.Get(); s && s->ActiveSelf()) {
         spin_ = std::fmod(spin_ - SpinSpeed * GetTime().deltaTime, 360.f);
         s->SetLocalEuler(Vec3(0, 0, spin_));

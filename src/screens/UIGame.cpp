@@ -157,6 +157,10 @@ void UIGame::Update() {
     SetNewSigns();
     SetButtons();
     setEnergyLevel();
+    // Escape (a gamepad's B) is the info pop-ups' close button.
+    if ((screens::IsShown(lyrStoreInfo) || screens::IsShown(lyrChallengeInfo)) &&
+        screens::BackPressed(GetWorld()))
+        OnClickInfoPopup();
 }
 
 void UIGame::Reset() {

@@ -132,6 +132,17 @@ TEST_F(Dialogs, ATapPutsTheAdNoticeAwayAndReachesNothingBelow) {
     ScreenFixture::Tap(screens::LoopTapTarget(*world), 1);
     EXPECT_EQ(Screen<UIAd>("UIAd"), nullptr);
     EXPECT_EQ(screens::LoopTapTarget(*world), done->MainButtonRect());
+
+    // Escape puts the notice away too, and only the notice: the claim under it waits.
+    Ui().ShowAd(false);
+    Frames(2);
+    ASSERT_NE(Screen<UIAd>("UIAd"), nullptr);
+    const int score = gm->score;
+    Press(engine::Input::kKeyEscape);
+    EXPECT_EQ(Screen<UIAd>("UIAd"), nullptr);
+    Seconds(3);
+    EXPECT_EQ(gm->score, score);
+    EXPECT_NE(Screen<UILevelComplete>("UILevelComplete"), nullptr);
 }
 
 // The autoplay bot reads the failure notice over the level-complete screen for a moment, then taps

@@ -404,6 +404,17 @@ TEST_F(Loop, EnterAndEscapePressTheMainAndBackControls) {
     press(engine::Input::kKeyReturn);  // continue
     EXPECT_EQ(gm->stage, 2);
     EXPECT_EQ(gm->vipGiftCount, 1);
+
+    // On the start screen Escape closes the store's info pop-up.
+    gm->level = 6;
+    gm->score = 3500;
+    screens::SetRecordBool(gm->tip, "Store", false);
+    UIGame* start = Ui().ShowStart();
+    ASSERT_NE(start, nullptr);
+    Frames(2);
+    ASSERT_TRUE(screens::IsShown(start->lyrStoreInfo));
+    press(engine::Input::kKeyEscape);
+    EXPECT_FALSE(screens::IsShown(start->lyrStoreInfo));
 }
 
 TEST_F(Loop, AFingerOnTheTapTargetMovesTheLoopOn) {
