@@ -9,6 +9,7 @@
 
 #include "engine/physics/BulletHeap.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Contact.h"
@@ -30,15 +31,6 @@ inline Quat FromBt(const btQuaternion& q) {
 inline btTransform ToBt(const Vec3& p, const Quat& q) {
     return btTransform(ToBt(q), ToBt(p));
 }
-
-// Bits of btCollisionObject::getUserIndex() on our collision objects.
-enum PartFlags : int {
-    kPartDynamic = 1,
-    kPartKinematic = 2,
-    kPartTrigger = 4,
-    kFrictionShift = 8,  // 2 bits of PhysicCombine
-    kBounceShift = 10,   // 2 bits of PhysicCombine
-};
 
 // A collider's shape in world space, from its object's transform.
 struct ColliderGeom {
@@ -164,7 +156,7 @@ struct WorldImpl {
         OwnHeap() { UseOwnBulletHeap(); }
     } ownHeap;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    ContactDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};

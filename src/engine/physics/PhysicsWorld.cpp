@@ -404,6 +404,7 @@ void WorldImpl::DropDeadBodies() {
 int WorldImpl::PartFlags(const BodyRec* b, const ColliderRec* trigger) const {
     int f = b->isRigid ? (b->kinematic ? kPartKinematic : kPartDynamic) : 0;
     if (trigger) f |= kPartTrigger;
+    f |= WideContactFlag(trigger ? trigger->shape : b->bt ? b->bt->getCollisionShape() : nullptr);
     if (!b->solids.empty() && b->solids[0]->collider) {
         const PhysicMaterial& m = b->solids[0]->collider->Material();
         f |= int(m.frictionCombine) << kFrictionShift;
