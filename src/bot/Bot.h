@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -93,8 +94,19 @@ class Bot {
             cost;           // across, half its width, its near and far end ahead; balls it costs
         bool kerb = false;  // a lane kerb, which splits a load, not a saw or hole, which takes it
     };
+    // How a ball has moved lately, as the eye follows it: where it was some physics steps ago.
+    struct Motion {
+        engine::Vec3 from{0}, velocity{0};
+        double since = 0;     // game time of the physics steps at `from`
+        uint64_t step = 0;    // physics steps run at `from`
+        uint64_t looked = 0;  // the bot's look at it last
+    };
+    // A ball's velocity over the last few physics steps, zero when first seen (BotSteering.cpp).
+    engine::Vec3 Follow(const engine::World& world, const engine::Object& ball);
     RoadThings seen_;
-    float slide_ = 0;  // sideways speed asked for last
+    std::unordered_map<const engine::Object*, Motion> motion_;
+    uint64_t looks_ = 0;  // looks at the road so far
+    float slide_ = 0;     // sideways speed asked for last
     std::vector<Target> targets_;
     std::vector<Danger> dangers_;
     std::vector<float> plan_;  // the road ahead in rows of lanes, each the best worth from there on

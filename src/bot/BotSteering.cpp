@@ -3,6 +3,7 @@
 // most, then slides the finger towards it at a speed the scoop's load can follow.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "actors/Drone.h"
 #include "actors/Moving.h"
@@ -34,6 +35,7 @@ constexpr float kLateralAccel = 40;   // how fast it changes that, units per sec
 constexpr float kPlanShare = 0.55f;   // share of that speed a plan counts on, so it sets off in time
 constexpr int kEarlyRows = 4;         // rows before a ball in which its lane is worth a little
 constexpr float kEarly = 0.1f;        // that little, as a share of the ball's worth
+constexpr float kPastEdge = 1.f;      // how far past the edge of its reach it aims for the edge lane
 
 // Where a point stands on the road the sweeper drives: across it and along it.
 struct Spot {
@@ -137,11 +139,30 @@ void RoadThings::Gather(engine::Object* root) {
     }
 }
 
+Vec3 Bot::Follow(const engine::World& world, const engine::Object& ball) {
+    constexpr uint64_t kSteps = 5;  // physics steps a velocity is measured over
+    const engine::Time& time = world.GetTime();
+    const Vec3 p = ball.Position();
+    auto [it, added] = motion_.try_emplace(&ball);
+    Motion& m = it->second;
+    if (added || m.looked + 1 < looks_) m = {p, Vec3(0), time.fixedTime, time.stepCount, looks_};
+    m.looked = looks_;
+    if (time.stepCount >= m.step + kSteps && time.fixedTime > m.since) {
+        m.velocity = (p - m.from) / float(time.fixedTime - m.since);
+        m.from = p, m.since = time.fixedTime, m.step = time.stepCount;
+    }
+    return m.velocity;
+}
+
 float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
     GameManager* gm = GameManager::Instance;
     const Level* level = gm ? gm->currentLevel.Get() : nullptr;
     if (level && level->type == Level::Type::Wide) return SteerWide(world, s);  // its scoop turns
     seen_.Look(world);
+    // Balls out of sight since the last look are forgotten (a removed one's address may come again).
+    if (++looks_ % 60 == 0)
+        for (auto it = motion_.begin(); it != motion_.end();)
+            it = it->second.looked + 1 < looks_ ? motion_.erase(it) : std::next(it);
     const Road road = RoadOf(s, level);
     const Vec3 at = s.GetObject().Position();
     const Spot me = road.At(at);
@@ -172,8 +193,20 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
             if (!wide && ahead > 0.3f && off > inner) targets_.push_back({o.side, mouth, 1.f});
             continue;
         }
-        if (ahead < mouth || ahead > kLookAhead) continue;
-        targets_.push_back({o.side, ahead, 1.f});
+        if (ahead < mouth || ahead > kLookAhead + 8) continue;
+        float side = o.side, along = ahead;
+        if (!road.spline) {
+            // A ball rolling towards the scoop (or away, or across) meets it elsewhere and sooner.
+            const Vec3 v = Follow(world, *b);
+            const float closing = speed - v.z;
+            if (std::abs(v.z) + std::abs(v.x) > 0.5f && closing > 1.f) {
+                const float t = std::min((ahead - mouth) / closing, 2.f);
+                side += v.x * t;
+                along = mouth + speed * t;
+            }
+        }
+        if (along > kLookAhead) continue;
+        targets_.push_back({side, along, 1.f});
     }
     for (Drone* d : seen_.drones) {
         // A drone ahead rains many balls where it flies: worth heading under it.
@@ -276,9 +309,15 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
         if (score > bestScore) bestScore = score, best = laneX(c);
     }
     // Slide there briskly but without jerks, slower near the lane so the load is not thrown against a
-    // wall.
-    const float err = best - me.side;
-    const float want = std::clamp(5.f * err, -top, top);
+    // wall. For the lane at the edge of its reach it aims past the edge, so the scoop gets there at
+    // speed and stops on it (the sweeper holds it there) rather than creeping up on it while a group's
+    // outer balls already meet a wall's end; once there the finger stays still.
+    float aim = best;
+    if (best <= -limit + 1e-3f) aim = -limit - kPastEdge;
+    if (best >= limit - 1e-3f) aim = limit + kPastEdge;
+    const float err = aim - me.side;
+    float want = std::clamp(5.f * err, -top, top);
+    if (std::abs(me.side) >= limit - 0.005f && want * me.side > 0) want = 0;
     const float step = kLateralAccel * world.GetTime().deltaTime;
     slide_ = std::clamp(want, slide_ - step, slide_ + step);
     return slide_;
