@@ -26,6 +26,13 @@ constexpr const char* kSideMarkerChild = "Pop";
 const char* const kBodyTriggers[] = {"Blade",   "Blade2x", "Arm",    "Scale2x",
                                      "SizeUp1", "SizeUp2", "Magnet", "PowerUp"};
 
+// Back to the plain body. The body's animator does not enter again from any state the state it
+// already plays, so a "Reset" set while the body is plain would wait and undo the next size-up or
+// power-up one frame after it began.
+void TriggerReset(engine::Animator* a) {
+    if (a && !a->IsInState("Reset")) a->SetTrigger("Reset");
+}
+
 bool IsSideMarker(const std::string& n) {
     if (n.size() != 5 && n.size() != 6) return false;
     const bool left = n.rfind("Left", 0) == 0 && n.size() == 5;
@@ -135,7 +142,8 @@ void Sweeper::ResetBodyTriggers() {
     engine::Animator* a = anim.Get();
     if (!a) return;
     for (const char* t : kBodyTriggers) a->ResetTrigger(t);
-    a->SetTrigger("Reset");
+    a->ResetTrigger("Reset");
+    TriggerReset(a);
 }
 
 void Sweeper::KickBalls() {
@@ -192,7 +200,7 @@ void Sweeper::SetPowerUp(int type) {
             break;
         case PowerUp::Type::Magnet:
             isMagnetize = true;
-            trigger("Reset");
+            TriggerReset(a);
             trigger("Magnet");
             break;
         default:

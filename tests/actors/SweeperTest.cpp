@@ -200,6 +200,30 @@ TEST_F(Steer, PowerUpsPlayOnTheBodyAndTheGateResetsThem) {
     EXPECT_FALSE(s->isFixPowerUp);
 }
 
+TEST_F(Steer, AScoopThatReachesAGateAlreadyPlainStillGrowsForTheNextStage) {
+    // A level played on from the last one, with no power-up on its first stage: the body is already
+    // plain when the gate resets it, and the size-up at the next stage must hold all the same.
+    Start({"happyEnding=false"});
+    Sweeper* s = S();
+    for (size_t gate = 0; gate < 2; ++gate) {
+        engine::Object* door = &gm->currentLevel->GetDoor(gate)->GetObject();
+        s->play = true;
+        s->GetObject().SetPosition(door->Position() + engine::Vec3(0, 0.3f, -3));
+        Step(40);
+        ASSERT_FALSE(s->play);
+        Step(30);
+        EXPECT_TRUE(s->anim->IsInState("Reset"));
+    }
+    gm->stage = 2;
+    s->SetScale();
+    Step(60);
+    EXPECT_FLOAT_EQ(s->GetObject().LocalScale().x, 0.48f);
+    // So does a magnet taken by a plain body.
+    s->SetPowerUp(4);
+    Step(30);
+    EXPECT_TRUE(s->anim->IsInState("Magnet"));
+}
+
 TEST_F(Steer, TheHeadlightShinesOnlyOnTheDarkRoad) {
     Start({"levelOrder=C2,C1"});
     gm->StartChallenge(0);  // the dark road's day
