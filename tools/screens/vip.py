@@ -66,13 +66,14 @@ LAND_TAB_PITCH = 240
 
 
 def tabs():
+    # A long tab name is drawn a little narrower (down to 0.65 of its width) before it gets smaller than 24.
     out = []
     for t, key in enumerate(TABS):
         out.append(node("Tab%d" % t, rect((0.5, 1), (-246 + 164 * t, -196), (160, 84)),
                         [image("tab", kind="Sliced", raycast=True),
                          {"type": "Button", "transition": "TintAndScale", "pressedScale": 0.92,
                           "onClick": [{"target": "", "method": "OnClickTab", "arg": t}]}],
-                        [text("Tab%d" % t, key, stretch(8, 10, 8, 12), 30, color=WHITE, outline=3, wrap=False, minSize=20,
+                        [text("Tab%d" % t, key, stretch(8, 10, 8, 12), 30, color=WHITE, outline=3, wrap=False, minSize=24,
                               condense=0.65)]))
     return out
 

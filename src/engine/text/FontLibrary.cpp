@@ -99,7 +99,7 @@ FontLibrary::~FontLibrary() {
     if (ttfReady_) TTF_Quit();
 }
 
-int FontLibrary::AddFace(const std::string& file, int index, FcCharSet* charset) {
+int FontLibrary::AddFace(const std::string& file, int index, FcCharSet* charset, int weight) {
     auto key = std::make_pair(file, index);
     auto it = faceIds_.find(key);
     if (it != faceIds_.end()) return it->second;
@@ -107,6 +107,7 @@ int FontLibrary::AddFace(const std::string& file, int index, FcCharSet* charset)
     f.file = file;
     f.index = index;
     f.charset = charset ? FcCharSetCopy(charset) : nullptr;
+    f.weight = weight;
     faces_.push_back(f);
     int id = int(faces_.size()) - 1;
     faceIds_[key] = id;
@@ -138,7 +139,9 @@ int FontLibrary::FaceFromPattern(const std::string& pattern, bool warnIfMissing)
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
             FcPatternGetInteger(match, FC_INDEX, 0, &index);
             FcPatternGetCharSet(match, FC_CHARSET, 0, &cs);
-            id = AddFace(reinterpret_cast<const char*>(file), index, cs);
+            int weight = -1;
+            FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+            id = AddFace(reinterpret_cast<const char*>(file), index, cs, weight);
         }
     }
     FcPatternDestroy(match);
@@ -197,7 +200,9 @@ int FontLibrary::SearchAll(const std::string& font, char32_t cp) {
             if (!FcCharSetHasChar(cs, FcChar32(cp))) continue;
             if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
             FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-            found = AddFace(reinterpret_cast<const char*>(file), index, cs);
+            int weight = -1;
+            FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
+            found = AddFace(reinterpret_cast<const char*>(file), index, cs, weight);
         }
         FcFontSetDestroy(set);
     }
@@ -217,6 +222,13 @@ void FontLibrary::NoteMissing(char32_t cp) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "U+%04X", unsigned(cp));
     LogWarn(std::string("text: no installed font draws ") + hex + "; it shows as a box");
+}
+
+bool FontLibrary::Emboldened(const std::string& font, int face) {
+    const int primary = Resolve(font).primary;
+    if (face < 0 || primary < 0 || face == primary) return false;
+    const int want = Face(primary).weight, have = Face(face).weight;
+    return want >= FC_WEIGHT_BOLD && have >= 0 && have < FC_WEIGHT_DEMIBOLD;
 }
 
 int FontLibrary::FaceFor(const std::string& font, char32_t cp) {

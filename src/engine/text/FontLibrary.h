@@ -18,6 +18,7 @@ struct FontFace {
     std::string file;
     int index = 0;
     FcCharSet* charset = nullptr;  // owned by the library
+    int weight = -1;               // fontconfig's weight (80 regular, 200 bold); -1 unknown
     bool Has(char32_t cp) const;
 };
 
@@ -43,6 +44,9 @@ class FontLibrary {
     // the best installed face fontconfig finds; the primary when none has it (notdef box).
     int FaceFor(const std::string& font, char32_t cp);
     const FontFace& Face(int id) const { return faces_[size_t(id)]; }
+    // Whether `face` is drawn emboldened for `font`: a regular face standing in for a bold font's
+    // characters (Droid Sans Fallback's CJK in the bold UI fonts), so the text keeps one weight.
+    bool Emboldened(const std::string& font, int face);
 
     // Visible characters no installed face has, in the order first met.
     const std::vector<char32_t>& Missing() const { return missing_; }
@@ -57,7 +61,7 @@ class FontLibrary {
   private:
     FontLibrary();
     int FaceFromPattern(const std::string& pattern, bool warnIfMissing);
-    int AddFace(const std::string& file, int index, FcCharSet* charset);
+    int AddFace(const std::string& file, int index, FcCharSet* charset, int weight);
     int SearchAll(const std::string& font, char32_t cp);
     void NoteMissing(char32_t cp);
 

@@ -281,7 +281,7 @@ class Shaper {
                 r.span = c.span;
                 r.face = c.face;
                 r.pixelSize = PixelSize(c.span);
-                r.bold = (*spans_)[size_t(c.span)].bold;
+                r.bold = (*spans_)[size_t(c.span)].bold || lib_.Emboldened(style_.font, c.face);
                 r.level = int(levels[i]);
                 hb_tag_to_string(hb_script_to_iso15924_tag(c.script), r.script);
                 r.script[4] = 0;

@@ -401,6 +401,24 @@ TEST(Text, WrappedTextWithAFractionalOutlineStaysWithinItsWidth) {
         }
 }
 
+// Characters from a regular face standing in for a bold font (CJK from Droid Sans Fallback in the bold
+// UI font) are drawn emboldened, so a translated label keeps the weight of the others; a regular
+// font's text stays regular.
+TEST(Text, ARegularFallbackForABoldFontIsEmboldened) {
+    struct Case {
+        const char* font;
+        bool bold;
+    };
+    for (const Case& c : {Case{kFontOther, true}, Case{"Body", false}}) {
+        TextStyle s = Style(40);
+        s.font = c.font;
+        text::TextLayout l = text::LayOutText("\u30EC\u30D9\u30EB", s);
+        ASSERT_EQ(l.lines.size(), 1u);
+        ASSERT_FALSE(l.lines[0].runs.empty());
+        EXPECT_EQ(l.lines[0].runs[0].bold, c.bold) << c.font;
+    }
+}
+
 TEST(Text, OutlineSurroundsTheFill) {
     TextStyle s = Style(40);
     s.color = Color(1, 1, 1);
