@@ -299,16 +299,18 @@ std::vector<Shot> HappyShots() {
         gm.PlayGame();
         gm.energyMax = 100;
         gm.energyCount = 70;
-        s->GetObject().SetPosition({-1.5f, Global::sweeperPos.y, intro->Position().z - 2});
+        // Past the last gate's back wall (a closed gate would stop the sweeper there and, given no
+        // balls, fail the level), just before the marker that starts the ending.
+        s->GetObject().SetPosition({-1.5f, Global::sweeperPos.y, intro->Position().z - 0.6f});
         s->Play();
         if (engine::Object* cam = gm.camera.Get())
             cam->SetPosition(s->GetObject().Position() + gm.cameraDist);
     };
     return {
         {"Happy-drive", drive, 2},
-        {"Happy-drive", enter, 75},
-        {"Happy-claim", [](GameManager&) {}, 165},
-        {"Happy-leave", [](GameManager&) {}, 150},
+        {"Happy-drive", enter, 40},
+        {"Happy-claim", [](GameManager&) {}, 60},
+        {"Happy-leave", [](GameManager&) {}, 50},
     };
 }
 
