@@ -10,6 +10,7 @@
 #include "engine/physics/BulletHeap.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactDispatcher.h"
+#include "engine/physics/ContactSolver.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Contact.h"
@@ -158,7 +159,7 @@ struct WorldImpl {
     btDefaultCollisionConfiguration config;
     ContactDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ContactSolver solver;
     btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
     btEmptyShape emptyShape;
