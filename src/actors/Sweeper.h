@@ -126,8 +126,9 @@ class Sweeper : public engine::ComponentOf<Sweeper> {
         engine::Vec3 half{0};
     };
     const Interior& Inside() const;
-    // Whether a world point lies in the scoop's inside.
-    bool HoldsPoint(const engine::Vec3& world) const;
+    // Whether a world point lies in the scoop's inside, or up to `ahead` (the model's units) in front
+    // of its walls' ends, between them.
+    bool HoldsPoint(const engine::Vec3& world, float ahead = 0) const;
 
     // --- looks (SweeperLooks.cpp) ---
     void SetSkin(int id);
@@ -139,15 +140,17 @@ class Sweeper : public engine::ComponentOf<Sweeper> {
     void ResetBodyTriggers();
     void MoveCamera(float s);
     void TunnelCamera();
-    // Passes a sharp change of the scoop's sideways speed (`across` units a second along `axis`,
-    // the road's cross direction, this physics step) on to the balls inside.
+    // Brings the balls inside, and those pushed along just ahead of the walls' ends, up to the scoop's
+    // sideways speed (`across` units a second along `axis`, the road's cross direction, this physics
+    // step) where they lag it by more than the walls can pass on by pushing.
     void HoldLoad(float across, const engine::Vec3& axis);
     // On a Wide road, where the scoop turns as it slides (`velocity`, units a second, this physics
     // step): a ball inside runs no faster toward the mouth than the scoop's mouth moves along itself,
     // so a turn back that for a moment backs the scoop along its own axis does not pour out its load.
     void HoldMouth(const engine::Vec3& velocity);
-    // The balls and walkers in the scoop's inside now (a list reused between steps).
-    const std::vector<engine::Rigidbody*>& Held();
+    // The balls and walkers in the scoop's inside now, and up to `ahead` (the model's units) in front
+    // of it (a list reused between steps).
+    const std::vector<engine::Rigidbody*>& Held(float ahead = 0);
     // Reused between frames so the magnet and the kick allocate nothing.
     std::vector<engine::Collider*> overlap_;
     engine::Ref<engine::Object> lastMarker_;
@@ -155,6 +158,7 @@ class Sweeper : public engine::ComponentOf<Sweeper> {
     mutable Interior inside_;
     mutable bool insideMeasured_ = false;
     float holdAcross_ = 0;  // the scoop's sideways speed at the last physics step, units a second
+    int holdWatch_ = 0;     // physics steps the load is still looked at after a change of that speed
     float holdYaw_ = 0;     // the scoop's yaw at the last physics step, degrees
     std::vector<engine::Rigidbody*> held_;
     uint64_t lastMarkerStep_ = 0;

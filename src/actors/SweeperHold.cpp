@@ -1,10 +1,12 @@
 // Sweeper: the load carried along a sharp sideways slide. The scoop slides at up to 10 units a
-// second and starts, stops or turns back within one physics step; a heap left to the contacts alone
-// is slammed by the walls at that speed, climbs them and spills over, and a ball the heap presses
-// into a wall is overtaken by it and pushed out on the far side. So a change of the scoop's sideways
-// speed sharper than the walls can pass on by pushing is passed on to the balls inside at once, as
-// to a load that rides in it; gentler steering, and forward, up and down, are left to the contacts
-// (the blade pushes the load, gravity holds it, and the walls' nudges keep the heap packed).
+// second and starts, stops or turns back within a physics step or two; a heap left to the contacts
+// alone is slammed by the walls at that speed, climbs them and spills over, and a ball the heap
+// presses into a wall is overtaken by it and pushed out on the far side. So a ball between the walls
+// that lags the scoop's sideways speed by more than the walls can pass on by pushing within a step
+// takes up the difference at once, as a load that rides in it; so do the balls the load's front
+// pushes along just ahead of the walls' ends, between them. Gentler steering, and forward, up and
+// down, are left to the contacts (the blade pushes the load, gravity holds it, and the walls' nudges
+// keep the heap packed).
 // On a Wide road the scoop also turns up to 80 degrees toward where it slides; turning back from a
 // slow sweep it swings its mouth round faster than it drives on, so for a moment it backs along its
 // own axis and the load would roll out of the open front. While it turns, a ball inside is kept
@@ -22,11 +24,16 @@ using engine::Vec3;
 
 namespace {
 
-// Sideways accelerations of the scoop, units a second squared: up to the first the walls push the
-// load along themselves; past the second the load takes the whole change at once, and in between a
-// share growing with it.
+// Sideways accelerations, units a second squared, that would bring a ball to the scoop's sideways
+// speed within one step: up to the first the walls push it along themselves; past the second it
+// takes the whole difference at once, and in between a share growing with it.
 constexpr float kPushedFrom = 250.f;
 constexpr float kCarriedFrom = 500.f;
+// Physics steps after a change of the scoop's sideways speed in which the load is looked at.
+constexpr int kWatchSteps = 3;
+// How far in front of the walls' ends, world units, a ball pushed along by the load's front is
+// carried with it on a sharp slide: about a road ball's width (0.36).
+constexpr float kPushedAhead = 0.4f;
 // Yaw rates, degrees a second, below which the scoop is taken to drive straight on.
 constexpr float kTurningFrom = 5.f;
 
@@ -61,30 +68,50 @@ const Sweeper::Interior& Sweeper::Inside() const {
     return inside_;
 }
 
-bool Sweeper::HoldsPoint(const Vec3& world) const {
+bool Sweeper::HoldsPoint(const Vec3& world, float ahead) const {
     const Interior& in = Inside();
-    const Vec3 d = glm::abs(GetObject().InverseTransformPoint(world) - in.centre);
-    return in.half.x > 0 && d.x <= in.half.x && d.y <= in.half.y && d.z <= in.half.z;
+    if (in.half.x <= 0) return false;
+    const Vec3 d = GetObject().InverseTransformPoint(world) - in.centre;
+    return std::abs(d.x) <= in.half.x && std::abs(d.y) <= in.half.y && d.z >= -in.half.z &&
+           d.z <= in.half.z + ahead;
 }
 
 void Sweeper::HoldLoad(float across, const Vec3& axis) {
-    const float change = across - holdAcross_;
-    holdAcross_ = across;
     const float dt = GetTime().deltaTime;
+    const float change = std::abs(across - holdAcross_);
+    holdAcross_ = across;
     if (!play || !isPlayable || dt <= 0) return;
-    const float sharp = std::abs(change) / dt;
-    if (sharp <= kPushedFrom) return;
-    const float share = std::min((sharp - kPushedFrom) / (kCarriedFrom - kPushedFrom), 1.f);
-    for (engine::Rigidbody* body : Held()) body->SetVelocity(body->Velocity() + axis * (change * share));
+    // The load lags the scoop by more than the walls pass on only after the scoop's speed changed,
+    // or where the scoop slides faster than that onto balls at rest: steering that is steady and
+    // slow, or gentler than half of what the walls pass on, is left to the contacts.
+    if (change > 0.5f * kPushedFrom * dt) holdWatch_ = kWatchSteps;
+    const bool fast = std::abs(across) > kPushedFrom * dt;
+    if (holdWatch_ == 0 && !fast) return;
+    if (holdWatch_ > 0) --holdWatch_;
+    const float ahead = kPushedAhead / std::max(std::abs(GetObject().LocalScale().z), 1e-3f);
+    for (engine::Rigidbody* body : Held(ahead)) {
+        // What the ball lags the scoop's sideways speed by is what the walls would have to pass on
+        // within this step. A ball moving with the scoop lags it by the scoop's change of speed; one
+        // that has not yet caught up with an earlier change lags it by more. (Judging by the scoop's
+        // change alone missed a stop at the lateral limit spread over two steps: the heap ran on
+        // into the stopped wall, and the turn back pushed it through that wall.)
+        const Vec3 v = body->Velocity();
+        const float lag = across - glm::dot(v, axis);
+        const float sharp = std::abs(lag) / dt;
+        if (sharp <= kPushedFrom) continue;
+        const float share = std::min((sharp - kPushedFrom) / (kCarriedFrom - kPushedFrom), 1.f);
+        body->SetVelocity(v + axis * (lag * share));
+    }
 }
 
-const std::vector<engine::Rigidbody*>& Sweeper::Held() {
+const std::vector<engine::Rigidbody*>& Sweeper::Held(float ahead) {
     held_.clear();
     const Interior& in = Inside();
     if (in.half.x <= 0) return held_;
     engine::Object& o = GetObject();
-    const Vec3 centre = o.TransformPoint(in.centre);
-    const float radius = glm::length(in.half * glm::abs(o.LocalScale()));
+    const Vec3 reach = in.half + Vec3(0, 0, 0.5f * ahead);
+    const Vec3 centre = o.TransformPoint(in.centre + Vec3(0, 0, 0.5f * ahead));
+    const float radius = glm::length(reach * glm::abs(o.LocalScale()));
     auto& physics = GetWorld().Sys<engine::PhysicsWorld>();
     physics.OverlapSphere(centre, radius, overlap_, engine::kAllLayers, false);
     for (engine::Collider* c : overlap_) {
@@ -93,7 +120,7 @@ const std::vector<engine::Rigidbody*>& Sweeper::Held() {
         const engine::Object& b = body->GetObject();
         if (b.tag != "Ball" && b.tag != "Human") continue;
         if (std::find(held_.begin(), held_.end(), body) != held_.end()) continue;
-        if (HoldsPoint(b.Position())) held_.push_back(body);
+        if (HoldsPoint(b.Position(), ahead)) held_.push_back(body);
     }
     return held_;
 }

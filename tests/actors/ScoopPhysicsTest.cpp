@@ -7,6 +7,8 @@
 
 #include "Play.h"
 #include "actors/Ball.h"
+#include "engine/path/Spline.h"
+#include "engine/path/SplineFollower.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace {
@@ -16,23 +18,38 @@ using engine::Vec3;
 struct Scoop : Play {
     std::vector<engine::Object*> balls;
 
-    // Level 1 without its own balls, the sweeper at `z` on the centre line, the run under way; with
-    // `wide`, level 11 instead, a Wide road 16 across where the scoop turns as it slides.
-    void Clear(float z, const std::vector<std::string>& remote = {"happyEnding=false"}, bool wide = false) {
+    enum class Road { Straight, Wide, Curly };
+    // Level 1 without its own balls, the sweeper at `z` on the centre line, the run under way; on a
+    // Wide road level 11 instead, 16 across, where the scoop turns as it slides; on a Curly road
+    // level 4, the sweeper `z` along its curve, whose first bend runs from 50 to 75.
+    void Clear(float z, const std::vector<std::string>& remote = {"happyEnding=false"},
+               Road road = Road::Straight) {
         Start(remote);
-        if (wide) {
-            gm->level = 11;
+        if (road != Road::Straight) {
+            gm->level = road == Road::Wide ? 11 : 4;
             gm->RemoveAllLevels();
             gm->AddLevel(false);
             S()->LevelComplete();
-            ASSERT_EQ(gm->currentLevel->type, Level::Type::Wide);
+            ASSERT_EQ(gm->currentLevel->type, road == Road::Wide ? Level::Type::Wide : Level::Type::Curly);
         }
         for (auto& slot : gm->currentLevel->trnBalls)
             if (engine::Object* s = slot.Get())
                 for (engine::Object* c : s->Children()) world->Destroy(c);
         Frames(1);
-        S()->GetObject().SetPosition({0, 0.3f, z});
+        if (road == Road::Curly) {
+            S()->splineFollower->Restart(z);
+            gm->cameraSplineFollower->GetComponent<engine::SplineFollower>()->Restart(z);
+        } else {
+            S()->GetObject().SetPosition({0, 0.3f, z});
+        }
         gm->isPlaying = true;
+    }
+    // A world point `side` across the road and `along` down it (a Curly road's curve, else z).
+    Vec3 OnRoad(float side, float along, float y) const {
+        const engine::Spline* sp = gm->currentLevel->splineComputer.get();
+        if (gm->currentLevel->type != Level::Type::Curly || !sp) return {side, y, along};
+        const engine::PathSample s = sp->Evaluate(along);
+        return gm->currentLevel->GetObject().TransformPoint(s.position + s.Right() * side) + Vec3(0, y, 0);
     }
     engine::Object* Ball(Vec3 at) {
         engine::Object* b = gm->preBall->Instantiate(*world, gm->currentLevel->trnBalls[0].Get(), at,
@@ -90,25 +107,36 @@ TEST_F(Scoop, AHeapedLoadStaysThroughHardSlidesAcrossTheRoad) {
     // at a quick human pace (a screen in 0.4 s) for four seconds: the scoop slides from kerb to kerb
     // at the fastest rate it has and stops dead at each end. On a Wide road a slow sweep (a screen in
     // 2.5 s) turns the scoop far toward its old heading as it turns back, so that for a moment it
-    // backs along its own axis and its mouth runs from under the load. A heap left to the contacts alone lost
-    // about half of itself this way, over the walls and through them; on a Wide road, where the
+    // backs along its own axis and its mouth runs from under the load. A heap left to the contacts alone
+    // lost about half of itself this way, over the walls and through them; on a Wide road, where the
     // scoop turns up to 80 degrees as it slides and its load passes through one another, all of it.
+    // On a Curly road the same sweeps run through the first bend. The last two count the balls the
+    // load's front pushes along in front of the scoop's mouth, between its walls' ends, too: they go
+    // where the scoop goes, as the load inside does. Left to the contacts a sixth of such a heap was
+    // left behind, off the front and through a wall after a stop at the kerb spread over two steps.
+    using Road = Scoop::Road;
     struct Case {
         const char* heap;
         float scale;   // the scoop's: 0.4 at the first stage, 0.56 at the third
         bool dropped;  // dropped in, or gathered from a lane three abreast
-        bool wide;
+        Road road;
         int least;      // the heap gathered, at least
         float screen;   // seconds the finger takes over the screen's width
         float seconds;  // of sweeping
-    } cases[] = {{"51 balls gathered from a lane", 0.4f, false, false, 32, 0.4f, 4},
-                 {"60 balls dropped in", 0.56f, true, false, 50, 0.4f, 4},
-                 {"51 balls gathered on a Wide road", 0.4f, false, true, 40, 0.4f, 4},
-                 {"51 balls on a Wide road, slowly swept", 0.4f, false, true, 40, 2.5f, 6}};
+        float ahead;    // how far in front of the walls' ends the heap is counted, at the base scale
+    } cases[] = {
+        {"51 balls gathered from a lane", 0.4f, false, Road::Straight, 32, 0.4f, 4, 0},
+        {"60 balls dropped in", 0.56f, true, Road::Straight, 50, 0.4f, 4, 0},
+        {"51 balls gathered on a Wide road", 0.4f, false, Road::Wide, 40, 0.4f, 4, 0},
+        {"51 balls on a Wide road, slowly swept", 0.4f, false, Road::Wide, 40, 2.5f, 6, 0},
+        {"51 balls gathered, swept through a Curly bend", 0.4f, false, Road::Curly, 36, 0.4f, 4, 0.4f},
+        {"51 balls gathered, and those pushed ahead of the walls", 0.4f, false, Road::Straight, 36, 0.4f, 4,
+         0.4f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heap);
         balls.clear();
-        Clear(1, {"happyEnding=false"}, c.wide);
+        const float start = c.road == Road::Curly ? 36 : 1;
+        Clear(start, {"happyEnding=false"}, c.road);
         S()->GetObject().SetLocalScale(Vec3(c.scale));
         if (c.dropped) {
             for (int layer = 0; layer < 2; ++layer)
@@ -119,17 +147,19 @@ TEST_F(Scoop, AHeapedLoadStaysThroughHardSlidesAcrossTheRoad) {
             Seconds(0.6);
         } else {
             for (int r = 0; r < 17; ++r)
-                for (float dx : {-0.45f, 0.f, 0.45f}) Ball({dx, 0.2f, 3.5f + 0.5f * float(r)});
+                for (float dx : {-0.45f, 0.f, 0.45f}) Ball(OnRoad(dx, start + 2.5f + 0.5f * float(r), 0.2f));
             S()->Play();
+            // A Curly road's follower starts with the first drag; here it starts with the drive.
+            if (c.road == Road::Curly) S()->splineFollower->followSpeed = S()->curlySpeed;
             Seconds(2.2);  // through the lane
         }
         // Between the side walls, from the blade to the wall tips (the first model's, in its units at
-        // the base scale 0.4), and not below the road.
+        // the base scale 0.4) or `ahead` past them, and not below the road.
         auto inWalls = [&] {
             int n = 0;
             for (engine::Object* b : balls) {
                 const Vec3 p = 0.4f * S()->GetObject().InverseTransformPoint(b->Position());
-                n += b->ActiveSelf() && std::abs(p.x) < 0.7f && p.z > -0.04f && p.z < 2.05f &&
+                n += b->ActiveSelf() && std::abs(p.x) < 0.7f && p.z > -0.04f && p.z < 2.05f + c.ahead &&
                      b->Position().y > -0.2f;
             }
             return n;
@@ -140,10 +170,10 @@ TEST_F(Scoop, AHeapedLoadStaysThroughHardSlidesAcrossTheRoad) {
         finger.x = 0.5f * w;
         held = true;
         Frames(1);
-        float dir = -1;
+        float way = -1;
         for (int f = 0; f < int(c.seconds * 60); ++f) {
-            finger.x += dir * w / (c.screen * 60.f);
-            if (finger.x < 0.1f * w || finger.x > 0.9f * w) dir = -dir;
+            finger.x += way * w / (c.screen * 60.f);
+            if (finger.x < 0.1f * w || finger.x > 0.9f * w) way = -way;
             Frames(1);
         }
         // At most a tenth of the heap goes: its fate shifts by a few balls with anything else in the
@@ -152,6 +182,8 @@ TEST_F(Scoop, AHeapedLoadStaysThroughHardSlidesAcrossTheRoad) {
         for (engine::Object* b : balls) EXPECT_GT(b->Position().y, -0.2f) << b->name << " fell off the road";
         world.reset();
         GameManager::Instance = nullptr;
+        std::filesystem::remove_all(dir);  // the next case starts from a new player's save again
+        std::filesystem::create_directories(dir);
     }
 }
 

@@ -200,6 +200,7 @@ def curly_path(side):
 
 
 CURLY_GATE = 196.0
+CURLY_KERB_EDGE = 3.1  # the kerbs' outer edge from the centre line (the road's 2.5 and a kerb's 0.6)
 PIT_DEPTH = 4.0
 # A trail of balls three abreast runs through each bend 1.4 to one side of the centre line, then the
 # other, its outer balls at the edge of the scoop's reach: what a Curly level's one gate asks for (the
@@ -244,16 +245,26 @@ def curly_level(name, side):
     pts = curly_path(side)
     kids = [o.marker("Started", 1.5, size=(6, 3, 1))]
     # road laid as short boxes along the centre line, open over the gate's pit
-    for (x0, _, z0), (x1, _, z1) in zip(pts, pts[1:]):
+    headings = [math.atan2(x1 - x0, z1 - z0) for (x0, _, z0), (x1, _, z1) in zip(pts, pts[1:])]
+    for i, ((x0, _, z0), (x1, _, z1)) in enumerate(zip(pts, pts[1:])):
         if z1 > 212:
             continue
-        yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
+        yaw = math.degrees(headings[i])
         for a, b in curly_spans(z0, z1):
             t0, t1 = (a - z0) / (z1 - z0), (b - z0) / (z1 - z0)
             xa, xb = x0 + (x1 - x0) * t0, x0 + (x1 - x0) * t1
-            # whole segments overlap a little so the joins in the bends close; cut ends meet the pit exactly
-            seg = math.hypot(xb - xa, b - a) + (0.3 if (a, b) == (z0, z1) else 0.0)
-            mid = ((xa + xb) / 2, (a + b) / 2)
+            # Whole segments overlap a little, and where the road turns at a join far enough that the
+            # outside of the bend would open in a wedge between them out to the kerbs' outer edge
+            # (a ball left behind dropped through the road there), each reaches over it; cut ends
+            # meet the pit exactly.
+            ends = [0.0, 0.0]
+            if (a, b) == (z0, z1):
+                for k, j in ((0, i - 1), (1, i + 1)):
+                    turn = abs(headings[j] - headings[i]) if 0 <= j < len(headings) else 0.0
+                    ends[k] = max(0.15, CURLY_KERB_EDGE * math.tan(turn / 2))
+            seg = math.hypot(xb - xa, b - a) + ends[0] + ends[1]
+            shift = (ends[1] - ends[0]) / 2
+            mid = ((xa + xb) / 2 + shift * math.sin(headings[i]), (a + b) / 2 + shift * math.cos(headings[i]))
             kids.append(node("Road", (mid[0], -0.25, mid[1]), tag="Road", euler=(0, yaw, 0), scale=(5, 0.5, seg),
                              components=[box(), mesh("Cube", "Road")]))
             kids += shoulders(mid[1] - seg / 2, mid[1] + seg / 2, 2.5, mid[0], prefix="Shoulder", yaw=yaw)
