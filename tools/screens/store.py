@@ -46,9 +46,9 @@ LAND_TAB_PITCH = 90
 def tabs():
     heads = []
     for t in range(6):
-        # Wider than tall the label is drawn a quarter larger in the same room.
-        kids = [land(text(TABS[t].title(), TABS[t], stretch(5, 10, 5, 10), 24, outline=3, wrap=False, minSize=20,
-                          condense=0.65), (0.5, 0.5), (0, 1), 1.25, (112, 42))]
+        # Wider than tall the label is drawn at about the same size (scaled, in the same room).
+        kids = [land(text(TABS[t].title(), TABS[t], stretch(5, 10, 5, 10), 28, outline=3, wrap=False, minSize=22,
+                          condense=0.65), (0.5, 0.5), (0, 1), 1.07, (131, 49))]
         if t == 0:
             # UIStore moves the mark under whichever tab is active.
             kids.append(land(node("Arrow", rect((0.5, 0.5), (0, -56), (70, 14)), [image("bar_fill")]), (0.5, 0.5),
