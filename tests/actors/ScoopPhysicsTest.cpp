@@ -112,8 +112,9 @@ TEST_F(Scoop, AHeapedLoadStaysThroughHardSlidesAcrossTheRoad) {
     // scoop turns up to 80 degrees as it slides and its load passes through one another, all of it.
     // On a Curly road the same sweeps run through the first bend. The last two count the balls the
     // load's front pushes along in front of the scoop's mouth, between its walls' ends, too: they go
-    // where the scoop goes, as the load inside does. Left to the contacts a sixth of such a heap was
-    // left behind, off the front and through a wall after a stop at the kerb spread over two steps.
+    // where the scoop goes, as the load inside does. Left to the contacts a sixth to a fifth of such a
+    // heap was left behind, off the front and through a wall after a stop at the kerb spread over two
+    // steps.
     using Road = Scoop::Road;
     struct Case {
         const char* heap;
@@ -130,8 +131,8 @@ TEST_F(Scoop, AHeapedLoadStaysThroughHardSlidesAcrossTheRoad) {
         {"51 balls gathered on a Wide road", 0.4f, false, Road::Wide, 40, 0.4f, 4, 0},
         {"51 balls on a Wide road, slowly swept", 0.4f, false, Road::Wide, 40, 2.5f, 6, 0},
         {"51 balls gathered, swept through a Curly bend", 0.4f, false, Road::Curly, 36, 0.4f, 4, 0.4f},
-        {"51 balls gathered, and those pushed ahead of the walls", 0.4f, false, Road::Straight, 36, 0.4f, 4,
-         0.4f}};
+        {"60 balls dropped into the small scoop, heaped past its walls' ends", 0.4f, true, Road::Straight, 50,
+         0.4f, 4, 0.4f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heap);
         balls.clear();
