@@ -90,7 +90,8 @@ def ui_game():
         node("lblVipGift", rect((0.5, 0.5), (0, -130), (300, 80)), [label("+100", 60, color=GOLD)],
              active=False),
     ], active=False)
-    hand = node("lyrHand", rect(BOTTOM, (0, 240), (600, 200), (0.5, 0)), [], [
+    # Above the info pop-ups that may show beside it on the start screen.
+    hand = node("lyrHand", rect(BOTTOM, (0, 300), (600, 200), (0.5, 0)), [], [
         node("Hand", rect((0.5, 1), (0, -60), (100, 114)), [image("hand")]),
         text("DragToStart", "DRAG TO START", rect((0.5, 0), (0, 0), (600, 90)), 52),
     ], active=False)
