@@ -15,6 +15,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include "engine/path/SplineNearest.h"
 
 namespace engine {
 class Object;
@@ -105,8 +106,9 @@ class Bot {
     engine::Vec3 Follow(const engine::World& world, const engine::Object& ball);
     RoadThings seen_;
     std::unordered_map<const engine::Object*, Motion> motion_;
-    uint64_t looks_ = 0;  // looks at the road so far
-    float slide_ = 0;     // sideways speed asked for last
+    uint64_t looks_ = 0;             // looks at the road so far
+    engine::SplineNearest nearest_;  // the curved road's nearest points, remembered
+    float slide_ = 0;                // sideways speed asked for last
     std::vector<Target> targets_;
     std::vector<Danger> dangers_;
     std::vector<float> plan_;  // the road ahead in rows of lanes, each the best worth from there on

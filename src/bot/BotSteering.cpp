@@ -12,6 +12,7 @@
 #include "core/GameManager.h"
 #include "engine/path/Spline.h"
 #include "engine/path/SplineFollower.h"
+#include "engine/path/SplineNearest.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "level/Level.h"
@@ -44,34 +45,37 @@ struct Spot {
 };
 
 // The road as the sweeper meets it: a straight line down +z, or the level's curve while the
-// sweeper rides it.
+// sweeper rides it (its nearest points remembered from frame to frame by `nearest`).
 struct Road {
     const engine::Spline* spline = nullptr;
-    const engine::Object* space = nullptr;
+    engine::SplineNearest* nearest = nullptr;
+    engine::Mat4 toSpline{1};  // world to the curve's space
     float centreX = 0;
 
     Spot At(const Vec3& world) const {
         if (!spline) return {world.x - centreX, world.z};
-        const Vec3 p = space ? space->InverseTransformPoint(world) : world;
-        const double d = spline->Project(p);
-        const engine::PathSample s = spline->Evaluate(d);
-        return {glm::dot(p - s.position, s.Right()), float(d)};
+        const Vec3 p = Local(world);
+        const engine::SplineNearest::Hit& h = nearest->Find(p);
+        return {glm::dot(p - h.sample.position, h.sample.Right()), float(h.distance)};
     }
     // Whether the road runs straight down +z where it passes `world`, so world x is across it.
     bool StraightAt(const Vec3& world) const {
         if (!spline) return true;
-        const Vec3 p = space ? space->InverseTransformPoint(world) : world;
-        return std::abs(spline->Evaluate(spline->Project(p)).tangent.x) < 0.02f;
+        return std::abs(nearest->Find(Local(world)).sample.tangent.x) < 0.02f;
     }
+    Vec3 Local(const Vec3& world) const { return Vec3(toSpline * engine::Vec4(world, 1)); }
 };
 
-Road RoadOf(const Sweeper& s, const Level* level) {
+Road RoadOf(const Sweeper& s, const Level* level, engine::SplineNearest& nearest) {
     Road r;
     r.centreX = s.initX;
     const engine::SplineFollower* f = s.splineFollower.Get();
     if (level && level->type == Level::Type::Curly && level->splineComputer && f && f->Enabled()) {
+        nearest.Use(level->splineComputer);
         r.spline = level->splineComputer.get();
-        r.space = &level->GetObject();
+        r.nearest = &nearest;
+        // The level's space, as Object::InverseTransformPoint takes it.
+        r.toSpline = glm::inverse(level->GetObject().LocalToWorld());
     }
     return r;
 }
@@ -163,7 +167,7 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
     if (++looks_ % 60 == 0)
         for (auto it = motion_.begin(); it != motion_.end();)
             it = it->second.looked + 1 < looks_ ? motion_.erase(it) : std::next(it);
-    const Road road = RoadOf(s, level);
+    const Road road = RoadOf(s, level, nearest_);
     const Vec3 at = s.GetObject().Position();
     const Spot me = road.At(at);
     const float grow = std::max(s.GetObject().LocalScale().x / kBaseScale, 0.5f);

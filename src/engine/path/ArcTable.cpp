@@ -65,7 +65,7 @@ void ArcTable::Locate(double distance, size_t& segment, float& fraction) const {
     fraction = span > 0 ? float(std::clamp((distance - cumulative_[segment]) / span, 0.0, 1.0)) : 0.f;
 }
 
-double ArcTable::Nearest(const std::vector<Vec3>& points, const Vec3& p) const {
+double ArcTable::Nearest(const std::vector<Vec3>& points, const Vec3& p, size_t* hint) const {
     if (points.size() < 2) return 0;
     auto segment = [&](size_t i, float& f) {
         Vec3 a = points[i], ab = points[i + 1] - a;
@@ -79,7 +79,7 @@ double ArcTable::Nearest(const std::vector<Vec3>& points, const Vec3& p) const {
     // cannot hold the answer; the others are searched in order, so a tie goes as in a full scan.
     float bound = -1;
     if (boxed) {
-        const size_t seed = NearestRun(p);
+        const size_t seed = hint && *hint + 1 < points.size() ? *hint / kRun : NearestRun(p);
         float f = 0;
         for (size_t i = seed * kRun; i < std::min((seed + 1) * kRun, points.size() - 1); ++i) {
             const float sq = segment(i, f);
@@ -89,6 +89,7 @@ double ArcTable::Nearest(const std::vector<Vec3>& points, const Vec3& p) const {
     // No segment under a box that lies beyond the bound, or no nearer than the best so far, can win.
     double best = 0;
     float bestSq = -1;
+    size_t bestSegment = 0;
     auto beyond = [&](const Box& b) {
         const float lb = b.DistanceSq(p);
         return lb > bound || (bestSq >= 0 && lb >= bestSq);
@@ -107,9 +108,11 @@ double ArcTable::Nearest(const std::vector<Vec3>& points, const Vec3& p) const {
         const float sq = segment(i, f);
         if (bestSq < 0 || sq < bestSq) {
             bestSq = sq;
+            bestSegment = i;
             best = cumulative_[i] + (cumulative_[i + 1] - cumulative_[i]) * f;
         }
     }
+    if (hint) *hint = bestSegment;
     return best;
 }
 

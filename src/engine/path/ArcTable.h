@@ -15,8 +15,10 @@ class ArcTable {
     // The segment holding `distance` (clamped to the table) and how far into it, 0..1.
     void Locate(double distance, size_t& segment, float& fraction) const;
     // Distance along the polyline of its point nearest to `p` (the first nearest segment wins a tie);
-    // `points` are the ones the table was built from.
-    double Nearest(const std::vector<Vec3>& points, const Vec3& p) const;
+    // `points` are the ones the table was built from. With a `hint`, the search starts at the run of
+    // segments holding that segment (the nearest one of a point close by, as the last call left it)
+    // and leaves the segment of its answer there: the answer is the same, found sooner.
+    double Nearest(const std::vector<Vec3>& points, const Vec3& p, size_t* hint = nullptr) const;
     size_t Size() const { return cumulative_.size(); }
 
   private:

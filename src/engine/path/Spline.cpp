@@ -28,6 +28,18 @@ Spline::Spline(std::vector<Vec3> points, Kind kind, bool closed, int samplesPerS
     if (points_.size() < 3) closed_ = false;
 
     size_t segments = Segments();
+    const float alpha = kind_ == Kind::Centripetal ? 0.5f : kind_ == Kind::Chordal ? 1.f : 0.f;
+    auto knot = [alpha](const Vec3& a, const Vec3& b) {
+        return std::max(std::pow(glm::length(b - a), alpha), 1e-4f);
+    };
+    for (size_t s = 0; s < segments; ++s) {
+        const long i = long(s);
+        Piece k{Control(i - 1), Control(i), Control(i + 1), Control(i + 2), 0, 0, 0};
+        k.t1 = 0 + knot(k.p0, k.p1);
+        k.t2 = k.t1 + knot(k.p1, k.p2);
+        k.t3 = k.t2 + knot(k.p2, k.p3);
+        pieces_.push_back(k);
+    }
     int n = std::max(samplesPerSegment, 1);
     samples_.clear();
     sampleParams_.clear();
@@ -60,13 +72,9 @@ Vec3 Spline::Control(long i) const {
 
 Vec3 Spline::SegmentPoint(size_t segment, float u) const {
     // Barry-Goldman pyramid over knots spaced by distance^alpha.
-    long i = long(segment);
-    Vec3 p0 = Control(i - 1), p1 = Control(i), p2 = Control(i + 1), p3 = Control(i + 2);
-    float alpha = kind_ == Kind::Centripetal ? 0.5f : kind_ == Kind::Chordal ? 1.f : 0.f;
-    auto knot = [alpha](const Vec3& a, const Vec3& b) {
-        return std::max(std::pow(glm::length(b - a), alpha), 1e-4f);
-    };
-    float t0 = 0, t1 = t0 + knot(p0, p1), t2 = t1 + knot(p1, p2), t3 = t2 + knot(p2, p3);
+    const Piece& k = pieces_[segment];
+    const Vec3 &p0 = k.p0, &p1 = k.p1, &p2 = k.p2, &p3 = k.p3;
+    const float t0 = 0, t1 = k.t1, t2 = k.t2, t3 = k.t3;
     float t = t1 + (t2 - t1) * u;
     Vec3 a1 = ((t1 - t) * p0 + (t - t0) * p1) / (t1 - t0);
     Vec3 a2 = ((t2 - t) * p1 + (t - t1) * p2) / (t2 - t1);
@@ -111,8 +119,8 @@ PathSample Spline::Evaluate(double distance) const {
     return out;
 }
 
-double Spline::Project(const Vec3& p) const {
-    return table_.Nearest(samples_, p);
+double Spline::Project(const Vec3& p, size_t* hint) const {
+    return table_.Nearest(samples_, p, hint);
 }
 
 }  // namespace engine

@@ -43,12 +43,18 @@ class Spline {
     PathSample Evaluate(double distance) const;
     Vec3 PointAt(double distance) const { return Evaluate(distance).position; }
     Quat RotationAt(double distance) const { return Evaluate(distance).rotation; }
-    // Distance of the point on the spline nearest to `p`.
-    double Project(const Vec3& p) const;
+    // Distance of the point on the spline nearest to `p`. A `hint` (a sample segment, as the last call
+    // left it) starts the search near the last answer; the answer is the same with or without one.
+    double Project(const Vec3& p, size_t* hint = nullptr) const;
     // Point at curve parameter `t` (0 at the first control point, 1 at the second, ...).
     Vec3 PointAtParam(double t) const;
 
   private:
+    // A segment's four control points and its knots (the first knot is 0), worked out once.
+    struct Piece {
+        Vec3 p0, p1, p2, p3;
+        float t1, t2, t3;
+    };
     size_t Segments() const;
     Vec3 Control(long i) const;
     Vec3 SegmentPoint(size_t segment, float u) const;
@@ -56,6 +62,7 @@ class Spline {
     std::vector<Vec3> points_;
     Kind kind_ = Kind::Centripetal;
     bool closed_ = false;
+    std::vector<Piece> pieces_;
     std::vector<Vec3> samples_;
     std::vector<double> sampleParams_;
     ArcTable table_;

@@ -209,7 +209,9 @@ class Component : public Handled {
     bool started_ = false;
     bool destroyCalled_ = false;
     bool awakeQueued_ = false;  // waits for Awake until the open batch closes
-    size_t registryIndex_ = 0;
+    uint32_t loopIndex_[4] = {kUnlisted, kUnlisted, kUnlisted,
+                              kUnlisted};  // slot in each of the loop's lists
+    static constexpr uint32_t kUnlisted = UINT32_MAX;
     int executionOrder_ = 0;
     uint8_t phases_ = kAllPhases;  // LoopPhases(), read once when attached
     uint32_t invokeEpoch_ = 0;     // bumped by CancelInvoke(): older delayed calls are stale

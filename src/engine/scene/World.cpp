@@ -123,9 +123,16 @@ void World::SortSystems() {
 void World::Register(Component* c) {
     if (c->object_->retired_) return;  // added to an object already removed: it never runs
     c->phases_ = c->LoopPhases();
-    // Only what the loop calls is in its list; the others are never visited.
-    c->registryIndex_ = c->phases_ ? components_.size() : size_t(-1);
-    if (c->phases_) components_.push_back(c);
+    // Only what the loop calls is in its lists; the others are never visited. Every listed component
+    // waits for its Start (which also opens its updates); each update list holds the types that have it.
+    const bool listed[kLoopLists] = {c->phases_ != 0, (c->phases_ & Component::kUpdatePhase) != 0,
+                                     (c->phases_ & Component::kLateUpdatePhase) != 0,
+                                     (c->phases_ & Component::kFixedUpdatePhase) != 0};
+    for (size_t l = 0; l < kLoopLists; ++l)
+        if (listed[l]) {
+            c->loopIndex_[l] = uint32_t(loop_[l].size());
+            loop_[l].push_back(c);
+        }
     c->executionOrder_ = c->ExecutionOrder();
     auto at = std::lower_bound(executionOrders_.begin(), executionOrders_.end(), c->executionOrder_);
     if (at == executionOrders_.end() || *at != c->executionOrder_)
@@ -149,10 +156,16 @@ void World::EndBatch() {
 }
 
 void World::Unregister(Component* c) {
-    if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
-        components_[c->registryIndex_] = nullptr;
-        ++removedComponents_;
+    for (size_t l = 0; l < kLoopLists; ++l) Unlist(c, l);
+}
+
+void World::Unlist(Component* c, size_t list) {
+    const uint32_t i = c->loopIndex_[list];
+    if (i < loop_[list].size() && loop_[list][i] == c) {
+        loop_[list][i] = nullptr;
+        ++loopHoles_[list];
     }
+    c->loopIndex_[list] = Component::kUnlisted;
 }
 
 void World::RunAwake(Component* c) {
@@ -166,7 +179,7 @@ void World::RunAwake(Component* c) {
 void World::RunStart(Component* c) {
     if (c->started_ || !c->IsActiveAndEnabled()) return;
     c->started_ = true;
-    if (c->phases_ == Component::kStartPhase) Unregister(c);  // the loop has nothing more for it
+    Unlist(c, kToStart);  // a type with only a Start is in no other list: the loop has nothing more for it
     Guard(c, "Start", [&] { c->Start(); });
 }
 
@@ -195,7 +208,7 @@ void World::ReportFailure(const Component& c, const char* where, const char* wha
 }
 
 template <class F>
-void World::EachInOrder(size_t n, F&& f) {
+void World::EachInOrder(const std::vector<Component*>& list, size_t n, F&& f) {
     // One pass per order in use (almost always one); picked by value, as a callback may add an order.
     bool first = true;
     int done = 0;
@@ -206,7 +219,7 @@ void World::EachInOrder(size_t n, F&& f) {
         const int order = *next;
         const bool only = executionOrders_.size() == 1;
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = list[i];
             if (c && (only || c->executionOrder_ == order)) f(c);
         }
         first = false;
@@ -219,11 +232,11 @@ void World::RunFixedStep() {
     float frameDelta = time_.deltaTime;
     time_.deltaTime = time_.fixedDeltaTime;
     EachSystem([](System& s) { s.BeginFixedStep(); });
-    size_t n = components_.size();
-    EachInOrder(n, [&](Component* c) { RunStart(c); });
-    EachInOrder(n, [&](Component* c) {
-        if ((c->phases_ & Component::kFixedUpdatePhase) && c->started_ && c->IsActiveAndEnabled())
-            Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+    // What joins the lists during these passes waits for the next ones.
+    const size_t toStart = loop_[kToStart].size(), toFixed = loop_[kToFixedUpdate].size();
+    EachInOrder(loop_[kToStart], toStart, [&](Component* c) { RunStart(c); });
+    EachInOrder(loop_[kToFixedUpdate], toFixed, [&](Component* c) {
+        if (c->started_ && c->IsActiveAndEnabled()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
     });
     EachSystem([&](System& s) { s.FixedStep(time_.fixedDeltaTime); });
     time_.fixedTime += time_.fixedDeltaTime;
@@ -251,15 +264,14 @@ void World::Frame(float frameSeconds, bool draw) {
             RunFixedStep();
         }
 
-    size_t n = components_.size();
-    EachInOrder(n, [&](Component* c) { RunStart(c); });
-    EachInOrder(n, [&](Component* c) {
-        if ((c->phases_ & Component::kUpdatePhase) && c->started_ && c->IsActiveAndEnabled())
-            Guard(c, "Update", [&] { c->Update(); });
+    const size_t toStart = loop_[kToStart].size(), toUpdate = loop_[kToUpdate].size(),
+                 toLate = loop_[kToLateUpdate].size();
+    EachInOrder(loop_[kToStart], toStart, [&](Component* c) { RunStart(c); });
+    EachInOrder(loop_[kToUpdate], toUpdate, [&](Component* c) {
+        if (c->started_ && c->IsActiveAndEnabled()) Guard(c, "Update", [&] { c->Update(); });
     });
-    EachInOrder(n, [&](Component* c) {
-        if ((c->phases_ & Component::kLateUpdatePhase) && c->started_ && c->IsActiveAndEnabled())
-            Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
+    EachInOrder(loop_[kToLateUpdate], toLate, [&](Component* c) {
+        if (c->started_ && c->IsActiveAndEnabled()) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
     });
 
     scheduler_.RunFrame(time_);
@@ -316,11 +328,14 @@ void World::ProcessRemovals() {
     }
     --removalDepth_;
     FreeRetired();
-    if (removedComponents_ == 0) return;
-    // Compact the component list.
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
-    removedComponents_ = 0;
+    // Compact the loop's lists.
+    for (size_t l = 0; l < kLoopLists; ++l) {
+        if (loopHoles_[l] == 0) continue;
+        auto& list = loop_[l];
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        for (size_t i = 0; i < list.size(); ++i) list[i]->loopIndex_[l] = uint32_t(i);
+        loopHoles_[l] = 0;
+    }
 }
 
 void World::RemoveComponentNow(Component* c) {

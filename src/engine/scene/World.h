@@ -135,15 +135,19 @@ class World {
     void EachSystem(F&& f);
     template <class F>
     void Guard(Component* c, const char* where, F&& f);
-    // Calls f for the first n registered components, by execution order, then creation order.
+    // Calls f for the first n components of `list`, by execution order, then creation order.
     template <class F>
-    void EachInOrder(size_t n, F&& f);
+    void EachInOrder(const std::vector<Component*>& list, size_t n, F&& f);
 
     std::vector<Object*> roots_;
     size_t objectCount_ = 0;
     uint64_t hierarchyVersion_ = 0;
-    std::vector<Component*> components_;   // in creation order; null slots compacted after removals
-    size_t removedComponents_ = 0;         // null slots in components_
+    // The loop's lists, each in creation order (null slots are compacted after removals): the
+    // components not started yet, and those whose type has an Update, a LateUpdate or a FixedUpdate.
+    enum LoopList : size_t { kToStart, kToUpdate, kToLateUpdate, kToFixedUpdate, kLoopLists };
+    std::vector<Component*> loop_[kLoopLists];
+    size_t loopHoles_[kLoopLists] = {};  // null slots in each list
+    void Unlist(Component* c, size_t list);
     std::vector<int> executionOrders_{0};  // the distinct orders of the registered types, ascending
     std::vector<Ref<Object>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;

@@ -48,8 +48,17 @@ TEST(ArcTable, NearestMatchesAFullScan) {
         std::vector<Vec3> probes = {{0, 0, -5}, {0, 0, 1000}, {3, 1, 33.f},
                                     {0, 5, 20}, points[17],   points.back()};
         for (int i = 0; i < 500; ++i) probes.emplace_back(20 * u(rng), 3 * u(rng), 100 + 120 * u(rng));
-        for (const Vec3& p : probes)
-            ASSERT_EQ(t.Nearest(points, p), EverySegment(points, p)) << p.x << " " << p.y << " " << p.z;
+        // A hint, as the last search left it or any other segment at all, changes nothing.
+        size_t last = 0, anywhere = 0;
+        for (const Vec3& p : probes) {
+            const double want = EverySegment(points, p);
+            ASSERT_EQ(t.Nearest(points, p), want) << p.x << " " << p.y << " " << p.z;
+            ASSERT_EQ(t.Nearest(points, p, &last), want) << p.x << " " << p.y << " " << p.z;
+            anywhere = (anywhere * 7919 + 13) % (points.size() + 3);  // past the end too
+            size_t hint = anywhere;
+            ASSERT_EQ(t.Nearest(points, p, &hint), want) << p.x << " " << p.y << " " << p.z;
+            ASSERT_LT(hint, points.size() - 1);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/path/DistancePath.h"
 #include "engine/path/Spline.h"
 #include "engine/path/SplineFollower.h"
+#include "engine/path/SplineNearest.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Template.h"
@@ -93,6 +94,31 @@ TEST(Spline, RotationFacesAlongTheTangentWithUpKept) {
     EXPECT_NEAR(glm::dot(s.RotationAt(5), EulerToQuat({0, 90, 0})), 1, 1e-4);
     Spline climb({{0, 0, 0}, {0, 10, 10}});
     EXPECT_NEAR(climb.Evaluate(5).Up().y, std::sqrt(0.5f), 1e-3f);  // pitched up, never rolled
+}
+
+TEST(SplineNearest, AnswersAsProjectAndEvaluateDoForTheSplineInUse) {
+    // Points asked again (the same to the bit), moved a little, and the same points on another spline.
+    auto bend =
+        std::make_shared<const Spline>(std::vector<Vec3>{{0, 0, 0}, {0, 0, 20}, {8, 0, 40}, {8, 0, 60}});
+    auto other = std::make_shared<const Spline>(std::vector<Vec3>{{0, 0, 0}, {-6, 0, 30}, {0, 0, 60}});
+    std::vector<Vec3> probes;
+    for (int i = 0; i < 40; ++i) probes.push_back({std::sin(i * 0.7f) * 3, 0.2f, i * 1.6f});
+    SplineNearest nearest;
+    for (const auto& spline : {bend, other, bend}) {
+        nearest.Use(spline);
+        EXPECT_EQ(nearest.Current(), spline.get());
+        for (int pass = 0; pass < 3; ++pass)
+            for (const Vec3& q : probes) {
+                const Vec3 p = q + Vec3(0, 0, pass == 2 ? 0.01f : 0.f);
+                const SplineNearest::Hit& h = nearest.Find(p);
+                const double d = spline->Project(p);
+                const PathSample s = spline->Evaluate(d);
+                ASSERT_EQ(h.distance, d) << p.z;
+                ASSERT_EQ(h.sample.position, s.position);
+                ASSERT_EQ(h.sample.tangent, s.tangent);
+                ASSERT_EQ(h.sample.rotation, s.rotation);
+            }
+    }
 }
 
 TEST(DistancePath, PolylineByDistanceWithEndModes) {

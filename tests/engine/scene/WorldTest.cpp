@@ -118,6 +118,35 @@ TEST(World, TheLoopCallsWhatEachTypeOverridesHoweverItIsDeclared) {
     EXPECT_EQ(o->GetComponent<Plain>()->LoopPhases(), 0);
 }
 
+TEST(World, WhatJoinsDuringAPassWaitsForTheNextAndWhatIsSwitchedOffWaitsToStart) {
+    // A script makes a piece during its Update: the piece wakes at once but starts only at the next
+    // pass (here the next frame's step). A component switched off before its start starts once switched on.
+    struct Spawner : ComponentOf<Spawner> {
+        std::vector<std::string>* log = nullptr;
+        bool spawn = false;
+        void Update() override {
+            if (std::exchange(spawn, false))
+                GetWorld().CreateObject("made")->AddComponent<Probe>(log, "made");
+        }
+    };
+    std::vector<std::string> log;
+    World w;
+    auto* spawner = w.CreateObject("spawner")->AddComponent<Spawner>();
+    spawner->log = &log;
+    auto* off = w.CreateObject("off")->AddComponent<Probe>(&log, "off");
+    off->SetEnabled(false);
+    w.Frame(1 / 60.f);
+    log.clear();
+    spawner->spawn = true;
+    w.Frame(1 / 60.f);  // no step in this frame
+    EXPECT_EQ(log, (std::vector<std::string>{"made.Awake"}));
+    log.clear();
+    off->SetEnabled(true);
+    w.Frame(1 / 60.f);  // one step
+    EXPECT_EQ(log, (std::vector<std::string>{"off.Start", "made.Start", "off.FixedUpdate", "made.FixedUpdate",
+                                             "off.Update", "made.Update"}));
+}
+
 TEST(World, InactiveObjectsWakeOnFirstActivation) {
     std::vector<std::string> log;
     World w;
