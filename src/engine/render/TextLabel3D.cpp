@@ -28,20 +28,25 @@ TexturePtr TextLabel3D::Picture() const {
 
 Vec2 TextLabel3D::WorldSize() const {
     if (text.empty()) return {0, 0};
-    TextStyle s = RasterStyle();
-    if (!measured_ || measuredText_ != text || !(measuredStyle_ == s)) {
-        metrics_ = MeasureText(text, s);
+    // The raster style follows from the style and the colour alone.
+    if (!measured_ || measuredText_ != text || !(measuredStyle_ == style) || measuredColor_ != color) {
+        metrics_ = MeasureText(text, RasterStyle());
         measuredText_ = text;
-        measuredStyle_ = s;
+        measuredStyle_ = style;
+        measuredColor_ = color;
         measured_ = true;
     }
-    float perPixel = size / s.size;
+    float perPixel = size / std::max(style.size, 4.f);
     return {metrics_.width * perPixel, metrics_.height * perPixel};
 }
 
 Bounds TextLabel3D::WorldBounds() const {
     Vec2 ws = WorldSize();
     if (ws.x <= 0 || ws.y <= 0) return {};
+    BoundsCache& c = boundsCache_;
+    const uint64_t version = GetObject().TransformVersion();
+    if (c.valid && c.version == version && c.size == ws && c.pivot == pivot && c.billboard == billboard)
+        return c.world;
     Bounds local;
     Vec3 lo{-pivot.x * ws.x, -(1 - pivot.y) * ws.y, -0.01f};
     Vec3 hi{(1 - pivot.x) * ws.x, pivot.y * ws.y, 0.01f};
@@ -53,7 +58,8 @@ Bounds TextLabel3D::WorldBounds() const {
     }
     local.Encapsulate(lo);
     local.Encapsulate(hi);
-    return local.Transformed(GetObject().LocalToWorld());
+    c = {true, version, ws, pivot, billboard, local.Transformed(GetObject().LocalToWorld())};
+    return c.world;
 }
 
 }  // namespace engine

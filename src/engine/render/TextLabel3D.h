@@ -34,10 +34,21 @@ class TextLabel3D : public Renderer {
 
   private:
     TextStyle RasterStyle() const;
+    // The text's size in pixels is measured again only when the text, style or colour changed.
     mutable std::string measuredText_;
-    mutable TextStyle measuredStyle_;
+    mutable TextStyle measuredStyle_;  // `style` as it was measured
+    mutable Color measuredColor_;
     mutable TextMetrics metrics_;
     mutable bool measured_ = false;
+    // The last world box with what it was made from, so a still label is not transformed every frame.
+    struct BoundsCache {
+        bool valid = false;
+        uint64_t version = 0;
+        Vec2 size{0}, pivot{0};
+        bool billboard = false;
+        Bounds world;
+    };
+    mutable BoundsCache boundsCache_;
 };
 
 }  // namespace engine
