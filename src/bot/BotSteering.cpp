@@ -34,8 +34,8 @@ constexpr float kCurveLoaded = 4.5f;  // the fastest slide with a full load on a
 constexpr float kHeavyLoad = 25;      // balls carried that make a full load
 constexpr float kLateralAccel = 40;   // how fast it changes that, units per second squared
 constexpr float kPlanShare = 0.55f;   // share of that speed a plan counts on, so it sets off in time
-constexpr int kEarlyRows = 4;         // rows before a ball in which its lane is worth a little
-constexpr float kEarly = 0.1f;        // that little, as a share of the ball's worth
+constexpr int kEarlyRows = 4;         // rows before a ball in which its lane is already worth some of it
+constexpr float kEarly = 0.6f;        // that share of the ball's worth
 constexpr float kPastEdge = 1.f;      // how far past the edge of its reach it aims for the edge lane
 
 // Where a point stands on the road the sweeper drives: across it and along it.
@@ -275,8 +275,9 @@ float Bot::SteerSpeed(engine::World& world, const Sweeper& s) {
                                              : std::max(0.f, 1.f - (off - load) / (edgeIn - load));
             const float worth = t.worth * cover / (1.f + 0.15f * t.along);
             plan_[size_t(r * cols + c)] += worth;
-            // A little for being in its lane before it comes, so the scoop sets off early, not at
-            // the last moment.
+            // Being in its lane before it comes is worth much of it too: the scoop then meets a group
+            // head on, rather than sliding into it at the last moment with a wall that pushes its
+            // outer balls (or those that drop from above) out against the kerb.
             for (int k = std::max(0, r - kEarlyRows); k < r; ++k)
                 plan_[size_t(k * cols + c)] += early * worth;
         }
