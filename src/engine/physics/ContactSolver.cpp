@@ -1,12 +1,15 @@
 #include "engine/physics/ContactSolver.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #include <xmmintrin.h>
+#endif
 
 namespace engine::physics_detail {
 
 namespace {
 
+#if defined(__SSE2__)
 // The x, y, z lanes; w is kept as it was.
 const __m128 kXyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
 
@@ -30,17 +33,38 @@ inline void AddXyz(btVector3& v, __m128 d) {
     _mm_storeu_ps(v.m_floats, _mm_or_ps(_mm_and_ps(kXyz, _mm_add_ps(old, d)), _mm_andnot_ps(kXyz, old)));
 }
 
+#else
+// Without SSE2 (an ARM phone, for one) the same sums, a lane at a time.
+struct Lanes {
+    float v[4];
+};
+
+inline Lanes Dots(const btVector3* const (&a)[4], const btVector3* const (&b)[4]) {
+    Lanes r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = (a[i]->x() * b[i]->x() + a[i]->y() * b[i]->y()) + a[i]->z() * b[i]->z();
+    return r;
+}
+#endif
+
 // btSolverBody::internalApplyImpulse: linear += ((normal × invMass) × impulse) × linearFactor,
 // angular += angularComponent × (impulse × angularFactor), for a body the solver moves.
 inline void Apply(btSolverBody& body, const btVector3& normal, const btVector3& angularComponent,
                   float impulse) {
     if (!body.m_originalBody) return;
+#if defined(__SSE2__)
     const __m128 s = _mm_set1_ps(impulse);
     const __m128 linear =
         _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(Load(normal), Load(body.m_invMass)), s), Load(body.m_linearFactor));
     const __m128 angular = _mm_mul_ps(Load(angularComponent), _mm_mul_ps(s, Load(body.m_angularFactor)));
     AddXyz(body.m_deltaLinearVelocity, linear);
     AddXyz(body.m_deltaAngularVelocity, angular);
+#else
+    for (int i = 0; i < 3; ++i) {
+        body.m_deltaLinearVelocity[i] += ((normal[i] * body.m_invMass[i]) * impulse) * body.m_linearFactor[i];
+        body.m_deltaAngularVelocity[i] += angularComponent[i] * (impulse * body.m_angularFactor[i]);
+    }
+#endif
 }
 
 // The impulse the row still wants, before its limits.
@@ -50,8 +74,13 @@ inline float Wanted(const btSolverBody& a, const btSolverBody& b, const btSolver
                                       &c.m_relpos2CrossNormal};
     const btVector3* const velocities[4] = {&a.m_deltaLinearVelocity, &a.m_deltaAngularVelocity,
                                             &b.m_deltaLinearVelocity, &b.m_deltaAngularVelocity};
+#if defined(__SSE2__)
     alignas(16) float d[4];
     _mm_store_ps(d, Dots(rows, velocities));
+#else
+    const Lanes lanes = Dots(rows, velocities);
+    const float* d = lanes.v;
+#endif
     const float va = d[0] + d[1];
     const float vb = d[2] + d[3];
     delta -= va * c.m_jacDiagABInv;
