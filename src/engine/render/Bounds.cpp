@@ -49,22 +49,16 @@ Frustum::Frustum(const Mat4& vp) {
         float len = glm::length(Vec3(p));
         if (len > 0) p /= len;
     }
-    for (int k = 0; k < kLanes; ++k) {
-        const Vec4 p = k < 6 ? planes_[size_t(k)] : Vec4(0, 0, 0, 1);
-        nx_[k] = p.x, ny_[k] = p.y, nz_[k] = p.z, nw_[k] = p.w;
-    }
 }
 
 bool Frustum::Intersects(const Bounds& b) const {
     if (!b.valid) return false;
-    // Per plane, the box corner furthest along its normal: outside that plane, outside them all.
-    bool outside = false;
-    for (int k = 0; k < kLanes; ++k) {
-        const float vx = nx_[k] >= 0 ? b.max.x : b.min.x, vy = ny_[k] >= 0 ? b.max.y : b.min.y,
-                    vz = nz_[k] >= 0 ? b.max.z : b.min.z;
-        outside |= nx_[k] * vx + ny_[k] * vy + nz_[k] * vz + nw_[k] < 0;
+    for (const Vec4& p : planes_) {
+        // The box corner furthest along the plane normal.
+        Vec3 v{p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y, p.z >= 0 ? b.max.z : b.min.z};
+        if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0) return false;
     }
-    return !outside;
+    return true;
 }
 
 bool Frustum::Contains(const Vec3& q) const {

@@ -27,14 +27,9 @@ class Frustum {
     explicit Frustum(const Mat4& viewProjection);
     bool Intersects(const Bounds& b) const;
     bool Contains(const Vec3& p) const;
-    const std::array<Vec4, 6>& Planes() const { return planes_; }
 
   private:
     std::array<Vec4, 6> planes_{};
-    // The same planes across (lane k is plane k; two lanes that pass every box fill out eight), so a
-    // box meets all of them in one sweep with no branch.
-    static constexpr int kLanes = 8;
-    alignas(32) float nx_[kLanes] = {}, ny_[kLanes] = {}, nz_[kLanes] = {}, nw_[kLanes] = {};
 };
 
 }  // namespace engine

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -161,44 +158,6 @@ TEST_F(CameraFixture, AThrowingListenerIsReportedAndOthersStillHear) {
     auto* probe = r->GetObject().AddComponent<SeenProbe>();
     world.Frame(1 / 60.f);
     EXPECT_EQ(probe->visible, 1);
-}
-
-TEST(Frustum, ABoxIsOutsideWhenItsFurthestCornerLiesBehindAnyPlane) {
-    // Against the plain test plane by plane, for views turned every way and boxes of every kind (flat,
-    // huge, infinite, not a number), the answer is the same.
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> u(-1, 1);
-    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    auto plain = [](const Frustum& f, const Bounds& b) {
-        if (!b.valid) return false;
-        for (const Vec4& p : f.Planes()) {
-            const Vec3 v{p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y,
-                         p.z >= 0 ? b.max.z : b.min.z};
-            if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0) return false;
-        }
-        return true;
-    };
-    int inside = 0, outside = 0;
-    for (int view = 0; view < 20; ++view) {
-        const Vec3 eye{5 * u(rng), 3 + 2 * u(rng), 5 * u(rng)};
-        const Mat4 vp = glm::perspective(glm::radians(40.f + 20 * u(rng)), 0.56f, 0.3f, 60.f) *
-                        glm::lookAt(eye, eye + Vec3(u(rng), 0.3f * u(rng), 1), kUp);
-        const Frustum f(vp);
-        for (int i = 0; i < 400; ++i) {
-            Bounds b;
-            b.valid = i % 50 != 0;
-            const Vec3 c{20 * u(rng), 5 * u(rng), 40 * u(rng)}, e{std::abs(u(rng)), std::abs(u(rng)), 0};
-            b.min = c - e, b.max = c + e;
-            if (i % 37 == 1) b.max.z = inf;
-            if (i % 41 == 2) b.min.x = nan;
-            const bool want = plain(f, b);
-            ASSERT_EQ(f.Intersects(b), want) << view << " " << i;
-            (want ? inside : outside)++;
-        }
-    }
-    EXPECT_GT(inside, 100);
-    EXPECT_GT(outside, 100);
-    EXPECT_TRUE(Frustum().Intersects(Bounds{Vec3(0), Vec3(1), true}));  // no planes: nothing is culled
 }
 
 TEST(Materials, SharedByReferenceAndCopiedPerRenderer) {
