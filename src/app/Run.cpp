@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -318,6 +319,17 @@ int RunGame(const AppOptions& given) {
     if (opt.nowSeconds) GameClock::StartAt(*opt.nowSeconds);
     engine::World world;
     ApplyCommonFlags(opt, world);
+    // Without its assets the game has no levels to play (an unattended run would never end): refused
+    // before the save is touched.
+    const std::string root = engine::Resources::Root();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(root) / "config" / "game.json", ec)) {
+        std::fprintf(stderr,
+                     "roadscoop: %s holds no game assets (config/game.json is missing); choose the "
+                     "assets folder with --assets DIR\n",
+                     root.c_str());
+        return 2;
+    }
     CheckDataDir();
     StartOutsideServices(opt, world, !opt.headless && opt.screenshot.empty());
     if (opt.developer) Global::ForceDeveloper();

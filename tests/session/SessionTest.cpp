@@ -139,6 +139,16 @@ TEST(Session, BadFlagValuesAreRefusedBeforeAnythingStarts) {
         EXPECT_LT(out.size(), 300u) << flags << ": a short message\n" << out;
         EXPECT_TRUE(fs::is_empty(dir.path)) << flags << ": nothing may start";
     }
+    // An assets folder without the game's assets: refused the same way.
+    {
+        TempDir empty("noassets");
+        int rc = 0;
+        std::string out = RunApp(
+            "--headless --autoplay --levels 1 --assets " + empty.path.string() + dir.Flag(), &rc, true);
+        EXPECT_EQ(rc, 2) << out;
+        EXPECT_NE(out.find("holds no game assets"), std::string::npos) << out;
+        EXPECT_TRUE(fs::is_empty(dir.path));
+    }
     int rc = 0;
     RunApp("--headless --frames 2 --seed 18446744073709551615" + dir.Flag(), &rc);
     EXPECT_EQ(rc, 0);
