@@ -96,6 +96,7 @@ void Ball::Awake() {
     engine::Object& o = GetObject();
     if (!rigidbody) rigidbody = o.GetComponent<engine::Rigidbody>();
     if (!renderer) renderer = o.GetComponent<engine::MeshRenderer>();
+    if (engine::MeshRenderer* r = renderer.Get()) r->WatchVisibility();  // read when it wakes or waits
     if (!asBall) asBall = o.GetComponent<engine::AudioSource>();
     if (!asBall) {
         asBall = o.AddComponent<engine::AudioSource>();

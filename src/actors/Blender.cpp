@@ -31,6 +31,11 @@ void Blender::RemapRefs(const engine::CloneMap& map) {
     trnBlender = map.Map(trnBlender);
 }
 
+void Blender::Awake() {
+    // Update reads whether the body has been seen.
+    if (engine::Object* body = rndBody.Get()) engine::WatchVisibilityBelow(*body);
+}
+
 void Blender::Update() {
     if (!setUp_) {
         const engine::Object* body = rndBody.Get();

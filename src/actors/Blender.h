@@ -26,6 +26,7 @@ class Blender : public engine::ComponentOf<Blender> {
     const char* TypeName() const override { return "Blender"; }
     const engine::FieldList* Fields() const override;
     void RemapRefs(const engine::CloneMap& map) override;
+    void Awake() override;
     void Update() override;
     void FixedUpdate() override;
 

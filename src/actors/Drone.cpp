@@ -89,6 +89,11 @@ void Drone::SetUp() {
     }
 }
 
+void Drone::Awake() {
+    // Update reads whether the body has been seen.
+    if (engine::Object* body = rndBody.Get()) engine::WatchVisibilityBelow(*body);
+}
+
 void Drone::Update() {
     if (!setUp_) {
         // Switched on once first seen: the balls are made then.

@@ -52,6 +52,7 @@ class Drone : public engine::ComponentOf<Drone> {
     const char* TypeName() const override { return "Drone"; }
     const engine::FieldList* Fields() const override;
     void RemapRefs(const engine::CloneMap& map) override;
+    void Awake() override;
     void Update() override;
 
     void StartDrone();

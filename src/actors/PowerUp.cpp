@@ -89,6 +89,8 @@ void PowerUp::Awake() {
     if (!collider) collider = o.GetComponent<engine::Collider>();
     if (!audioSource) audioSource = pickups::Sound(o, "pop");
     if (!blast) blast = pickups::Blast(o);
+    // Update reads whether the pad has been seen.
+    if (engine::Object* pad = goObject.Get()) engine::WatchVisibilityBelow(*pad);
 }
 
 bool PowerUp::Allowed(Type t, int level, bool blade, bool scale, bool arm, bool magnet) {

@@ -27,6 +27,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Png.h"
+#include "engine/render/RenderScene.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiSystem.h"
@@ -195,6 +196,7 @@ int RunPresented(engine::World& world, const AppOptions& opt) {
 int RunLoop(engine::World& world, const AppOptions& opt) {
     if (opt.headless && opt.screenshot.empty()) {
         engine::SpriteAtlas::SetPicturesUnseen(true);  // nothing is drawn: the store's pictures stay blank
+        world.Sys<engine::RenderScene>().SetTestEveryRenderer(false);  // only what is heard or read
         return RunHeadless(world, opt);
     }
     return RunPresented(world, opt);

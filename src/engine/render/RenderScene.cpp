@@ -43,8 +43,20 @@ void Light::Awake() {
     GetWorld().Sys<RenderScene>().Add(this);
 }
 
+bool Renderer::IsVisible() const {
+    if (watched_ || !scene_ || scene_->testEvery_) return visible_;
+    if (GetObject().HearsVisibility()) return visible_;
+    return scene_->TestOnRead(const_cast<Renderer&>(*this));
+}
+
+void WatchVisibilityBelow(Object& root) {
+    for (Renderer* r : root.GetComponentsInChildren<Renderer>(true)) r->WatchVisibility();
+}
+
 void RenderScene::Add(Renderer* r) {
     if (r->sceneIndex_ != size_t(-1)) return;
+    r->scene_ = this;
+    r->addedAtPass_ = passes_;
     r->sceneIndex_ = renderers_.size();
     renderers_.push_back(r);
 }
@@ -66,6 +78,7 @@ void RenderScene::ComponentRemoved(Component& c) {
             renderers_.pop_back();
         }
         r->sceneIndex_ = size_t(-1);
+        r->scene_ = nullptr;
         return;
     }
     Erase(cameras_, &c);
@@ -97,19 +110,30 @@ void RenderScene::Frame(float dt) {
     }
 }
 
+bool RenderScene::Test(const Renderer& r) const {
+    return hasCamera_ && r.IsActiveAndEnabled() && (mask_ >> (r.GetObject().layer & 31) & 1u) &&
+           frustum_.Intersects(r.WorldBounds());
+}
+
+bool RenderScene::TestOnRead(Renderer& r) {
+    r.watched_ = true;
+    // One that joined after the last pass has not been tested yet, and reads as not visible.
+    if (r.addedAtPass_ != passes_) r.visible_ = Test(r);
+    return r.visible_;
+}
+
 void RenderScene::Visibility() {
     Camera* cam = MainCamera();
-    Frustum frustum;
-    uint32_t mask = 0;
-    if (cam) {
-        frustum = cam->ViewFrustum();
-        mask = cam->cullingMask;
-    }
+    hasCamera_ = cam != nullptr;
+    frustum_ = cam ? cam->ViewFrustum() : Frustum();
+    mask_ = cam ? cam->cullingMask : 0;
+    ++passes_;
     std::vector<Ref<Renderer>> changed;
     size_t count = 0;
     for (Renderer* r : renderers_) {
-        bool vis = cam && r->IsActiveAndEnabled() && (mask >> (r->GetObject().layer & 31) & 1u) &&
-                   frustum.Intersects(r->WorldBounds());
+        // Left out where nothing draws and nothing hears or reads it; IsVisible tests it when read.
+        if (!testEvery_ && !r->watched_ && !r->GetObject().HearsVisibility()) continue;
+        const bool vis = Test(*r);
         count += vis;
         if (vis != r->visible_) {
             r->visible_ = vis;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/render/Bounds.h"
 #include "engine/scene/System.h"
 
 namespace engine {
@@ -32,14 +33,29 @@ class RenderScene : public System {
     Camera* MainCamera() const;
     // The first enabled directional light on an active object, or null (the main light is off).
     Light* MainLight() const;
-    // Renderers found visible by the last pass.
+    // Renderers found visible by the last pass (of those it tested).
     size_t VisibleCount() const { return visibleCount_; }
+    // On (the default) the pass tests every renderer, as drawing needs. Off for a world nothing draws:
+    // it then tests only the renderers whose object has a component that hears the visibility calls,
+    // and those watched (Renderer::WatchVisibility) or read; their answers are the same either way.
+    void SetTestEveryRenderer(bool every) { testEvery_ = every; }
+    bool TestsEveryRenderer() const { return testEvery_; }
 
   private:
+    friend class Renderer;
+    bool Test(const Renderer& r) const;
+    // The last pass's view: a renderer left out of it is tested against it when first read.
+    bool TestOnRead(Renderer& r);
+
     std::vector<Renderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     size_t visibleCount_ = 0;
+    bool testEvery_ = true;
+    uint64_t passes_ = 0;
+    bool hasCamera_ = false;  // of the last pass
+    Frustum frustum_;
+    uint32_t mask_ = 0;
 };
 
 }  // namespace engine

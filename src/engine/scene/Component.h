@@ -50,14 +50,17 @@ class Component : public Handled {
     virtual const char* TypeName() const;
     // The loop calls a type makes use of (LoopPhase bits); the loop passes over a component that has
     // none. All of them unless a type says otherwise (ComponentOf works it out; others return
-    // PhasesOf<TheirType>()).
+    // PhasesOf<TheirType>()). kVisibilityCalls: the type hears OnBecameVisible/OnBecameInvisible, so
+    // the visibility pass tests the renderers of its object.
     enum LoopPhase : uint8_t {
         kStartPhase = 1,
         kUpdatePhase = 2,
         kLateUpdatePhase = 4,
-        kFixedUpdatePhase = 8
+        kFixedUpdatePhase = 8,
+        kVisibilityCalls = 16
     };
-    static constexpr uint8_t kAllPhases = 15;
+    static constexpr uint8_t kLoopCalls = 15;
+    static constexpr uint8_t kAllPhases = 31;
     virtual uint8_t LoopPhases() const { return kAllPhases; }
     // Execution order of this type: Start, FixedUpdate, Update and LateUpdate run lower orders first
     // (0 by default; a spline follower 100, after the scripts that steer it); equal orders run in
@@ -151,6 +154,10 @@ class Component : public Handled {
         if constexpr (!requires { requires Inherited<decltype(&T::Update)>; }) m |= kUpdatePhase;
         if constexpr (!requires { requires Inherited<decltype(&T::LateUpdate)>; }) m |= kLateUpdatePhase;
         if constexpr (!requires { requires Inherited<decltype(&T::FixedUpdate)>; }) m |= kFixedUpdatePhase;
+        if constexpr (
+            !requires { requires Inherited<decltype(&T::OnBecameVisible)>; } ||
+            !requires { requires Inherited<decltype(&T::OnBecameInvisible)>; })
+            m |= kVisibilityCalls;
         return m;
     }
     template <class V>
@@ -208,7 +215,8 @@ class Component : public Handled {
     bool awoken_ = false;
     bool started_ = false;
     bool destroyCalled_ = false;
-    bool awakeQueued_ = false;  // waits for Awake until the open batch closes
+    bool awakeQueued_ = false;   // waits for Awake until the open batch closes
+    bool hearsCounted_ = false;  // counted in its object's visibility hearers
     uint32_t loopIndex_[4] = {kUnlisted, kUnlisted, kUnlisted,
                               kUnlisted};  // slot in each of the loop's lists
     static constexpr uint32_t kUnlisted = UINT32_MAX;

@@ -39,6 +39,8 @@ class Object final : public Handled {
     // --- activity ---
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    // Whether a component of this object hears OnBecameVisible/OnBecameInvisible.
+    bool HearsVisibility() const { return visibilityHearers_ != 0; }
     void SetActive(bool active);
     bool IsDestroyed() const { return destroyed_; }
 
@@ -157,6 +159,7 @@ class Object final : public Handled {
     mutable Mat4 localToWorld_{1};
     mutable bool worldDirty_ = true;
     uint64_t localVersion_ = 0;
+    uint32_t visibilityHearers_ = 0;  // components that hear the visibility calls
 };
 
 }  // namespace engine

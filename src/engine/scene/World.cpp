@@ -125,14 +125,18 @@ void World::Register(Component* c) {
     c->phases_ = c->LoopPhases();
     // Only what the loop calls is in its lists; the others are never visited. Every listed component
     // waits for its Start (which also opens its updates); each update list holds the types that have it.
-    const bool listed[kLoopLists] = {c->phases_ != 0, (c->phases_ & Component::kUpdatePhase) != 0,
-                                     (c->phases_ & Component::kLateUpdatePhase) != 0,
-                                     (c->phases_ & Component::kFixedUpdatePhase) != 0};
+    const bool listed[kLoopLists] = {
+        (c->phases_ & Component::kLoopCalls) != 0, (c->phases_ & Component::kUpdatePhase) != 0,
+        (c->phases_ & Component::kLateUpdatePhase) != 0, (c->phases_ & Component::kFixedUpdatePhase) != 0};
     for (size_t l = 0; l < kLoopLists; ++l)
         if (listed[l]) {
             c->loopIndex_[l] = uint32_t(loop_[l].size());
             loop_[l].push_back(c);
         }
+    if (c->phases_ & Component::kVisibilityCalls) {
+        c->hearsCounted_ = true;
+        ++c->object_->visibilityHearers_;
+    }
     c->executionOrder_ = c->ExecutionOrder();
     auto at = std::lower_bound(executionOrders_.begin(), executionOrders_.end(), c->executionOrder_);
     if (at == executionOrders_.end() || *at != c->executionOrder_)
@@ -157,6 +161,10 @@ void World::EndBatch() {
 
 void World::Unregister(Component* c) {
     for (size_t l = 0; l < kLoopLists; ++l) Unlist(c, l);
+    if (c->hearsCounted_) {
+        c->hearsCounted_ = false;
+        --c->object_->visibilityHearers_;
+    }
 }
 
 void World::Unlist(Component* c, size_t list) {

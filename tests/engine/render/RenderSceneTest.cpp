@@ -149,6 +149,62 @@ TEST_F(CameraFixture, VisibilityNeedsAMainCameraAndSurvivesRemovals) {
     EXPECT_EQ(pb->invisible, 1);
 }
 
+// What a world sees of its renderers while the camera pans past them, with every renderer tested
+// (drawing) or only those heard or read (nothing draws): both must tell the same story.
+std::vector<std::string> PanPast(bool testEvery) {
+    World world;
+    Object* camObj = world.CreateObject("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->AddComponent<Camera>();
+    world.Sys<RenderScene>().SetTestEveryRenderer(testEvery);
+    auto ball = [&](const std::string& name, Vec3 at) {
+        Object* o = world.CreateObject(name);
+        o->SetPosition(at);
+        return o->AddComponent<MeshRenderer>(meshgen::Sphere(), MakeMaterial({1, 0, 0, 1}));
+    };
+    MeshRenderer* heard = ball("heard", {6, 0, 10});
+    auto* probe = heard->GetObject().AddComponent<SeenProbe>();
+    MeshRenderer* watched = ball("watched", {-6, 0, 10});
+    watched->WatchVisibility();
+    MeshRenderer* readLate = ball("readLate", {6.4f, 0, 7.7f});  // seen from the turn at frame 30 on
+    MeshRenderer* never = ball("never", {0, 0, 12});
+    std::vector<std::string> story;
+    for (int f = 0; f < 40; ++f) {
+        camObj->SetEuler({0, float(f - 20) * 3.f, 0});
+        world.Frame(1 / 60.f);
+        std::string line = std::to_string(probe->visible) + "/" + std::to_string(probe->invisible) + " " +
+                           std::to_string(watched->IsVisible());
+        if (f >= 30) line += " " + std::to_string(readLate->IsVisible());
+        if (f == 35) {
+            // Made after this pass: not tested yet, so not visible, as with every renderer tested.
+            MeshRenderer* fresh = ball("fresh", {7.07f, 0, 7.07f});  // straight ahead
+            line += " fresh " + std::to_string(fresh->IsVisible());
+        }
+        story.push_back(line);
+    }
+    (void)never;
+    return story;
+}
+
+TEST(Visibility, RenderersLeftOutWhereNothingDrawsAnswerAsIfTested) {
+    const std::vector<std::string> every = PanPast(true), heardOrRead = PanPast(false);
+    EXPECT_EQ(heardOrRead, every);
+    EXPECT_EQ(every[5], "0/0 1") << "the watched one seen early";
+    EXPECT_EQ(every[30], "1/0 0 1") << "the heard one seen; the one read late seen at its first read";
+    EXPECT_EQ(every[39].substr(0, 3), "1/1") << "the heard one out of sight again";
+}
+
+TEST_F(CameraFixture, OnlyHeardOrReadRenderersAreTestedWhereNothingDraws) {
+    world.Sys<RenderScene>().SetTestEveryRenderer(false);
+    for (float x : {-1.f, 0.f, 1.f}) Ball("plain", {x, 0, 10});
+    Ball("heard", {0, 1, 10})->GetObject().AddComponent<SeenProbe>();
+    world.Frame(1 / 60.f);
+    EXPECT_EQ(world.Sys<RenderScene>().VisibleCount(), 1u);
+    world.Sys<RenderScene>().SetTestEveryRenderer(true);
+    world.Frame(1 / 60.f);
+    EXPECT_EQ(world.Sys<RenderScene>().VisibleCount(), 4u);
+}
+
 TEST_F(CameraFixture, AThrowingListenerIsReportedAndOthersStillHear) {
     struct Thrower : ComponentOf<Thrower> {
         void OnBecameVisible() override { throw std::runtime_error("boom"); }
