@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
+#include "core/ContentLooks.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/TextureGen.h"
 #include "engine/scene/Assets.h"
@@ -116,7 +117,7 @@ struct Kit {
                   OrangeMesh(),   GiftMesh()};
         auto mat = [](const char* n, Color c) { return engine::MakeMaterial(c, n); };
         engine::MaterialPtr emoji = mat("Ball.Emoji", Color(1, 1, 1, 1));
-        emoji->mainTexture = engine::texgen::EmojiFace(1);
+        emoji->mainTexture = content::TextureWhenDrawn(256, 128, [] { return engine::texgen::EmojiFace(1); });
         engine::MaterialPtr colour = mat("Ball.Color", Color(1, 1, 1, 1));
         colour->mainTexture = ColourBallTexture();
         engine::MaterialPtr gift = mat("Ball.Gift", Color::Bytes(235, 40, 70));
@@ -128,7 +129,8 @@ struct Kit {
                      mat("Ball.Spare", Color(1, 1, 1, 1)),
                      gift};
         for (int i = 1; i <= engine::texgen::kEmojiFaceCount; ++i)
-            faces.push_back(engine::texgen::EmojiFace(i));
+            faces.push_back(
+                content::TextureWhenDrawn(256, 128, [i] { return engine::texgen::EmojiFace(i); }));
         MakeVip();
     }
 

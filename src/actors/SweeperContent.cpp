@@ -32,8 +32,10 @@ void AddTextures(const json& textures) {
         const engine::Color b = content::ColorOr(t, "b", engine::Color(0, 0, 0, 1));
         const int count = t.value("count", 8);
         const std::string kind = t.value("kind", std::string("Stripes"));
-        engine::Assets<engine::Texture>::Add(name, kind == "Checker" ? engine::texgen::Checker(a, b, count)
-                                                                     : engine::texgen::Stripes(a, b, count));
+        auto make = [a, b, count, checker = kind == "Checker"] {
+            return checker ? engine::texgen::Checker(a, b, count) : engine::texgen::Stripes(a, b, count);
+        };
+        engine::Assets<engine::Texture>::Add(name, content::TextureWhenDrawn(256, 256, make));
     }
 }
 

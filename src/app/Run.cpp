@@ -197,6 +197,7 @@ int RunLoop(engine::World& world, const AppOptions& opt) {
     if (opt.headless && opt.screenshot.empty()) {
         engine::SpriteAtlas::SetPicturesUnseen(true);  // nothing is drawn: the store's pictures stay blank
         world.Sys<engine::RenderScene>().SetTestEveryRenderer(false);  // only what is heard or read
+        engine::Audio::SetUnheard(true);  // sounds keep their lengths, not their samples
         return RunHeadless(world, opt);
     }
     return RunPresented(world, opt);

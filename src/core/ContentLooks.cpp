@@ -6,12 +6,19 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureGen.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Fields.h"
+#include "engine/ui/Sprite.h"
 
 namespace content {
 
 using nlohmann::json;
+
+engine::TexturePtr TextureWhenDrawn(int w, int h, std::function<engine::TexturePtr()> make) {
+    if (!engine::SpriteAtlas::PicturesUnseen()) return make();
+    return engine::texgen::WhenDrawn(w, h, std::move(make));
+}
 
 engine::Color ColorOr(const json& node, const char* key, engine::Color fallback) {
     engine::Color c = fallback;

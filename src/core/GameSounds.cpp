@@ -79,7 +79,7 @@ void RegisterGameSounds() {
     for (const Recipe& r : kRecipes)
         engine::Audio::AddClip(r.name, [r](int rate) {
             SynthBuffer b(rate, r.seconds);
-            r.make(b);
+            if (!engine::Audio::Unheard()) r.make(b);
             return b.Finish(r.name);
         });
 }

@@ -44,7 +44,9 @@ void AddTextures(const json& textures) {
         if (!t.is_object()) continue;
         const engine::Color deep = content::ColorOr(t, "deep", engine::Color::Bytes(20, 110, 200));
         const engine::Color light = content::ColorOr(t, "light", engine::Color::Bytes(90, 200, 255));
-        engine::Assets<engine::Texture>::Add(name, engine::texgen::OceanWaves(deep, light));
+        engine::Assets<engine::Texture>::Add(name, content::TextureWhenDrawn(256, 256, [deep, light] {
+                                                 return engine::texgen::OceanWaves(deep, light);
+                                             }));
     }
 }
 

@@ -426,16 +426,19 @@ View RoadView(int theme) {
 
 // The pictures to draw: the parts are gathered in order (the named assets are looked up on the calling
 // thread), then drawn on a few threads, each picture on its own. A run that shows no picture gets
-// blank ones of the same sizes, so the screens are laid out alike.
+// blank ones of the same sizes, so the screens are laid out alike, and reads no model for them.
 class Jobs {
   public:
-    void Add(std::string name, std::vector<Part> parts, const View& view, int size) {
-        jobs_.push_back({std::move(name), std::move(parts), view, size});
+    using Gather = std::function<std::vector<Part>()>;
+    void Add(std::string name, Gather gather, const View& view, int size) {
+        jobs_.push_back({std::move(name), std::move(gather), {}, view, size});
     }
     std::map<std::string, engine::RgbaPicture> Run() {
         std::vector<engine::RgbaPicture> done(jobs_.size());
         std::atomic<size_t> next{0};
         const bool unseen = engine::SpriteAtlas::PicturesUnseen();
+        if (!unseen)
+            for (Job& job : jobs_) job.parts = job.gather();
         auto work = [&] {
             for (size_t i; (i = next++) < jobs_.size();)
                 done[i] = unseen ? Blank(jobs_[i].size) : Draw(jobs_[i].parts, jobs_[i].view, jobs_[i].size);
@@ -453,6 +456,7 @@ class Jobs {
   private:
     struct Job {
         std::string name;
+        Gather gather;
         std::vector<Part> parts;
         View view;
         int size;
@@ -495,13 +499,21 @@ std::map<std::string, engine::RgbaPicture> Render(int size) {
     SweeperContent::Register();
     LevelContent::Register();
     Jobs out;
-    const json sweeper = ReadModel("Sweepers/Sweeper0");
+    std::optional<json> sweeperModel;  // read for the first picture that needs it
+    auto sweeper = [&sweeperModel]() -> const json& {
+        if (!sweeperModel) sweeperModel = ReadModel("Sweepers/Sweeper0");
+        return *sweeperModel;
+    };
     View model;
     model.yaw = 150;
     model.pitch = 30;
-    for (int id = 0; id <= 26; ++id) out.Add(ItemSprite(id), Sweeper(sweeper, id), model, size);
+    for (int id = 0; id <= 26; ++id)
+        out.Add(
+            ItemSprite(id), [sweeper, id] { return Sweeper(sweeper(), id); }, model, size);
     for (int t = 0; t < 9; ++t)
-        out.Add(ItemSprite(27 + t), Theme(ReadModel("Themes/" + std::to_string(t))), RoadView(t), size);
+        out.Add(
+            ItemSprite(27 + t), [t] { return Theme(ReadModel("Themes/" + std::to_string(t))); }, RoadView(t),
+            size);
     static const char* const heroes[] = {"Cow", "Pig", "Monkey", "Lion", "Zebra", "Rabbit"};
     View figure = model;
     figure.yaw = 200;
@@ -509,14 +521,17 @@ std::map<std::string, engine::RgbaPicture> Render(int size) {
     for (int h = 0; h < 9; ++h) {
         View v = figure;
         v.silhouette = h >= 6;
-        out.Add(ItemSprite(36 + h), Model(ReadModel(std::string("Heroes/") + heroes[h < 6 ? h : 2])), v,
-                size);
+        out.Add(
+            ItemSprite(36 + h),
+            [h] { return Model(ReadModel(std::string("Heroes/") + heroes[h < 6 ? h : 2])); }, v, size);
     }
     View balls;
     balls.yaw = 0;
     balls.pitch = 0;
     balls.fit = 0.8f;
-    for (int s = 0; s < 9; ++s) out.Add(ItemSprite(45 + s), Balls(s), balls, size);
+    for (int s = 0; s < 9; ++s)
+        out.Add(
+            ItemSprite(45 + s), [s] { return Balls(s); }, balls, size);
     RenderVip(out, model, size);
     return out.Run();
 }
@@ -527,7 +542,9 @@ void RenderVip(Jobs& out, const View& model, int size) {
     // Sweeper models: the basic model 0, then models 3 to 10.
     for (int id = 0; id <= 8; ++id) {
         const int m = id == 0 ? 0 : id + 2;
-        out.Add(VipSprite(id), Sweeper(ReadModel("Sweepers/Sweeper" + std::to_string(m)), 8), model, size);
+        out.Add(
+            VipSprite(id), [m] { return Sweeper(ReadModel("Sweepers/Sweeper" + std::to_string(m)), 8); },
+            model, size);
     }
     // Themes: the basic one, then the VIP themes 9 to 11 with their own road and shoulder colours.
     for (int id = 18; id <= 21; ++id) {
@@ -537,8 +554,10 @@ void RenderVip(Jobs& out, const View& model, int size) {
             r = Global::vipRoadColors[size_t(id - 19)];
             sh = Global::vipShoulderColors[size_t(id - 19)];
         }
-        out.Add(VipSprite(id), Theme(ReadModel("Themes/" + std::to_string(theme)), r, sh), RoadView(theme),
-                size);
+        out.Add(
+            VipSprite(id),
+            [theme, r, sh] { return Theme(ReadModel("Themes/" + std::to_string(theme)), r, sh); },
+            RoadView(theme), size);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -34,6 +35,24 @@ TEST(GameSounds, EverySoundIsRegisteredAudibleAndDistinct) {
         clips.push_back(c);
     }
     EXPECT_EQ(clips.size(), 8u);
+}
+
+// A run that is never heard keeps each sound's length (its sources play on timers) without making it.
+TEST(GameSounds, UnheardSoundsKeepTheirLengths) {
+    RegisterGameSounds();
+    std::vector<float> lengths;
+    for (const auto& name : GameSoundNames()) lengths.push_back(Audio::Clip(name)->Length());
+    Audio::SetUnheard(true);
+    RegisterGameSounds();
+    for (size_t i = 0; i < GameSoundNames().size(); ++i) {
+        AudioClipPtr c = Audio::Clip(GameSoundNames()[i]);
+        EXPECT_EQ(c->Length(), lengths[i]) << c->name;
+        EXPECT_EQ(std::count(c->samples.begin(), c->samples.end(), 0.f), std::ptrdiff_t(c->samples.size()));
+    }
+    Audio::SetUnheard(false);
+    RegisterGameSounds();
+    EXPECT_NE(std::count(Audio::Clip("coin")->samples.begin(), Audio::Clip("coin")->samples.end(), 0.f),
+              std::ptrdiff_t(Audio::Clip("coin")->samples.size()));
 }
 
 #include "core/EngineConfig.h"

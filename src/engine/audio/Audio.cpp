@@ -27,6 +27,7 @@ struct Chunk {
 
 struct State {
     bool open = false;
+    bool unheard = false;
     float master = 1;
     std::map<std::string, Audio::ClipMaker> makers;
     std::map<std::string, AudioClipPtr> clips;
@@ -100,6 +101,14 @@ void Audio::CloseDevice() {
 
 bool Audio::DeviceOpen() {
     return S().open;
+}
+
+void Audio::SetUnheard(bool unheard) {
+    S().unheard = unheard;
+}
+
+bool Audio::Unheard() {
+    return S().unheard;
 }
 
 void Audio::SetMasterVolume(float volume) {

@@ -26,6 +26,10 @@ class Audio {
     static bool OpenDevice();
     static void CloseDevice();
     static bool DeviceOpen();
+    // Set for a run that never opens the device (headless): a clip maker may then leave its clip
+    // silent, of the same length, since nothing is heard.
+    static void SetUnheard(bool unheard);
+    static bool Unheard();
 
     // 0..1, multiplies every source (the sound setting switches it between 0 and 1).
     static void SetMasterVolume(float volume);

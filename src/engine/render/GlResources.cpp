@@ -49,6 +49,7 @@ const glr::GpuMesh* GlRenderer::Impl::Upload(const MeshPtr& mesh) {
 }
 
 GLuint GlRenderer::Impl::Upload(const TexturePtr& tex) {
+    if (tex) tex->EnsurePixels();
     if (!tex || tex->width <= 0 || tex->height <= 0 ||
         tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * 4)
         return Upload(white);

@@ -2,6 +2,7 @@
 // A texture as plain data: RGBA8 pixels in CPU memory. The renderer uploads it when `version` changes;
 // simulation code and headless runs never touch the GPU.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,17 @@ struct Texture {
     bool repeat = true;         // wrap mode: repeat, else clamp to edge
     bool smooth = true;         // linear filtering with mipmaps, else nearest
     uint64_t version = 1;       // bump after changing pixels
+    // Set while the pixels are not made yet (a picture atlas in a run that may never draw one): its
+    // size and flags are already right, and EnsurePixels makes the pixels on first use.
+    std::function<void(Texture&)> drawPixels;
+
+    // Makes pending pixels; what reads `rgba` calls it first.
+    void EnsurePixels() {
+        if (!drawPixels) return;
+        auto draw = std::move(drawPixels);
+        drawPixels = nullptr;
+        draw(*this);
+    }
 
     void Resize(int w, int h) {
         width = w;

@@ -248,4 +248,22 @@ TexturePtr Twinkle(int size) {
     return t;
 }
 
+TexturePtr WhenDrawn(int w, int h, std::function<TexturePtr()> make) {
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    t->drawPixels = [make = std::move(make)](Texture& into) {
+        TexturePtr made = make();
+        if (!made) return;
+        into.name = made->name;
+        into.width = made->width;
+        into.height = made->height;
+        into.rgba = std::move(made->rgba);
+        into.repeat = made->repeat;
+        into.smooth = made->smooth;
+        ++into.version;
+    };
+    return t;
+}
+
 }  // namespace engine::texgen

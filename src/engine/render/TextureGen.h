@@ -1,6 +1,8 @@
 #pragma once
 // Textures made in code: patterns for roads and skins, the ocean, emoji faces and the renderer's own
 // soft shapes. Every function returns a new texture the caller may change.
+#include <functional>
+
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
 
@@ -22,5 +24,9 @@ TexturePtr Placeholder(int size = 64);
 TexturePtr SoftDisc(int size = 64, float hardness = 0.f);
 // White four-point twinkle with a soft glow.
 TexturePtr Twinkle(int size = 64);
+
+// A texture of `w` x `h` pixels that `make` makes when its pixels are first needed
+// (Texture::EnsurePixels), for a run that may never draw it; its name and flags come with the pixels.
+TexturePtr WhenDrawn(int w, int h, std::function<TexturePtr()> make);
 
 }  // namespace engine::texgen

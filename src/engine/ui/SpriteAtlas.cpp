@@ -24,22 +24,25 @@ struct Picture {
     Vec4 border{0};
     bool placeholder = false;
     int x = 0, y = 0;  // place in the atlas
+    int doc = -1;      // the SVG document it is drawn from, while its pixels wait to be drawn
 };
 
 long PaddedArea(const Picture& p) {
     return long(p.w + 2 * kPad) * long(p.h + 2 * kPad);
 }
 
-Picture Checker(const std::string& name) {
+// Magenta and black checks of 8 pixels.
+Picture Checker(const std::string& name, int w = 32, int h = 32) {
     Picture p;
     p.name = name;
-    p.w = p.h = 32;
-    p.rgba.resize(32 * 32 * 4);
+    p.w = w;
+    p.h = h;
+    p.rgba.resize(size_t(w) * size_t(h) * 4);
     p.placeholder = true;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
             bool magenta = ((x / 8) + (y / 8)) % 2 == 0;
-            uint8_t* d = &p.rgba[size_t(y * 32 + x) * 4];
+            uint8_t* d = &p.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
             d[0] = magenta ? 255 : 0;
             d[1] = 0;
             d[2] = magenta ? 255 : 0;
@@ -142,6 +145,36 @@ std::map<std::string, std::string> ReadFolder(const std::string& folder, const A
     return svgs;
 }
 
+// Draws the pictures that waited (those with a document) and blits every picture into `tex`. The
+// sizes were measured and accepted when the atlas was made; a picture whose drawing now fails shows
+// checks in its place.
+void DrawLater(Texture& tex, int width, int height, const std::vector<std::string>& docs, float pixelsPerUnit,
+               const AtlasLimits& limits, std::vector<Picture>& pics) {
+    std::vector<const std::string*> waiting;
+    std::vector<Picture*> drawnFor;
+    for (Picture& p : pics)
+        if (p.doc >= 0) {
+            waiting.push_back(&docs[size_t(p.doc)]);
+            drawnFor.push_back(&p);
+        }
+    std::vector<atlas::Raster> rasters =
+        atlas::RasteriseAll(waiting, pixelsPerUnit, limits.maxSide, limits.secondsPerPicture,
+                            [](int, int) { return std::string(); });
+    for (size_t i = 0; i < rasters.size(); ++i) {
+        Picture& p = *drawnFor[i];
+        atlas::Raster& r = rasters[i];
+        if (r.error.empty() && r.w == p.w && r.h == p.h) {
+            p.rgba = std::move(r.rgba);
+            continue;
+        }
+        LogError("ui: picture '" + p.name + "' cannot be drawn (" +
+                 (r.error.empty() ? "its size changed" : r.error) + "); showing checks");
+        p.rgba = Checker(p.name, p.w, p.h).rgba;
+    }
+    tex.Resize(width, height);
+    for (const auto& p : pics) Blit(tex, p);
+}
+
 }  // namespace
 
 Vec2 Sprite::Uv(Vec2 f) const {
@@ -179,8 +212,12 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSvgs(const std::map<std::string, s
         areaLeft -= PaddedArea(size);
         return std::string();
     };
+    // A run that never shows a picture only measures them: their pixels are drawn if ever asked for.
+    const bool later = gPicturesUnseen;
     std::vector<atlas::Raster> rasters =
-        atlas::RasteriseAll(docs, pixelsPerUnit, limits.maxSide, limits.secondsPerPicture, accept);
+        later ? atlas::MeasureAll(docs, pixelsPerUnit, limits.maxSide, accept)
+              : atlas::RasteriseAll(docs, pixelsPerUnit, limits.maxSide, limits.secondsPerPicture, accept);
+    std::vector<std::string> waiting;  // the documents of the pictures not drawn yet
     size_t i = 0;
     for (const auto& [name, text] : svgs) {
         atlas::Raster& r = rasters[i++];
@@ -194,6 +231,10 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSvgs(const std::map<std::string, s
         p.h = r.h;
         p.rgba = std::move(r.rgba);
         p.border = ReadSlice(text, pixelsPerUnit);
+        if (later) {
+            p.doc = int(waiting.size());
+            waiting.push_back(text);
+        }
         pics.push_back(std::move(p));
     }
 
@@ -233,8 +274,13 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSvgs(const std::map<std::string, s
     tex->name = "ui-atlas";
     tex->repeat = false;
     tex->smooth = true;
-    tex->Resize(width, texHeight);
-    for (const auto& p : pics) Blit(*tex, p);
+    if (later) {
+        tex->width = width;
+        tex->height = texHeight;
+    } else {
+        tex->Resize(width, texHeight);
+        for (const auto& p : pics) Blit(*tex, p);
+    }
 
     auto atlas = std::make_shared<SpriteAtlas>();
     atlas->texture_ = tex;
@@ -261,6 +307,11 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromSvgs(const std::map<std::string, s
         s->name = name;
         atlas->sprites_[name] = s;
     }
+    if (later)
+        tex->drawPixels = [width, texHeight, pixelsPerUnit, limits, docs = std::move(waiting),
+                           pictures = std::move(pics)](engine::Texture& t) mutable {
+            DrawLater(t, width, texHeight, docs, pixelsPerUnit, limits, pictures);
+        };
     return atlas;
 }
 

@@ -180,6 +180,19 @@ void DrawAll(const std::vector<Job>& jobs, unsigned char* pixels, double seconds
 
 }  // namespace
 
+std::vector<Raster> MeasureAll(const std::vector<const std::string*>& docs, float scale, int maxSide,
+                               const std::function<std::string(int w, int h)>& accept) {
+    std::vector<Raster> results(docs.size());
+    for (size_t i = 0; i < docs.size(); ++i) {
+        Raster& r = results[i];
+        RsvgHandle* handle = Measure(*docs[i], scale, maxSide, &r.w, &r.h, &r.error);
+        if (!handle) continue;
+        g_object_unref(handle);
+        r.error = accept(r.w, r.h);
+    }
+    return results;
+}
+
 std::vector<Raster> RasteriseAll(const std::vector<const std::string*>& docs, float scale, int maxSide,
                                  double seconds, const std::function<std::string(int w, int h)>& accept) {
     std::vector<Raster> results(docs.size());

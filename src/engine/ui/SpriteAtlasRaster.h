@@ -21,5 +21,8 @@ struct Raster {
 // should, and librsvg cannot be interrupted.
 std::vector<Raster> RasteriseAll(const std::vector<const std::string*>& docs, float scale, int maxSide,
                                  double seconds, const std::function<std::string(int w, int h)>& accept);
+// The sizes RasteriseAll would give (or its errors before drawing), without drawing: no pixels.
+std::vector<Raster> MeasureAll(const std::vector<const std::string*>& docs, float scale, int maxSide,
+                               const std::function<std::string(int w, int h)>& accept);
 
 }  // namespace engine::atlas

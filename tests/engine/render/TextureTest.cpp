@@ -95,3 +95,22 @@ TEST(TextureGen, PatternsHaveTheirColours) {
     EXPECT_GT(d->Pixel(16, 16)[3], 240);
     EXPECT_EQ(d->Pixel(0, 0)[3], 0);
 }
+
+// A texture made when drawn has its size at once and, once asked for, the pixels, name and flags of
+// the one made at once.
+TEST(TextureGen, ATextureMadeWhenDrawnIsTheSame) {
+    auto now = texgen::OceanWaves(Color{0, 0, 1, 1}, Color{0, 1, 1, 1}, 32);
+    auto later = texgen::WhenDrawn(32, 32, [] {
+        return texgen::OceanWaves(Color{0, 0, 1, 1}, Color{0, 1, 1, 1}, 32);
+    });
+    EXPECT_EQ(later->width, 32);
+    EXPECT_EQ(later->height, 32);
+    EXPECT_TRUE(later->rgba.empty());
+    const uint64_t before = later->version;
+    later->EnsurePixels();
+    EXPECT_TRUE(later->rgba == now->rgba);
+    EXPECT_EQ(later->name, now->name);
+    EXPECT_EQ(later->repeat, now->repeat);
+    EXPECT_EQ(later->smooth, now->smooth);
+    EXPECT_NE(later->version, before) << "a renderer uploads it anew";
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -160,4 +161,57 @@ TEST(SpriteAtlas, PicturesOverTheirLimitsShowThePlaceholder) {
     EXPECT_TRUE(atlas->Find("b_slow")->placeholder);
     EXPECT_LE(atlas->Texture()->width, 256);
     EXPECT_LE(atlas->Texture()->height, 256);
+}
+
+// A run that never shows a picture measures and packs the atlas but draws it only if its pixels are
+// asked for: the same sprites, and, once drawn, the same pixels.
+TEST(SpriteAtlas, AnUnseenAtlasIsLaidOutAtOnceAndDrawnOnFirstUse) {
+    const std::map<std::string, std::string> svgs = {
+        {"a_sliced", Square(40, " data-slice=\"4 5 6 7\"")},
+        {"b_broken", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" <rect"},
+        {"c_small", Square(20)},
+    };
+    RgbaPicture drawn;
+    drawn.w = drawn.h = 8;
+    drawn.rgba.assign(8 * 8 * 4, 200);
+    auto now = SpriteAtlas::FromSvgs(svgs, 1, {}, {{"d_drawn", drawn}});
+    SpriteAtlas::SetPicturesUnseen(true);
+    auto later = SpriteAtlas::FromSvgs(svgs, 1, {}, {{"d_drawn", drawn}});
+    SpriteAtlas::SetPicturesUnseen(false);
+    EXPECT_EQ(later->Names(), now->Names());
+    EXPECT_EQ(later->Broken(), now->Broken());
+    for (const std::string& n : now->Names()) {
+        SCOPED_TRACE(n);
+        const UiRect &a = later->Find(n)->rect, &b = now->Find(n)->rect;
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h);
+        EXPECT_EQ(later->Find(n)->border, now->Find(n)->border);
+        EXPECT_EQ(later->Find(n)->pixelsPerUnit, now->Find(n)->pixelsPerUnit);
+    }
+    EXPECT_EQ(later->Texture()->width, now->Texture()->width);
+    EXPECT_EQ(later->Texture()->height, now->Texture()->height);
+    EXPECT_TRUE(later->Texture()->rgba.empty()) << "not drawn before it is asked for";
+    later->Texture()->EnsurePixels();
+    EXPECT_TRUE(later->Texture()->rgba == now->Texture()->rgba);
+}
+
+// A picture that measured well but fails when it is finally drawn shows checks in its own place.
+TEST(SpriteAtlas, AnUnseenPictureThatFailsWhenDrawnShowsChecks) {
+    std::vector<std::string> errors;
+    LogSink old = SetLogSink([&](LogLevel l, const std::string& m) {
+        if (l == LogLevel::Error) errors.push_back(m);
+    });
+    AtlasLimits limits;
+    limits.secondsPerPicture = 0.3;
+    SpriteAtlas::SetPicturesUnseen(true);
+    auto atlas = SpriteAtlas::FromSvgs({{"a_good", Square(40)}, {"b_slow", SlowSvg()}}, 1, limits);
+    SpriteAtlas::SetPicturesUnseen(false);
+    EXPECT_TRUE(errors.empty());
+    atlas->Texture()->EnsurePixels();
+    SetLogSink(old);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("'b_slow'"), std::string::npos) << errors[0];
+    SpritePtr slow = atlas->Find("b_slow");
+    EXPECT_EQ(slow->NativeSize(), Vec2(64, 64));
+    EXPECT_EQ(MagentaPixels(*slow), 64 * 64 / 2);
+    EXPECT_EQ(MagentaPixels(*atlas->Find("a_good")), 0);
 }
