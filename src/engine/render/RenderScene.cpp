@@ -59,6 +59,7 @@ void RenderScene::Add(Renderer* r) {
     r->addedAtPass_ = passes_;
     r->sceneIndex_ = renderers_.size();
     renderers_.push_back(r);
+    if (r->GetKind() == Renderer::Kind::Particles) particles_.push_back(static_cast<ParticleSystem*>(r));
 }
 
 void RenderScene::Add(Camera* c) {
@@ -79,6 +80,7 @@ void RenderScene::ComponentRemoved(Component& c) {
         }
         r->sceneIndex_ = size_t(-1);
         r->scene_ = nullptr;
+        if (r->GetKind() == Renderer::Kind::Particles) Erase(particles_, &c);
         return;
     }
     Erase(cameras_, &c);
@@ -102,10 +104,9 @@ Light* RenderScene::MainLight() const {
 }
 
 void RenderScene::Frame(float dt) {
-    for (size_t i = 0; i < renderers_.size(); ++i) {
-        Renderer* r = renderers_[i];
-        if (r->GetKind() != Renderer::Kind::Particles) continue;
-        auto* ps = static_cast<ParticleSystem*>(r);
+    // Each system simulates only itself (its own random numbers), so their order does not matter.
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        ParticleSystem* ps = particles_[i];
         if (ps->GetObject().ActiveInHierarchy() && !ps->GetObject().IsDestroyed()) ps->Simulate(dt);
     }
 }

@@ -48,6 +48,7 @@ class RenderScene : public System {
     bool TestOnRead(Renderer& r);
 
     std::vector<Renderer*> renderers_;
+    std::vector<ParticleSystem*> particles_;  // those of the renderers that are particle systems
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     size_t visibleCount_ = 0;

@@ -173,26 +173,27 @@ class Batch : public UiBatch {
     float plane_;
 };
 
-// Lays out the tree below `o` top-down: `parent` is the rectangle of o's parent's first RectTransform
-// (empty where it has none), which each RectTransform of o is placed in; o's own first one is passed on.
-void VisitAll(Object* o, const RectF& parent, std::vector<Ref<ScrollRect>>& scrolls,
-              std::vector<Ref<Selectable>>& selectables) {
-    bool active = o->ActiveInHierarchy();
-    RectF mine{};
-    bool hasRect = false;
+}  // namespace
+
+// The walk of the tree below `o` top-down, in the order the layout places it: `parent` is the node
+// whose first RectTransform's rect each RectTransform of o is placed in.
+template <class Walk>
+void CollectWalk(Object* o, int32_t parent, Walk& walk) {
+    const bool active = o->ActiveInHierarchy();
+    typename Walk::Node node{parent, uint32_t(walk.rects.size()), 0};
     for (const auto& c : o->Components()) {
         if (auto* rt = ComponentCast<RectTransform>(c.get())) {
-            rt->ApplyIn(parent);
-            if (!hasRect) mine = rt->RectIn(parent), hasRect = true;
+            walk.rects.push_back(rt);
+            ++node.rectCount;
         }
         if (!active) continue;
-        if (auto* s = ComponentCast<ScrollRect>(c.get()); s && s->Enabled()) scrolls.emplace_back(s);
-        if (auto* s = ComponentCast<Selectable>(c.get())) selectables.emplace_back(s);
+        if (auto* s = ComponentCast<ScrollRect>(c.get())) walk.scrolls.emplace_back(s);
+        if (auto* s = ComponentCast<Selectable>(c.get())) walk.selectables.emplace_back(s);
     }
-    for (Object* child : o->Children()) VisitAll(child, mine, scrolls, selectables);
+    const auto self = int32_t(walk.nodes.size());
+    walk.nodes.push_back(node);
+    for (Object* child : o->Children()) CollectWalk(child, self, walk);
 }
-
-}  // namespace
 
 void UiSystem::SetScreenSize(int width, int height) {
     followDisplay_ = false;
@@ -247,11 +248,39 @@ void UiSystem::Layout(std::vector<Ref<ScrollRect>>& scrolls, std::vector<Ref<Sel
         std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }),
         canvases_.end());
     Canvases(layoutOrder_);
-    for (Canvas* c : layoutOrder_) {
+    if (walks_.size() < layoutOrder_.size()) walks_.resize(layoutOrder_.size());
+    for (size_t i = 0; i < layoutOrder_.size(); ++i) {
+        Canvas* c = layoutOrder_[i];
         c->Refresh(width_, height_);
         const Object* above = c->GetObject().Parent();
         const RectTransform* outer = above ? above->GetComponent<RectTransform>() : nullptr;
-        VisitAll(&c->GetObject(), outer ? outer->Rect() : RectF{}, scrolls, selectables);
+        const RectF outerRect = outer ? outer->Rect() : RectF{};
+        LayoutWalk& walk = walks_[i];
+        if (walk.canvas != c || walk.version != world->HierarchyVersion()) {
+            walk.canvas = c;
+            walk.version = world->HierarchyVersion();
+            walk.nodes.clear();
+            walk.rects.clear();
+            walk.scrolls.clear();
+            walk.selectables.clear();
+            CollectWalk(&c->GetObject(), -1, walk);
+            walk.own.assign(walk.nodes.size(), RectF{});
+        }
+        // Top-down: a node's parent comes before it, so its rect is already this frame's.
+        for (size_t n = 0; n < walk.nodes.size(); ++n) {
+            const LayoutWalk::Node& node = walk.nodes[n];
+            const RectF& parent = node.parent < 0 ? outerRect : walk.own[size_t(node.parent)];
+            RectF mine{};
+            for (uint32_t r = 0; r < node.rectCount; ++r) {
+                RectTransform* rt = walk.rects[node.firstRect + r];
+                rt->ApplyIn(parent);
+                if (r == 0) mine = rt->RectIn(parent);
+            }
+            walk.own[n] = mine;
+        }
+        for (const Ref<ScrollRect>& s : walk.scrolls)
+            if (ScrollRect* sr = s.Get(); sr && sr->Enabled()) scrolls.push_back(s);
+        selectables.insert(selectables.end(), walk.selectables.begin(), walk.selectables.end());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/System.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -85,6 +86,24 @@ class UiSystem : public System {
     std::vector<Ref<Selectable>> selectables_;
     std::vector<Canvas*> layoutOrder_;
     mutable std::vector<Canvas*> rayOrder_, buildOrder_;
+
+    // The layout's walk of one canvas's tree in its order (each object's RectTransforms, and the
+    // scroll views and selectables of active objects), kept while the world's tree is unchanged.
+    struct LayoutWalk {
+        struct Node {
+            int32_t
+                parent;  // the node whose first rect is this one's parent rect; -1: the canvas's outer rect
+            uint32_t firstRect, rectCount;
+        };
+        const Canvas* canvas = nullptr;
+        uint64_t version = 0;  // World::HierarchyVersion when it was made
+        std::vector<Node> nodes;
+        std::vector<RectTransform*> rects;
+        std::vector<Ref<ScrollRect>> scrolls;  // enabled or not: read at each layout
+        std::vector<Ref<Selectable>> selectables;
+        std::vector<RectF> own;  // each node's first rect, of the last layout
+    };
+    std::vector<LayoutWalk> walks_;
 
     mutable UiDrawList list_;
     mutable uint64_t builtFrame_ = ~uint64_t(0);

@@ -107,6 +107,52 @@ TEST(RectTransform, StretchMarginsAndFollowingParentSize) {
     ExpectRect(ScreenRect(u, o), {60, 390, 460, 240});
 }
 
+// The layout keeps its walk of the tree between frames: what is added, moved, re-ordered, hidden or
+// resized after the first frames is laid out as in a tree built that way.
+TEST(RectTransform, TheLayoutFollowsATreeThatChangesBetweenFrames) {
+    UiWorld u(600, 1000);
+    auto panel = [&](const char* name, Vec2 at) {
+        Object* p = CreateUiObject(*u.world, name, u.root);
+        p->GetComponent<RectTransform>()->SetFixed({.5f, .5f}, at, {200, 100});
+        return p;
+    };
+    // A 20-pixel mark in the top right corner of its parent, wherever that corner goes.
+    auto mark = [&](const char* name, Object* parent) {
+        Object* m = CreateUiObject(*u.world, name, parent);
+        m->GetComponent<RectTransform>()->SetFixed({1, 1}, {-10, -10}, {20, 20});
+        return m;
+    };
+    Object* a = panel("A", {-150, 0});  // screen x 50..250, y 450..550
+    Object* b = panel("B", {150, 0});   // screen x 350..550
+    Object* child = mark("Child", a);
+    u.Run(2);
+    ExpectRect(ScreenRect(u, child), {230, 450, 20, 20});
+
+    Object* late = mark("Late", b);                            // made after the walk was kept
+    b->GetComponent<RectTransform>()->sizeDelta = {300, 200};  // x 300..600, y 400..600
+    u.Run(1);
+    ExpectRect(ScreenRect(u, late), {580, 400, 20, 20});
+
+    child->SetParent(b, false);
+    b->GetComponent<RectTransform>()->sizeDelta = {200, 100};
+    u.Run(1);
+    ExpectRect(ScreenRect(u, child), {530, 450, 20, 20});
+
+    b->SetActive(false);  // hidden parts are still laid out
+    b->GetComponent<RectTransform>()->sizeDelta = {100, 100};
+    u.Run(1);
+    ExpectRect(ScreenRect(u, child), {480, 450, 20, 20});
+
+    b->SetActive(true);
+    child->SetSiblingIndex(0);
+    u.world->Destroy(late);
+    u.Run(1);
+    child->SetParent(a, false);
+    a->GetComponent<RectTransform>()->sizeDelta = {100, 50};  // x 100..200, y 475..525
+    u.Run(1);
+    ExpectRect(ScreenRect(u, child), {180, 475, 20, 20});
+}
+
 TEST(RectTransform, MovingTheObjectMovesTheAnchoredPosition) {
     UiWorld u(600, 1000);
     Object* o = CreateUiObject(*u.world, "Icon", u.root);
