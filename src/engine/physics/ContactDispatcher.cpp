@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/physics/BoxFaceContact.h"
+
 namespace engine::physics_detail {
 
 namespace {
@@ -140,6 +142,51 @@ class TriggerAlgorithm final : public btCollisionAlgorithm {
     bool haveAxis_ = false;
 };
 
+// A box with a convex shape of another kind (a ball on a road box or against a wall): answered from
+// the box's face where BoxContact settles it, else by the general algorithm it wraps, which shares its
+// manifold. One point a step, as Bullet's GJK gives; the manifold keeps up to four over the steps.
+class BoxAlgorithm final : public btCollisionAlgorithm {
+  public:
+    BoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, btPersistentManifold* manifold,
+                 btCollisionAlgorithm* general, bool boxFirst)
+        : btCollisionAlgorithm(ci), manifold_(manifold), general_(general), boxFirst_(boxFirst) {}
+    ~BoxAlgorithm() override {
+        general_->~btCollisionAlgorithm();
+        m_dispatcher->freeCollisionAlgorithm(general_);
+        m_dispatcher->releaseManifold(manifold_);
+    }
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo& info, btManifoldResult* result) override {
+        result->setPersistentManifold(manifold_);
+        const btCollisionObjectWrapper* box = boxFirst_ ? a : b;
+        const btCollisionObjectWrapper* other = boxFirst_ ? b : a;
+        BoxContactPoint c;
+        if (BoxContact(*static_cast<const btBoxShape*>(box->getCollisionShape()), box->getWorldTransform(),
+                       *static_cast<const btConvexShape*>(other->getCollisionShape()),
+                       other->getWorldTransform(), c)) {
+            // Bullet's point is on the second shape, its normal pointing from there to the first.
+            if (boxFirst_)
+                result->addContactPoint(-c.normal, c.onOther, c.distance);
+            else
+                result->addContactPoint(c.normal, c.onOther - c.normal * c.distance, c.distance);
+        } else {
+            general_->processCollision(a, b, info, result);
+        }
+        result->refreshContactPoints();
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject* a, btCollisionObject* b, const btDispatcherInfo& info,
+                                   btManifoldResult* result) override {
+        return general_->calculateTimeOfImpact(a, b, info, result);
+    }
+    void getAllContactManifolds(btManifoldArray& out) override { out.push_back(manifold_); }
+
+  private:
+    btPersistentManifold* manifold_;
+    btCollisionAlgorithm* general_;
+    bool boxFirst_;
+};
+
 // Pairs Bullet already answers without GJK, or almost: spheres, boxes, capsules among themselves.
 bool CheapPair(int t0, int t1) {
     auto either = [&](int x, int y) { return (t0 == x && t1 == y) || (t0 == y && t1 == x); };
@@ -189,7 +236,8 @@ int WideContactFlag(const btCollisionShape* shape) {
 
 ContactDispatcher::ContactDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
     const int block = config->getCollisionAlgorithmPool()->getElementSize();
-    fits_ = block >= int(std::max(sizeof(SeparatedConvexAlgorithm), sizeof(TriggerAlgorithm)));
+    fits_ = block >=
+            int(std::max({sizeof(SeparatedConvexAlgorithm), sizeof(TriggerAlgorithm), sizeof(BoxAlgorithm)}));
     setNearCallback(&NearCallback);
 }
 
@@ -209,6 +257,20 @@ btCollisionAlgorithm* ContactDispatcher::findAlgorithm(const btCollisionObjectWr
     ci.m_dispatcher1 = this;
     if (!o0->hasContactResponse() || !o1->hasContactResponse())
         return new (allocateCollisionAlgorithm(sizeof(TriggerAlgorithm))) TriggerAlgorithm(ci);
+    const bool box0 = t0 == BOX_SHAPE_PROXYTYPE, box1 = t1 == BOX_SHAPE_PROXYTYPE;
+    if (box0 != box1) {
+        btPersistentManifold* manifold = getNewManifold(o0, o1);
+        btCollisionAlgorithm* general = btCollisionDispatcher::findAlgorithm(body0, body1, manifold, type);
+        if (!general) {
+            releaseManifold(manifold);
+            return nullptr;
+        }
+        if (t0 != SPHERE_SHAPE_PROXYTYPE && t1 != SPHERE_SHAPE_PROXYTYPE)
+            general = new (allocateCollisionAlgorithm(sizeof(SeparatedConvexAlgorithm)))
+                SeparatedConvexAlgorithm(ci, general, PairThreshold(this, o0, o1));
+        return new (allocateCollisionAlgorithm(sizeof(BoxAlgorithm)))
+            BoxAlgorithm(ci, manifold, general, box0);
+    }
     btCollisionAlgorithm* inner = btCollisionDispatcher::findAlgorithm(body0, body1, shared, type);
     if (!inner || CheapPair(t0, t1)) return inner;
     return new (allocateCollisionAlgorithm(sizeof(SeparatedConvexAlgorithm)))

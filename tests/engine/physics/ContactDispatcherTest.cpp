@@ -1,5 +1,6 @@
-// The contact dispatcher keeps the points Bullet's own dispatcher keeps, step by step, for solid pairs, and
-// the same touching or not for trigger pairs, while shapes wander in and out of contact.
+// The contact dispatcher keeps the points Bullet's own dispatcher keeps, step by step, for solid pairs
+// (a box with another kind of shape: the same distance, from its own face test), and the same touching
+// or not for trigger pairs, while shapes wander in and out of contact.
 #include <gtest/gtest.h>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -123,6 +124,30 @@ float Distance(btCollisionShape* a, const btTransform& ta, btCollisionShape* b, 
     return r.distance - ca->getMargin() - cb->getMargin();
 }
 
+// Whether the pair has a box against another kind of shape, which the dispatcher answers itself.
+bool BoxPair(btCollisionShape* a, btCollisionShape* b) {
+    auto kinds = [](btCollisionShape* s) {
+        std::vector<int> out;
+        if (auto* c = dynamic_cast<btCompoundShape*>(s))
+            for (int i = 0; i < c->getNumChildShapes(); ++i)
+                out.push_back(c->getChildShape(i)->getShapeType());
+        else
+            out.push_back(s->getShapeType());
+        return out;
+    };
+    for (int x : kinds(a))
+        for (int y : kinds(b))
+            if ((x == BOX_SHAPE_PROXYTYPE) != (y == BOX_SHAPE_PROXYTYPE)) return true;
+    return false;
+}
+
+template <typename Points>
+float Deepest(const Points& points) {
+    float d = 1e9f;
+    for (const auto& p : points) d = std::min(d, std::get<2>(p));
+    return d;
+}
+
 }  // namespace
 
 TEST(ContactDispatcher, KeepsBulletsPointsAndTouchesForTriggersWhileShapesWanderInAndOut) {
@@ -151,8 +176,16 @@ TEST(ContactDispatcher, KeepsBulletsPointsAndTouchesForTriggersWhileShapesWander
                         bullet.Place(poses);
                         ours.Place(poses);
                         const auto expected = bullet.Points(), got = ours.Points();
-                        if (!trigger) {
+                        const float d = Distance(a, poses[0], b, poses[1]);
+                        if (!trigger && !BoxPair(a, b)) {
                             ASSERT_EQ(got, expected) << "step " << s;
+                        } else if (!trigger) {
+                            if (std::abs(d - 0.02f) > 0.01f) {
+                                ASSERT_EQ(!got.empty(), !expected.empty()) << "step " << s;
+                            }
+                            if (!got.empty() && !expected.empty()) {
+                                ASSERT_NEAR(Deepest(got), Deepest(expected), 2e-3f) << "step " << s;
+                            }
                         } else if (std::abs(Distance(a, poses[0], b, poses[1])) > 0.01f) {
                             ASSERT_EQ(!got.empty(), !expected.empty())
                                 << "step " << s << " d " << Distance(a, poses[0], b, poses[1]);

@@ -397,7 +397,7 @@ TEST_F(Physics, DestroyingOrDeactivatingAnObjectMidContactEndsItForTheOtherSide)
 
     // A child collider of a body that leaves is named by its body, as while it touched.
     Object* part = w.CreateObject("Part", &b->GetObject());
-    part->AddComponent<BoxCollider>(Vec3(0.2f))->SetCenter({0, -0.4f, 0});
+    part->AddComponent<BoxCollider>(Vec3(0.2f))->SetCenter({0, -0.405f, 0});  // a little into the ground
     Steps(1);
     log.clear();
     w.Destroy(part);
@@ -774,7 +774,7 @@ TEST_F(Physics, ManyBodiesLeavingInOneFrameEachEndTheirContactsForTheOtherSide) 
 
     // The world goes on: a new ball lands, the one switched off comes back, nobody hears the gone.
     log.clear();
-    Ball("New", {0, 2, 0});
+    Ball("New", {0.3f, 2, 0});  // clear of B2
     balls[0]->GetObject().SetActive(true);
     Steps(50);
     EXPECT_EQ(Count("Ground enter New"), 1);
