@@ -144,6 +144,26 @@ struct Leaver {
 class Filter final : public btOverlapFilterCallback {
   public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    // While set, two dynamic bodies never pair: what a fast body's sweep may stop at (see SweptWorld).
+    bool sweeping = false;
+};
+
+// Bullet's dynamics world whose continuous collision (a fast body's predictive contacts and the clamp
+// of its motion) sweeps only against what forces do not move: static and kinematic colliders. A kicked
+// ball is swept so it cannot pass through a wall in one step; against other balls the step's own
+// contacts do, and a sweep against each of a pit's balls cost more than the rest of its step.
+class SweptWorld final : public btDiscreteDynamicsWorld {
+  public:
+    SweptWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+               btCollisionConfiguration* config, Filter& filter)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), filter_(filter) {}
+
+  protected:
+    void createPredictiveContacts(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
+
+  private:
+    Filter& filter_;
 };
 
 struct WorldImpl {
@@ -160,8 +180,8 @@ struct WorldImpl {
     ContactDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     ContactSolver solver;
-    btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
+    SweptWorld dyn{&dispatcher, &broadphase, &solver, &config, filter};
     btEmptyShape emptyShape;
 
     Vec3 gravity{0, -9.81f, 0};

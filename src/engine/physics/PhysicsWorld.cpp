@@ -79,8 +79,30 @@ bool Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p
     if (a->getUserPointer() == b->getUserPointer()) return false;  // one body's own parts
     int both = a->getUserIndex() | b->getUserIndex();
     if (!(both & (kPartDynamic | kPartKinematic))) return false;  // static with static
+    if (sweeping && (a->getUserIndex() & b->getUserIndex() & kPartDynamic)) return false;
     if (both & kPartTrigger) return true;
     return (both & kPartDynamic) != 0;  // kinematic and static solids pass through each other
+}
+
+namespace {
+
+// Marks the filter as sweeping for its lifetime.
+struct Sweeping {
+    explicit Sweeping(Filter& f) : filter(f) { filter.sweeping = true; }
+    ~Sweeping() { filter.sweeping = false; }
+    Filter& filter;
+};
+
+}  // namespace
+
+void SweptWorld::createPredictiveContacts(btScalar timeStep) {
+    Sweeping sweeping(filter_);
+    btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+}
+
+void SweptWorld::integrateTransforms(btScalar timeStep) {
+    Sweeping sweeping(filter_);
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -91,6 +113,9 @@ WorldImpl::WorldImpl(PhysicsWorld& s) : self(s) {
     dyn.setGravity(ToBt(gravity));
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
     dyn.setForceUpdateAllAabbs(false);
+    // Half Bullet's ten solver passes: warm started from the last step's impulses, a load heaped in the
+    // scoop holds as well, and the passes were a third of the step.
+    dyn.getSolverInfo().m_numIterations = 5;
     gCalculateCombinedFrictionCallback = &CombinedFriction;
     gCalculateCombinedRestitutionCallback = &CombinedRestitution;
     gContactAddedCallback = &ContactAdded;

@@ -91,7 +91,7 @@ class PhysicsWorld final : public System {
     // Applies pending changes now (queries and body calls do this themselves).
     void SyncNow();
 
-    // Solver iterations per step (Bullet's default 10).
+    // Solver iterations per step (5; Bullet's default is 10).
     void SetSolverIterations(int iterations);
     // Below these speeds (units/s, radians/s) for a while, a body falls asleep.
     void SetSleepThresholds(float linear, float angular);
