@@ -49,6 +49,12 @@ bool Renderer::IsVisible() const {
     return scene_->TestOnRead(const_cast<Renderer&>(*this));
 }
 
+void Renderer::WatchVisibility() {
+    if (watched_) return;
+    watched_ = true;
+    if (scene_) scene_->testedStale_ = true;
+}
+
 void WatchVisibilityBelow(Object& root) {
     for (Renderer* r : root.GetComponentsInChildren<Renderer>(true)) r->WatchVisibility();
 }
@@ -59,6 +65,7 @@ void RenderScene::Add(Renderer* r) {
     r->addedAtPass_ = passes_;
     r->sceneIndex_ = renderers_.size();
     renderers_.push_back(r);
+    testedStale_ = true;
     if (r->GetKind() == Renderer::Kind::Particles) particles_.push_back(static_cast<ParticleSystem*>(r));
 }
 
@@ -68,6 +75,15 @@ void RenderScene::Add(Camera* c) {
 
 void RenderScene::Add(Light* l) {
     if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
+}
+
+void RenderScene::ComponentAdded(Component& c) {
+    // A component that hears the visibility calls on an object whose renderers were left out: they
+    // start from the last pass's answer, as if they had been tested all along.
+    if (testEvery_ || !c.HearsVisibilityCalls()) return;
+    for (const auto& other : c.GetObject().Components())
+        if (auto* r = ComponentCast<Renderer>(other.get()); r && r->scene_ == this && !r->watched_)
+            TestOnRead(*r);
 }
 
 void RenderScene::ComponentRemoved(Component& c) {
@@ -80,6 +96,7 @@ void RenderScene::ComponentRemoved(Component& c) {
         }
         r->sceneIndex_ = size_t(-1);
         r->scene_ = nullptr;
+        testedStale_ = true;
         if (r->GetKind() == Renderer::Kind::Particles) Erase(particles_, &c);
         return;
     }
@@ -118,6 +135,7 @@ bool RenderScene::Test(const Renderer& r) const {
 
 bool RenderScene::TestOnRead(Renderer& r) {
     r.watched_ = true;
+    testedStale_ = true;
     // One that joined after the last pass has not been tested yet, and reads as not visible.
     if (r.addedAtPass_ != passes_) r.visible_ = Test(r);
     return r.visible_;
@@ -131,9 +149,15 @@ void RenderScene::Visibility() {
     ++passes_;
     std::vector<Ref<Renderer>> changed;
     size_t count = 0;
-    for (Renderer* r : renderers_) {
-        // Left out where nothing draws and nothing hears or reads it; IsVisible tests it when read.
-        if (!testEvery_ && !r->watched_ && !r->GetObject().HearsVisibility()) continue;
+    // Left out where nothing draws and nothing hears or reads it; IsVisible tests it when read.
+    if (!testEvery_ && (testedStale_ || testedVersion_ != world->HierarchyVersion())) {
+        tested_.clear();
+        for (Renderer* r : renderers_)
+            if (r->watched_ || r->GetObject().HearsVisibility()) tested_.push_back(r);
+        testedStale_ = false;
+        testedVersion_ = world->HierarchyVersion();
+    }
+    for (Renderer* r : testEvery_ ? renderers_ : tested_) {
         const bool vis = Test(*r);
         count += vis;
         if (vis != r->visible_) {

@@ -21,6 +21,7 @@ class RenderScene : public System {
     int Order() const override { return 100; }
     void Frame(float dt) override;
     void Visibility() override;
+    void ComponentAdded(Component& c) override;
     void ComponentRemoved(Component& c) override;
 
     void Add(Renderer* r);
@@ -49,6 +50,12 @@ class RenderScene : public System {
 
     std::vector<Renderer*> renderers_;
     std::vector<ParticleSystem*> particles_;  // those of the renderers that are particle systems
+    // Where not every renderer is tested: those that are, in the order of renderers_. Whether an
+    // object hears changes only with the world's tree, so the list is kept while that stands and no
+    // renderer joins, leaves or is watched.
+    std::vector<Renderer*> tested_;
+    bool testedStale_ = true;
+    uint64_t testedVersion_ = 0;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     size_t visibleCount_ = 0;

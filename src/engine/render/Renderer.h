@@ -25,7 +25,7 @@ class Renderer : public Component {
     // Asks the visibility pass to test this renderer even where nothing is drawn: for code that reads
     // IsVisible, called before the renderer's first pass (in the reader's Awake) so every answer is
     // the pass's own.
-    void WatchVisibility() { watched_ = true; }
+    void WatchVisibility();
     // World-space box; invalid when there is nothing to draw.
     virtual Bounds WorldBounds() const = 0;
 

@@ -62,6 +62,8 @@ class Component : public Handled {
     static constexpr uint8_t kLoopCalls = 15;
     static constexpr uint8_t kAllPhases = 31;
     virtual uint8_t LoopPhases() const { return kAllPhases; }
+    // Whether this component hears OnBecameVisible/OnBecameInvisible (once attached).
+    bool HearsVisibilityCalls() const { return (phases_ & kVisibilityCalls) != 0; }
     // Execution order of this type: Start, FixedUpdate, Update and LateUpdate run lower orders first
     // (0 by default; a spline follower 100, after the scripts that steer it); equal orders run in
     // creation order. Read once, when the component is attached.

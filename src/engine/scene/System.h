@@ -22,6 +22,8 @@ class System {
     virtual void Visibility() {}
     // Windowed only.
     virtual void Draw() {}
+    // A component was attached to an object (before its Awake).
+    virtual void ComponentAdded(Component&) {}
     // A component is about to be removed (its object destroyed or the component itself).
     virtual void ComponentRemoved(Component&) {}
     // An object is about to be removed at the end of the frame (children are reported first).

@@ -137,6 +137,7 @@ void World::Register(Component* c) {
         c->hearsCounted_ = true;
         ++c->object_->visibilityHearers_;
     }
+    EachSystem([&](System& s) { s.ComponentAdded(*c); });
     c->executionOrder_ = c->ExecutionOrder();
     auto at = std::lower_bound(executionOrders_.begin(), executionOrders_.end(), c->executionOrder_);
     if (at == executionOrders_.end() || *at != c->executionOrder_)

@@ -168,12 +168,21 @@ std::vector<std::string> PanPast(bool testEvery) {
     watched->WatchVisibility();
     MeshRenderer* readLate = ball("readLate", {6.4f, 0, 7.7f});  // seen from the turn at frame 30 on
     MeshRenderer* never = ball("never", {0, 0, 12});
+    // Watched, and heard, only once the pan is under way; in view for a while from frame 20.
+    MeshRenderer* watchedLate = ball("watchedLate", {3.4f, 0, 9.4f});
+    MeshRenderer* heardLate = ball("heardLate", {3.4f, 1, 9.4f});
+    SeenProbe* lateProbe = nullptr;
     std::vector<std::string> story;
     for (int f = 0; f < 40; ++f) {
+        if (f == 20) watchedLate->WatchVisibility();
+        if (f == 25) lateProbe = heardLate->GetObject().AddComponent<SeenProbe>();  // in view already
         camObj->SetEuler({0, float(f - 20) * 3.f, 0});
         world.Frame(1 / 60.f);
         std::string line = std::to_string(probe->visible) + "/" + std::to_string(probe->invisible) + " " +
                            std::to_string(watched->IsVisible());
+        if (f >= 20) line += " late " + std::to_string(watchedLate->IsVisible());
+        if (f >= 25)
+            line += " " + std::to_string(lateProbe->visible) + "/" + std::to_string(lateProbe->invisible);
         if (f >= 30) line += " " + std::to_string(readLate->IsVisible());
         if (f == 35) {
             // Made after this pass: not tested yet, so not visible, as with every renderer tested.
@@ -190,7 +199,11 @@ TEST(Visibility, RenderersLeftOutWhereNothingDrawsAnswerAsIfTested) {
     const std::vector<std::string> every = PanPast(true), heardOrRead = PanPast(false);
     EXPECT_EQ(heardOrRead, every);
     EXPECT_EQ(every[5], "0/0 1") << "the watched one seen early";
-    EXPECT_EQ(every[30], "1/0 0 1") << "the heard one seen; the one read late seen at its first read";
+    EXPECT_EQ(every[22], "0/0 0 late 1") << "watched late, seen";
+    EXPECT_EQ(every[26], "1/0 0 late 1 0/0") << "heard late, in view since before";
+    EXPECT_EQ(every[36], "1/0 0 late 0 0/1 1") << "both out of sight again";
+    EXPECT_EQ(every[30], "1/0 0 late 1 0/0 1")
+        << "the heard one seen; the one read late seen at its first read";
     EXPECT_EQ(every[39].substr(0, 3), "1/1") << "the heard one out of sight again";
 }
 
