@@ -114,6 +114,7 @@ bool Object::SendMessage(const std::string& method) {
 
 void Object::MarkTransformDirty() {
     worldDirty_ = true;
+    rotationDirty_ = true;
     localVersion_ = ++gTransformCounter;
     for (Object* c : children_) c->MarkTransformDirty();
 }
@@ -146,7 +147,12 @@ Vec3 Object::Position() const {
 }
 
 Quat Object::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    if (rotationDirty_) {
+        rotation_ = parent_->Rotation() * localRotation_;
+        rotationDirty_ = false;
+    }
+    return rotation_;
 }
 
 Vec3 Object::LossyScale() const {
@@ -167,10 +173,6 @@ Vec3 Object::TransformPoint(const Vec3& local) const {
 
 Vec3 Object::InverseTransformPoint(const Vec3& world) const {
     return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1));
-}
-
-uint64_t Object::TransformVersion() const {
-    return localVersion_;
 }
 
 }  // namespace engine

@@ -70,7 +70,7 @@ class Object final : public Handled {
     Vec3 Right() const { return Rotation() * kRight; }
     Vec3 Up() const { return Rotation() * kUp; }
     // Bumped on every transform change of this object or a parent; lets systems skip unchanged objects.
-    uint64_t TransformVersion() const;
+    uint64_t TransformVersion() const { return localVersion_; }
 
     // --- components ---
     template <class T, class... Args>
@@ -158,6 +158,8 @@ class Object final : public Handled {
     Vec3 localScale_{1};
     mutable Mat4 localToWorld_{1};
     mutable bool worldDirty_ = true;
+    mutable Quat rotation_{1, 0, 0, 0};  // Rotation(), kept until the transform or a parent's changes
+    mutable bool rotationDirty_ = true;
     uint64_t localVersion_ = 0;
     uint32_t visibilityHearers_ = 0;  // components that hear the visibility calls
 };

@@ -326,6 +326,17 @@ TEST(World, TransformsComposeThroughParents) {
     EXPECT_NEAR(c->Euler().y, 90, 1e-3);
     EXPECT_EQ(w.Find("p/c"), nullptr);
     EXPECT_EQ(w.Find("c"), c);
+    // World rotations, once read, follow every later turn of the object or of any parent above it.
+    c->SetParent(p, false);
+    Object* g = w.CreateObject("g", c);
+    EXPECT_NEAR(g->Euler().y, 180, 1e-3);
+    p->SetEuler({0, 30, 0});
+    EXPECT_NEAR(g->Euler().y, 120, 1e-3);
+    c->SetLocalEuler({0, 10, 0});
+    EXPECT_NEAR(g->Euler().y, 40, 1e-3);
+    c->SetParent(nullptr, false);
+    EXPECT_NEAR(g->Euler().y, 10, 1e-3);
+    EXPECT_EQ(g->Rotation(), c->Rotation() * g->LocalRotation());
 }
 
 TEST(World, SceneLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
