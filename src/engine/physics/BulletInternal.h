@@ -164,6 +164,7 @@ class SweptWorld final : public btDiscreteDynamicsWorld {
 
   private:
     Filter& filter_;
+    std::vector<btRigidBody*> swept_;  // scratch: the bodies with continuous collision
 };
 
 struct WorldImpl {

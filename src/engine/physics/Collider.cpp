@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <LinearMath/btGeometryUtil.h>
 
 #include <algorithm>
 #include <bit>
@@ -205,6 +206,7 @@ namespace physics_detail {
 namespace {
 constexpr float kMinSize = 1e-4f;
 constexpr float kHullMargin = 0.005f;
+constexpr int kInsetHullPoints = 16;
 // Collision margin of cylinders, Bullet's default (a box's too): their edges are rounded by
 // it (at most a quarter of their radius or half height), and contacts shallower than it need no
 // penetration search.
@@ -310,12 +312,53 @@ btConvexShape* MakeCone(const ColliderGeom& g) {
     return shape;
 }
 
+// The points of the hull of `points` moved in by `margin` from each of its face planes; empty where that
+// leaves no solid (a flat or too thin hull).
+btAlignedObjectArray<btVector3> InsetHull(const btAlignedObjectArray<btVector3>& points, btScalar margin) {
+    btAlignedObjectArray<btVector3> planes, inset;
+    btGeometryUtil::getPlaneEquationsFromVertices(const_cast<btAlignedObjectArray<btVector3>&>(points),
+                                                  planes);
+    if (planes.size() < 4) return inset;
+    for (int i = 0; i < planes.size(); ++i) planes[i][3] += margin;
+    btGeometryUtil::getVerticesFromPlaneEquations(planes, inset);
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < inset.size(); ++i) {
+        lo.setMin(inset[i]);
+        hi.setMax(inset[i]);
+    }
+    const btVector3 size = hi - lo;
+    if (inset.size() < 4 || size.minAxis() < 0 || size[size.minAxis()] < kMinSize) inset.clear();
+    return inset;
+}
+
 btConvexHullShape* MakeHull(const ColliderGeom& g, const MeshCollider& m) {
+    btAlignedObjectArray<btVector3> points;
+    for (const Vec3& p : m.Points()) points.push_back(ToBt(p * g.scale));
+    if (points.size() == 0) points.push_back(btVector3(0, 0, 0));
+    // A small hull is shrunk by a round margin, which Bullet adds back: the same faces with edges rounded
+    // by it, and contacts up to twice its depth found without a penetration search. Finding the planes
+    // grows with the cube of the points, so larger hulls keep a thin margin around their points.
+    btScalar margin = kHullMargin;
+    if (points.size() <= kInsetHullPoints) {
+        btVector3 lo = points[0], hi = points[0];
+        for (int i = 1; i < points.size(); ++i) {
+            lo.setMin(points[i]);
+            hi.setMax(points[i]);
+        }
+        const btVector3 size = hi - lo;
+        const btScalar round = std::min(kRoundMargin, 0.25f * size[size.minAxis()]);
+        if (round > kHullMargin) {
+            btAlignedObjectArray<btVector3> inset = InsetHull(points, round);
+            if (inset.size() > 0) {
+                points = inset;
+                margin = round;
+            }
+        }
+    }
     auto* hull = new HullShape();
-    for (const Vec3& p : m.Points()) hull->addPoint(ToBt(p * g.scale), false);
-    if (m.Points().empty()) hull->addPoint(btVector3(0, 0, 0), false);
+    for (int i = 0; i < points.size(); ++i) hull->addPoint(points[i], false);
     hull->recalcLocalAabb();
-    hull->setMargin(kHullMargin);
+    hull->setMargin(margin);
     hull->Seal();
     return hull;
 }

@@ -105,6 +105,24 @@ class SeparatedConvexAlgorithm final : public btCollisionAlgorithm {
     bool haveAxis_ = false;
 };
 
+// For a box with another kind of convex shape, whether they stand more than `threshold` apart, where the
+// box's face settles it (BoxFaceContact.h); false where it does not.
+bool BoxApart(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btScalar threshold,
+              bool& apart) {
+    const bool boxA = a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    const bool boxB = b->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (boxA == boxB) return false;
+    const btCollisionObjectWrapper* box = boxA ? a : b;
+    const btCollisionObjectWrapper* other = boxA ? b : a;
+    BoxContactPoint c;
+    if (!BoxContact(*static_cast<const btBoxShape*>(box->getCollisionShape()), box->getWorldTransform(),
+                    *static_cast<const btConvexShape*>(other->getCollisionShape()),
+                    other->getWorldTransform(), c))
+        return false;
+    apart = c.distance > threshold;
+    return true;
+}
+
 // A pair with a trigger: one point while the shapes are within the contact threshold, none otherwise.
 class TriggerAlgorithm final : public btCollisionAlgorithm {
   public:
@@ -119,7 +137,9 @@ class TriggerAlgorithm final : public btCollisionAlgorithm {
             manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
         result->setPersistentManifold(manifold_);
         const btScalar threshold = manifold_->getContactBreakingThreshold();
-        if (SeparatedBy(a, b, threshold, axis_, haveAxis_, true)) {
+        bool apart;
+        if (!BoxApart(a, b, threshold, apart)) apart = SeparatedBy(a, b, threshold, axis_, haveAxis_, true);
+        if (apart) {
             ClearPoints(manifold_);
             return;
         }

@@ -96,8 +96,14 @@ struct Sweeping {
 }  // namespace
 
 void SweptWorld::createPredictiveContacts(btScalar timeStep) {
+    // Bullet's, over only the bodies that are swept at all: it would predict every body's motion first.
     Sweeping sweeping(filter_);
-    btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    releasePredictiveContacts();
+    swept_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() > 0)
+            swept_.push_back(m_nonStaticRigidBodies[i]);
+    if (!swept_.empty()) createPredictiveContactsInternal(swept_.data(), int(swept_.size()), timeStep);
 }
 
 void SweptWorld::integrateTransforms(btScalar timeStep) {

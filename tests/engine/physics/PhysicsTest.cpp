@@ -635,29 +635,37 @@ TEST_F(Physics, MaterialsCombineByTheStrongerMode) {
     EXPECT_LT(peak[2], 0.53f);  // combined 0
 }
 
-TEST_F(Physics, CylindersAndConesRestAtTheirSizeAndRollOnTheirSides) {
+TEST_F(Physics, CylindersConesAndSmallHullsRestAtTheirSizeAndRollOnTheirSides) {
     Ground();
+    // A square pyramid, its base at the origin: a small hull, shrunk by its round margin and grown back.
+    const std::vector<Vec3> pyramid = {
+        {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0}};
+    enum Kind { Cylinder, Cone, Pyramid };
     struct Case {
         const char* name;
-        bool cone;
+        Kind kind;
         Vec3 scale, euler;
         float restY;  // the centre's height at rest
     } cases[] = {
-        {"Upright", false, Vec3(1), Vec3(0), 1.f},
-        {"Scaled", false, {0.36f, 0.29f, 0.36f}, Vec3(0), 0.29f},
-        {"Lying", false, Vec3(1), {0, 0, 90}, 0.5f},
-        {"Cone", true, Vec3(1), Vec3(0), 0.5f},
-        {"SmallCone", true, Vec3(0.36f), Vec3(0), 0.18f},
+        {"Upright", Cylinder, Vec3(1), Vec3(0), 1.f},
+        {"Scaled", Cylinder, {0.36f, 0.29f, 0.36f}, Vec3(0), 0.29f},
+        {"Lying", Cylinder, Vec3(1), {0, 0, 90}, 0.5f},
+        {"Cone", Cone, Vec3(1), Vec3(0), 0.5f},
+        {"SmallCone", Cone, Vec3(0.36f), Vec3(0), 0.18f},
+        {"Pyramid", Pyramid, Vec3(0.36f), Vec3(0), 0},
+        {"PyramidOnItsSide", Pyramid, Vec3(1), {0, 0, 90 + 26.565f}, 0.4472f},  // a side face down
     };
     std::vector<Rigidbody*> bodies;
-    float x = -8;
+    float x = -12;  // 3 apart, all on the ground
     for (const Case& c : cases) {
         Object* o = w.CreateObject(c.name);
         o->SetPosition({x += 3, c.restY + 0.3f, 0});
         o->SetLocalScale(c.scale);
         o->SetEuler(c.euler);
-        if (c.cone)
+        if (c.kind == Cone)
             o->AddComponent<ConeCollider>(0.5f, 1.f);
+        else if (c.kind == Pyramid)
+            o->AddComponent<MeshCollider>(pyramid);
         else
             o->AddComponent<CylinderCollider>(0.5f, 2.f);
         bodies.push_back(o->AddComponent<Rigidbody>());
@@ -683,6 +691,11 @@ TEST_F(Physics, CylindersAndConesRestAtTheirSizeAndRollOnTheirSides) {
     EXPECT_NEAR(glm::distance(top, Vec3(0.2f, 11, 0)), 0, 1e-4f);
     EXPECT_NEAR(cone->ClosestPoint({0, 25, 0}).y, 20.5f, 0.02f);
     EXPECT_EQ(cyl->ClosestPoint({0.1f, 10, 0}), Vec3(0.1f, 10, 0));  // inside
+    // The pyramid's faces stay where its points put them; only its edges and apex are rounded.
+    auto* hull = w.CreateObject("ProbeHull")->AddComponent<MeshCollider>(pyramid);
+    hull->GetObject().SetPosition({0, 30, 0});
+    EXPECT_NEAR(glm::distance(hull->ClosestPoint({0.1f, 25, 0.2f}), Vec3(0.1f, 30, 0.2f)), 0, 1e-3f);
+    EXPECT_NEAR(hull->ClosestPoint({0, 35, 0}).y, 31, 0.1f);
 }
 
 TEST_F(Physics, SwitchedOffComponentsStillHearContactsAndTriggers) {
