@@ -159,6 +159,7 @@ class SweptWorld final : public btDiscreteDynamicsWorld {
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), filter_(filter) {}
 
   protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
 

@@ -95,6 +95,17 @@ struct Sweeping {
 
 }  // namespace
 
+void SweptWorld::predictUnconstraintMotion(btScalar timeStep) {
+    // Bullet's, skipping sleeping bodies: with no velocity and no damping they would only have their
+    // interpolation pose, which nothing reads for a dynamic body, made again where they stand.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
 void SweptWorld::createPredictiveContacts(btScalar timeStep) {
     // Bullet's, over only the bodies that are swept at all: it would predict every body's motion first.
     Sweeping sweeping(filter_);
