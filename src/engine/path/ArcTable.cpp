@@ -74,42 +74,58 @@ double ArcTable::Nearest(const std::vector<Vec3>& points, const Vec3& p, size_t*
         Vec3 d = a + ab * f - p;
         return glm::dot(d, d);
     };
-    const bool boxed = points.size() == cumulative_.size() && !runs_.empty();
-    // A bound first: the nearest point of the run whose box is nearest. Runs whose boxes lie beyond it
-    // cannot hold the answer; the others are searched in order, so a tie goes as in a full scan.
-    float bound = -1;
-    if (boxed) {
-        const size_t seed = hint && *hint + 1 < points.size() ? *hint / kRun : NearestRun(p);
-        float f = 0;
-        for (size_t i = seed * kRun; i < std::min((seed + 1) * kRun, points.size() - 1); ++i) {
-            const float sq = segment(i, f);
-            if (bound < 0 || sq < bound) bound = sq;
-        }
-    }
-    // No segment under a box that lies beyond the bound, or no nearer than the best so far, can win.
+    const size_t segments = points.size() - 1;
     double best = 0;
     float bestSq = -1;
     size_t bestSegment = 0;
-    auto beyond = [&](const Box& b) {
-        const float lb = b.DistanceSq(p);
-        return lb > bound || (bestSq >= 0 && lb >= bestSq);
-    };
-    constexpr size_t kGroupSegments = kRun * kGroup;
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-        if (boxed && i % kGroupSegments == 0 && beyond(groups_[i / kGroupSegments])) {
-            i += kGroupSegments - 1;
-            continue;
-        }
-        if (boxed && i % kRun == 0 && beyond(runs_[i / kRun])) {
-            i += kRun - 1;
-            continue;
-        }
-        float f = 0;
-        const float sq = segment(i, f);
+    auto take = [&](size_t i, float sq, float f) {
         if (bestSq < 0 || sq < bestSq) {
             bestSq = sq;
             bestSegment = i;
             best = cumulative_[i] + (cumulative_[i + 1] - cumulative_[i]) * f;
+        }
+    };
+    if (points.size() != cumulative_.size() || runs_.empty()) {
+        for (size_t i = 0; i < segments; ++i) {
+            float f = 0;
+            const float sq = segment(i, f);
+            take(i, sq, f);
+        }
+        if (hint) *hint = bestSegment;
+        return best;
+    }
+    // A bound first: the nearest point of the run whose box is nearest. Runs whose boxes lie beyond it
+    // cannot hold the answer; the others are searched in order, so a tie goes as in a full scan. The
+    // seed run's segments are measured once and their figures reused when the scan reaches it.
+    const size_t seed = hint && *hint + 1 < points.size() ? *hint / kRun : NearestRun(p);
+    const size_t seedFirst = seed * kRun, seedLast = std::min(seedFirst + kRun, segments);
+    float seedSq[kRun], seedF[kRun];
+    float bound = -1;
+    for (size_t i = seedFirst; i < seedLast; ++i) {
+        const float sq = segment(i, seedF[i - seedFirst]);
+        seedSq[i - seedFirst] = sq;
+        if (bound < 0 || sq < bound) bound = sq;
+    }
+    // No segment under a box that lies beyond the bound, or no nearer than the best so far, can win.
+    auto beyond = [&](const Box& b) {
+        const float lb = b.DistanceSq(p);
+        return lb > bound || (bestSq >= 0 && lb >= bestSq);
+    };
+    for (size_t run = 0; run < runs_.size(); ++run) {
+        if (run % kGroup == 0 && beyond(groups_[run / kGroup])) {
+            run += kGroup - 1;
+            continue;
+        }
+        if (beyond(runs_[run])) continue;
+        const size_t first = run * kRun, last = std::min(first + kRun, segments);
+        if (run == seed) {
+            for (size_t i = first; i < last; ++i) take(i, seedSq[i - first], seedF[i - first]);
+            continue;
+        }
+        for (size_t i = first; i < last; ++i) {
+            float f = 0;
+            const float sq = segment(i, f);
+            take(i, sq, f);
         }
     }
     if (hint) *hint = bestSegment;
