@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/physics/Broadphase.h"
 #include "engine/physics/BulletHeap.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactDispatcher.h"
@@ -180,7 +181,7 @@ struct WorldImpl {
     } ownHeap;
     btDefaultCollisionConfiguration config;
     ContactDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     ContactSolver solver;
     Filter filter;
     SweptWorld dyn{&dispatcher, &broadphase, &solver, &config, filter};
