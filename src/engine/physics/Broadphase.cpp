@@ -63,24 +63,30 @@ void Broadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbMin, 
 }
 
 void Broadphase::CollideLeaf(const btDbvt& tree, const btDbvtNode* leaf) {
-    if (!tree.m_root) return;
+    const btDbvtNode* root = tree.m_root;
+    if (!root || root == leaf || !Intersect(root->volume, leaf->volume)) return;
     auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
     const btDbvtVolume& box = leaf->volume;
-    stack_.clear();
-    stack_.push_back(tree.m_root);
-    while (!stack_.empty()) {
-        const btDbvtNode* n = stack_.back();
-        stack_.pop_back();
-        if (n == leaf || !Intersect(n->volume, box)) continue;
+    // Nodes are tested as they are pushed: the same nodes are visited in the same order as testing
+    // them when popped, with fewer pushes. A tree of n leaves is at most n deep.
+    const size_t need = static_cast<size_t>(tree.m_leaves) + 2;
+    if (stack_.size() < need) stack_.resize(need);
+    const btDbvtNode** stack = stack_.data();
+    size_t depth = 0;
+    stack[depth++] = root;
+    do {
+        const btDbvtNode* n = stack[--depth];
         if (n->isinternal()) {
             // Bullet's walk takes the second child first.
-            stack_.push_back(n->childs[0]);
-            stack_.push_back(n->childs[1]);
+            const btDbvtNode* c0 = n->childs[0];
+            const btDbvtNode* c1 = n->childs[1];
+            if (c0 != leaf && Intersect(c0->volume, box)) stack[depth++] = c0;
+            if (c1 != leaf && Intersect(c1->volume, box)) stack[depth++] = c1;
         } else {
             m_paircache->addOverlappingPair(static_cast<btBroadphaseProxy*>(n->data), proxy);
             ++m_newpairs;
         }
-    }
+    } while (depth);
 }
 
 }  // namespace engine::physics_detail
