@@ -72,6 +72,7 @@ Road RoadOf(const Sweeper& s, const Level* level, engine::SplineNearest& nearest
     const engine::SplineFollower* f = s.splineFollower.Get();
     if (level && level->type == Level::Type::Curly && level->splineComputer && f && f->Enabled()) {
         nearest.Use(level->splineComputer);
+        nearest.Rewind();  // a look asks about the road's things in the order the last one did
         r.spline = level->splineComputer.get();
         r.nearest = &nearest;
         // The level's space, as Object::InverseTransformPoint takes it.

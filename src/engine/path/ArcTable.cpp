@@ -97,7 +97,7 @@ double ArcTable::Nearest(const std::vector<Vec3>& points, const Vec3& p, size_t*
     // A bound first: the nearest point of the run whose box is nearest. Runs whose boxes lie beyond it
     // cannot hold the answer; the others are searched in order, so a tie goes as in a full scan. The
     // seed run's segments are measured once and their figures reused when the scan reaches it.
-    const size_t seed = hint && *hint + 1 < points.size() ? *hint / kRun : NearestRun(p);
+    const size_t seed = hint && *hint < segments ? *hint / kRun : NearestRun(p);  // size_t(-1): none
     const size_t seedFirst = seed * kRun, seedLast = std::min(seedFirst + kRun, segments);
     float seedSq[kRun], seedF[kRun];
     float bound = -1;

@@ -12,6 +12,21 @@ void SplineNearest::Use(std::shared_ptr<const Spline> spline) {
 }
 
 const SplineNearest::Hit& SplineNearest::Find(const Vec3& p) {
+    if (cursor_ < sequence_.size()) {
+        Entry& s = sequence_[cursor_];
+        if (s.generation == generation_ && std::memcmp(&s.p, &p, sizeof p) == 0) {
+            ++cursor_;
+            return s.hit;
+        }
+    }
+    const Hit& hit = Lookup(p);
+    if (cursor_ >= kEntries) return hit;  // a caller that never rewinds keeps to the table
+    if (cursor_ == sequence_.size()) sequence_.emplace_back();
+    sequence_[cursor_++] = {generation_, p, hit};
+    return hit;
+}
+
+const SplineNearest::Hit& SplineNearest::Lookup(const Vec3& p) {
     if (entries_.empty()) entries_.resize(kEntries);
     uint32_t bits[3];
     std::memcpy(bits, &p, sizeof bits);

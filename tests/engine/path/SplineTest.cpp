@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -97,7 +98,8 @@ TEST(Spline, RotationFacesAlongTheTangentWithUpKept) {
 }
 
 TEST(SplineNearest, AnswersAsProjectAndEvaluateDoForTheSplineInUse) {
-    // Points asked again (the same to the bit), moved a little, and the same points on another spline.
+    // Points asked again (the same to the bit) in the order of the last frame and in another order,
+    // moved a little without a new frame, and the same points on another spline.
     auto bend =
         std::make_shared<const Spline>(std::vector<Vec3>{{0, 0, 0}, {0, 0, 20}, {8, 0, 40}, {8, 0, 60}});
     auto other = std::make_shared<const Spline>(std::vector<Vec3>{{0, 0, 0}, {-6, 0, 30}, {0, 0, 60}});
@@ -107,9 +109,11 @@ TEST(SplineNearest, AnswersAsProjectAndEvaluateDoForTheSplineInUse) {
     for (const auto& spline : {bend, other, bend}) {
         nearest.Use(spline);
         EXPECT_EQ(nearest.Current(), spline.get());
-        for (int pass = 0; pass < 3; ++pass)
+        for (int pass = 0; pass < 4; ++pass) {
+            if (pass < 3) nearest.Rewind();
+            if (pass == 2) std::reverse(probes.begin(), probes.end());
             for (const Vec3& q : probes) {
-                const Vec3 p = q + Vec3(0, 0, pass == 2 ? 0.01f : 0.f);
+                const Vec3 p = q + Vec3(0, 0, pass == 3 ? 0.01f : 0.f);
                 const SplineNearest::Hit& h = nearest.Find(p);
                 const double d = spline->Project(p);
                 const PathSample s = spline->Evaluate(d);
@@ -118,7 +122,19 @@ TEST(SplineNearest, AnswersAsProjectAndEvaluateDoForTheSplineInUse) {
                 ASSERT_EQ(h.sample.tangent, s.tangent);
                 ASSERT_EQ(h.sample.rotation, s.rotation);
             }
+        }
     }
+}
+
+TEST(Spline, ProjectGivesTheSameAnswerWhateverTheHint) {
+    // A hint far off the answer, one past the table's end, and the "none yet" value all give the
+    // answer of a search without one.
+    const Spline s(std::vector<Vec3>{{0, 0, 0}, {0, 0, 20}, {8, 0, 40}, {8, 0, 60}});
+    for (const Vec3& p : {Vec3(2, 0, 55), Vec3(-1, 0.5f, 12), Vec3(9, 0, 38)})
+        for (size_t start : {size_t(0), size_t(1) << 20, size_t(-1)}) {
+            size_t hint = start;
+            EXPECT_EQ(s.Project(p, &hint), s.Project(p)) << p.z << " from " << start;
+        }
 }
 
 TEST(DistancePath, PolylineByDistanceWithEndModes) {
