@@ -1,6 +1,7 @@
 // Where 80 points stand on a curved road of 45 control points, asked every frame as the bot asks
 // about the balls ahead: half of them at rest, half carried along a little each frame. Searched
-// afresh (0) or through the remembered answers (1). Run:
+// afresh (0), through the remembered answers (1), or through them asked in the same order as the last
+// frame (2, as the bot asks). Run:
 //     roadscoop_bench --benchmark_filter=CurvedRoad
 #include <benchmark/benchmark.h>
 
@@ -24,13 +25,15 @@ void BM_CurvedRoadNearest(benchmark::State& state) {
         resting.push_back({8 * std::sin(i * 0.06f) + 0.3f * float(i % 3), 0.2f, 60 + i * 0.4f});
         carried.push_back({8 * std::sin(0.9f) + 0.2f * float(i % 5), 0.3f, 50 + 0.1f * float(i)});
     }
-    const bool remembered = state.range(0) == 1;
+    // 0: every point searched; 1: remembered by position; 2: also asked in the last frame's order.
+    const bool remembered = state.range(0) >= 1, inOrder = state.range(0) == 2;
     SplineNearest nearest;
     nearest.Use(road);
     float along = 0;
     for (auto _ : state) {
         along += 0.1f;  // the scoop's load moves on every frame
         double sum = 0;
+        if (inOrder) nearest.Rewind();
         auto ask = [&](const Vec3& p) {
             if (remembered) {
                 sum += nearest.Find(p).distance;
@@ -44,6 +47,6 @@ void BM_CurvedRoadNearest(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_CurvedRoadNearest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CurvedRoadNearest)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
